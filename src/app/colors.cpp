@@ -1,0 +1,36 @@
+#include "app/colors.h"
+
+#include <cstdlib>
+
+#include <boost/algorithm/string.hpp>
+#include <spdlog/spdlog.h>
+
+#include "app/content.h"
+
+namespace util {
+
+Color getColor(std::string colorName) {
+    boost::to_upper(colorName);
+    const auto found = colorsMap.find(colorName);
+    if (found == colorsMap.end()) {
+        SPDLOG_ERROR("getColor() - Color name \"{}\" not found in colorsMap. Check for typos or incorrect cases.",
+                     colorName);
+        return {0, 0, 0, 0};
+    }
+    const auto& entry = found->second;
+    return {toUnsignedChar(entry.at("r").get<std::string>()), toUnsignedChar(entry.at("g").get<std::string>()),
+            toUnsignedChar(entry.at("b").get<std::string>()), 255};
+}
+
+ImVec4 getColorImVec(std::string colorName) { return raylibColorToImVec(getColor(std::move(colorName))); }
+
+ImVec4 raylibColorToImVec(Color color) {
+    return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
+}
+
+unsigned char toUnsignedChar(std::string value) {
+    const long long parsed = std::strtoll(value.c_str(), nullptr, 10);
+    return static_cast<unsigned char>(static_cast<unsigned long long>(parsed) % 256u);
+}
+
+}  // namespace util

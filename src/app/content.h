@@ -1,0 +1,64 @@
+// Configuration and content: every JSON file the game reads, loaded once at start,
+// and the look-up tables derived from them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+#include <raylib.h>
+
+#include "world/components/graphics.h"
+
+using json = nlohmann::json;
+
+extern json configJSON;
+extern json activityJSON;
+extern json uiStringsJSON;
+extern json colorsJSON;
+extern json environmentJSON;
+extern json floraJSON;
+extern json humanJSON;
+extern json levelsJSON;
+extern json materialsJSON;
+extern json namegenJSON;
+extern json professionJSON;
+extern json particleEffectsJSON;
+extern json cp437SpritesJSON;
+extern json cp437MappingsJSON;
+extern json animationsJSON;
+extern json worldGenJSON;
+extern json muscleJSON;
+extern json timeJSON;
+extern json levelCurvesJSON;
+extern json behaviorTreeConfigJSON;
+extern json itemsJSON;
+extern json thesaurusJSON;
+extern json combatActionToStateJSON;
+extern json combatAttackWoundsJSON;
+extern json combatAvailableActionsByStateJSON;
+
+extern std::map<int, Rectangle> spriteDrawFrames;
+extern std::map<int, std::pair<char, int>> spriteNumberToCP437_char_and_UTF16;
+extern std::map<char, int> CP437_charToSpriteNumber;
+extern std::map<std::string, json> environmentTilesMap;
+extern std::map<std::string, json> colorsMap;
+extern std::map<std::string, AnimationObject> animationsMap;
+
+namespace init {
+
+// Root of the content tree ("assets" unless a tool points elsewhere).
+void setAssetsDirectory(const std::string& directory);
+const std::string& assetsDirectory();
+std::string rawsDirectory();
+
+void loadJSONData();
+// Empties the derived tables, so content can be loaded again from another directory.
+void clearContentTables();
+void loadConfigFileValues();
+
+// Parses one file; errors name the file.
+json readJSONFile(const std::string& path);
+
+}  // namespace init

@@ -1,0 +1,18 @@
+// The message log: every narrated line, oldest first, and the request to scroll to the newest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/rich_text.h"
+
+namespace gui {
+
+extern const std::string output;  // the welcome text, the log's first entry
+extern std::vector<util::TextLogEntry> textLog;
+extern bool updateTextLogScroll;
+
+// Parses a tagged line, appends it, and asks the log view to follow it.
+void appendToLog(const std::string& taggedText, bool scroll = true);
+
+}  // namespace gui
