@@ -5,7 +5,7 @@
 #include <string>
 
 struct GameWorldTime {
-    unsigned int currentDay = 1;  // 1-based
+    unsigned int currentDay = 1;    // 1-based
     unsigned int currentMonth = 1;  // 1-based, the calendar key in decimal
     unsigned int currentYear = 1;
 };
@@ -18,7 +18,7 @@ public:
     void update(double deltaTimeSeconds);
 
     GameWorldTime* mTimeObject;
-    float currentElapsedSeconds = 0;  // not yet turned into a tick
+    float currentElapsedSeconds = 0;       // not yet turned into a tick
     unsigned int currentElapsedTicks = 0;  // not yet turned into a day
 };
 

@@ -39,14 +39,13 @@ TEST_P(Capitalisation, OnlyTheFirstCharacterOfTheNameIsRaised) {
     EXPECT_EQ(name_gen::generateName(c.start, c.middle, c.end), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Capitalisation,
-    ::testing::Values(CapitalCase{"LowerCaseStart", {"al"}, {"i"}, {"n"}, "Alin"},
-                      CapitalCase{"EmptyStartRaisesTheMiddle", {""}, {"ri"}, {"k"}, "Rik"},
-                      CapitalCase{"InnerSyllablesKeepTheirCase", {"bo"}, {"bo"}, {"Bo"}, "BoboBo"},
-                      CapitalCase{"NonLetterFirst", {"'a"}, {"b"}, {"c"}, "'abc"},
-                      CapitalCase{"AllEmpty", {""}, {""}, {""}, ""}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Capitalisation,
+                         ::testing::Values(CapitalCase{"LowerCaseStart", {"al"}, {"i"}, {"n"}, "Alin"},
+                                           CapitalCase{"EmptyStartRaisesTheMiddle", {""}, {"ri"}, {"k"}, "Rik"},
+                                           CapitalCase{"InnerSyllablesKeepTheirCase", {"bo"}, {"bo"}, {"Bo"}, "BoboBo"},
+                                           CapitalCase{"NonLetterFirst", {"'a"}, {"b"}, {"c"}, "'abc"},
+                                           CapitalCase{"AllEmpty", {""}, {""}, {""}, ""}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(NameGeneration, OneSyllablePerListAlwaysGivesTheSameFullName) {
     namegenJSON = json::parse(R"({"start_syllables_first": ["ka"], "middle_syllables_first": ["ro"],
