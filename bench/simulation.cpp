@@ -53,7 +53,7 @@ void runScenario(benchmark::State& state, float seconds, void (*populate)()) {
 
 void BM_StartingPopulation(benchmark::State& state) {
     runScenario(state, 300, [] {
-        headless::makeFloorMap(worldWidth, worldHeight);
+        headless::generateWorld();
         game::init();
     });
 }

@@ -1,5 +1,6 @@
 #include "app/headless.h"
 
+#include "app/app_state.h"
 #include "app/content.h"
 #include "app/systems_update.h"
 #include "combat/driver.h"
@@ -12,6 +13,7 @@
 #include "world/components.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
+#include "worldgen/world_generation.h"
 
 namespace headless {
 
@@ -41,18 +43,19 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
 void makeFloorMap(int width, int height) {
     worldWidth = width;
     worldHeight = height;
-    map.assign(static_cast<std::size_t>(width), std::vector<entt::entity>(static_cast<std::size_t>(height)));
+    worldgen::createTileGrid(width, height);
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
-            const auto tile = registry.create();
+            const auto tile = map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
             registry.emplace<TileComponent>(tile);
             const auto fx = static_cast<float>(x);
             const auto fy = static_cast<float>(y);
             registry.emplace<LocationComponent>(tile, fx, fy, std::string{}, fx, fy);
-            map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = tile;
         }
     }
 }
+
+void generateWorld() { init::initWorld(worldGenCurrentStep); }
 
 void step(float dt) {
     game::update(dt);

@@ -14,6 +14,9 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed);
 // A `width` x `height` world of plain floor tiles (tile record and position only).
 void makeFloorMap(int width, int height);
 
+// The game's own world generation, at the configured size.
+void generateWorld();
+
 // One frame of the running game: the game update, then the systems update.
 void step(float dt);
 

@@ -32,7 +32,7 @@ bool hasDied(entt::entity e) { return registry.get<CombatantComponent>(e).isDead
 // From start-up to the first death, then a few seconds more for the survivor to notice.
 FightRecord fightToTheDeath(std::uint32_t seed) {
     headless::initSimulation("assets", seed);
-    headless::makeFloorMap(worldWidth, worldHeight);
+    headless::generateWorld();
     game::init();
     game::isPaused = false;
     FightRecord record;
