@@ -1,19 +1,14 @@
-// Records what the default logger writes while it lives, at every level, for tests of
-// diagnostic lines.
+// Collects the messages written to the process-wide logger while it lives, at every level.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
 namespace testsupport {
-
-struct LoggedLine {
-    spdlog::level::level_enum level;
-    std::string text;
-};
 
 class LogCapture {
 public:
@@ -22,13 +17,17 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    [[nodiscard]] std::vector<LoggedLine> lines() const;
-    [[nodiscard]] std::vector<std::string> texts(spdlog::level::level_enum level) const;
+    // Messages without time stamp or source, oldest first.
+    [[nodiscard]] const std::vector<std::string>& lines() const;
+    [[nodiscard]] std::vector<std::string> linesAt(spdlog::level::level_enum level) const;
+    [[nodiscard]] bool contains(const std::string& line) const;
+    [[nodiscard]] std::size_t count(const std::string& line) const;
 
 private:
-    std::shared_ptr<spdlog::sinks::sink> sink_;
-    spdlog::level::level_enum savedLevel_;
-    std::vector<spdlog::level::level_enum> savedSinkLevels_;
+    class Sink;
+    std::shared_ptr<Sink> sink_;
+    spdlog::level::level_enum previousLevel_;
+    std::vector<std::pair<spdlog::sink_ptr, spdlog::level::level_enum>> silenced_;  // the console, kept quiet meanwhile
 };
 
 }  // namespace testsupport

@@ -49,7 +49,7 @@ TEST_P(SynonymErrors, YieldErrorAndOneErrorLine) {
     for (int attempt = 0; attempt < 4 && result != "ERROR"; ++attempt)
         result = util::getRandomSynonymFor(GetParam().word);
     EXPECT_EQ(result, "ERROR");
-    const auto errors = log.texts(spdlog::level::err);
+    const auto errors = log.linesAt(spdlog::level::err);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind(std::string("Synonym processing error for ") + GetParam().word + ": ", 0), 0u)
         << errors[0];
