@@ -4,7 +4,7 @@
 #include "app/content.h"
 #include "app/systems_update.h"
 #include "combat/driver.h"
-#include "combat/pending_combat.h"
+#include "combat/vitals.h"
 #include "names/name_gen.h"
 #include "services/events.h"
 #include "services/random.h"

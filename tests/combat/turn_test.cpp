@@ -2,6 +2,7 @@
 
 #include <magic_enum/magic_enum.hpp>
 
+#include "app/content.h"
 #include "combat/turn.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
@@ -17,10 +18,21 @@ using testsupport::LogRecorder;
 
 class OneTurn : public testsupport::WorldTest {
 protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        savedWounds = combatAttackWoundsJSON;
+        savedStates = combatActionToStateJSON;
+        combatAttackWoundsJSON = init::readJSONFile("assets/raws/en/combat_attack_wounds_map.json");
+        combatActionToStateJSON = init::readJSONFile("assets/raws/en/combat_action_to_state_map.json");
+    }
     void TearDown() override {
+        combatAttackWoundsJSON = savedWounds;
+        combatActionToStateJSON = savedStates;
         gui::textLog = {util::processText(gui::output)};
         WorldTest::TearDown();
     }
+    nlohmann::json savedWounds;
+    nlohmann::json savedStates;
     static std::map<CombatantState, bool>& statesOf(entt::entity e) {
         return registry.get<CombatantComponent>(e).applicableStates;
     }
@@ -40,7 +52,6 @@ TEST_F(OneTurn, EachRecoveryClearsItsStateAndTellsOfIt) {
         const auto fighter = makeFighter(5, 5, "Ada");
         const auto opponent = makeFighter(6, 5, "Bo");
         statesOf(fighter)[state] = true;
-        statesOf(fighter)[CombatantState::ON_GROUND] = state == CombatantState::UNCONSCIOUS;
         const auto logSize = gui::textLog.size();
         game::handleOneTurnCombatForTwoEntities(recovery, fighter, opponent);
         EXPECT_FALSE(statesOf(fighter)[state]);
