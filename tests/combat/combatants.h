@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "world/components.h"
+#include "world/world_state.h"
 
 namespace testsupport {
 
