@@ -18,3 +18,16 @@ struct fmt::formatter<entt::entity> : fmt::formatter<std::uint32_t> {
         return fmt::formatter<std::uint32_t>::format(entt::to_integral(e), ctx);
     }
 };
+
+namespace game {
+
+// The starting population and the camera-focus entity (null until the game is initialised).
+extern entt::entity combatant1;
+extern entt::entity combatant2;
+extern entt::entity debugJanice;
+extern entt::entity tweenedCameraLocationEntity;
+
+// The simulation runs only while this is false; the game starts paused.
+extern bool isPaused;
+
+}  // namespace game

@@ -168,7 +168,10 @@ public:
     Type& replace(entity e, Args&&... args) {
         auto& pool = assure<Type>();
         if constexpr (std::is_aggregate_v<Type>) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
             pool.get(e) = Type{std::forward<Args>(args)...};
+#pragma GCC diagnostic pop
         } else {
             pool.get(e) = Type(std::forward<Args>(args)...);
         }

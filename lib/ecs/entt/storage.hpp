@@ -56,7 +56,10 @@ public:
         const auto slot = acquire_slot();
         Type* object;
         if constexpr (std::is_aggregate_v<Type>) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
             object = ::new (address(slot)) Type{std::forward<Args>(args)...};
+#pragma GCC diagnostic pop
         } else {
             object = ::new (address(slot)) Type(std::forward<Args>(args)...);
         }

@@ -1,0 +1,115 @@
+// Jump point search over a grid: successors are the next jump points instead of the eight neighbours.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "grid_map.h"
+
+namespace fudge {
+
+// Only cells of weight 0..1 are open here; jump costs ignore weights. Assign goal_ before searching.
+template <typename Cost>
+class JumpPointMap : public GridMap<Cost> {
+public:
+    using Base = GridMap<Cost>;
+    using EdgeType = typename Base::EdgeType;
+
+    JumpPointMap(int w, int h, const std::vector<Cost>& matrix) : Base(w, h, matrix, true) {}
+    ~JumpPointMap() override = default;
+
+    std::vector<EdgeType> edges(const Coord& n) override {
+        std::vector<EdgeType> result;
+        const Coord parent = this->node(n).parent_->c_;
+        if (parent == n) {
+            for (const Coord& m : Base::coord_8_neighbors(n)) {
+                push_jump_point(result, m.first, m.second, n);
+            }
+            return result;
+        }
+        const int x = n.first;
+        const int y = n.second;
+        const int dx = direction(x - parent.first);
+        const int dy = direction(y - parent.second);
+        if (dx != 0 && dy != 0) {
+            push_jump_point(result, x + dx, y, n);
+            push_jump_point(result, x, y + dy, n);
+            push_jump_point(result, x + dx, y + dy, n);
+            if (!passable(x, y - dy)) {
+                push_jump_point(result, x + dx, y - dy, n);
+            }
+            if (!passable(x - dx, y)) {
+                push_jump_point(result, x - dx, y + dy, n);
+            }
+        } else if (dy == 0) {
+            push_jump_point(result, x + dx, y, n);
+            if (!passable(x, y + 1)) {
+                push_jump_point(result, x + dx, y + 1, n);
+            }
+            if (!passable(x, y - 1)) {
+                push_jump_point(result, x + dx, y - 1, n);
+            }
+        } else {
+            push_jump_point(result, x, y + dy, n);
+            if (!passable(x + 1, y)) {
+                push_jump_point(result, x + 1, y + dy, n);
+            }
+            if (!passable(x - 1, y)) {
+                push_jump_point(result, x - 1, y + dy, n);
+            }
+        }
+        return result;
+    }
+
+    Coord goal_{0, 0};
+
+private:
+    static int direction(int delta) { return delta / std::max(std::abs(delta), 1); }
+
+    [[nodiscard]] bool passable(int x, int y) const { return this->vertex_matrix_.is_passable(Coord{x, y}, 1.0); }
+
+    void push_jump_point(std::vector<EdgeType>& result, int x, int y, const Coord& n) {
+        const Coord j = find_jump_point(x, y, n);
+        if (j != Coord{-1, -1}) {
+            result.emplace_back(n, j, Base::diagonal_distance(n, j));
+        }
+    }
+
+    // Walks from `from` through (x, y) in the same direction until something makes a cell worth a stop.
+    Coord find_jump_point(int x, int y, const Coord& from) {
+        const int dx = x - from.first;
+        const int dy = y - from.second;
+        if (!passable(x, y)) {
+            return {-1, -1};
+        }
+        if (Coord{x, y} == goal_) {
+            return {x, y};
+        }
+        if (has_forced_neighbour(x, y, dx, dy)) {
+            return {x, y};
+        }
+        const Coord here{x, y};
+        if (dx != 0 && dy != 0) {
+            if (find_jump_point(x + dx, y, here) != Coord{-1, -1} || find_jump_point(x, y + dy, here) != Coord{-1, -1}) {
+                return here;
+            }
+        }
+        return find_jump_point(x + dx, y + dy, here);
+    }
+
+    [[nodiscard]] bool has_forced_neighbour(int x, int y, int dx, int dy) const {
+        if (dx != 0 && dy != 0) {
+            return (passable(x - dx, y + dy) && !passable(x - dx, y)) ||
+                   (passable(x + dx, y - dy) && !passable(x, y - dy));
+        }
+        if (dy == 0) {
+            return (passable(x + dx, y + 1) && !passable(x, y + 1)) ||
+                   (passable(x + dx, y - 1) && !passable(x, y - 1));
+        }
+        return (passable(x + 1, y + dy) && !passable(x + 1, y)) ||
+               (passable(x - 1, y + dy) && !passable(x - 1, y));
+    }
+};
+
+}  // namespace fudge

@@ -1,0 +1,132 @@
+#include "combat/action_selection.h"
+
+#include <algorithm>
+#include <map>
+
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "combat/rule_tables.h"
+#include "combat/vocabulary_tables.h"
+#include "services/random.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+namespace game {
+namespace {
+
+// A part hurting this much, or that has bled this much, can no longer act.
+constexpr DegreesOfPain painLimit = DegreesOfPain::EXCRUCIATING_PAIN;
+constexpr float bloodLossLimit = 4.0f;
+
+// A recovery is only chosen while one of these states calls for it.
+const std::map<ActionEvent, std::vector<CombatantState>> recoveryNeededWhen = {
+    {ActionEvent::RECOVER_STAND_UP, {CombatantState::ON_GROUND, CombatantState::PINNED_TO_WALL}},
+    {ActionEvent::RECOVER_AIRWAY, {CombatantState::UNABLE_TO_BREATHE, CombatantState::VOMITING}},
+    {ActionEvent::RECOVER_FROM_STUN, {CombatantState::STUNNED}},
+    {ActionEvent::RECOVER_CONSCIOUSNESS, {CombatantState::UNCONSCIOUS}},
+    {ActionEvent::RECOVER_FROM_PARALYSIS, {CombatantState::PARALYZED}},
+    {ActionEvent::RECOVER_BALANCE, {CombatantState::OFF_BALANCE, CombatantState::FALLING}},
+};
+
+bool holds(const CombatantComponent& combatant, CombatantState state) {
+    const auto found = combatant.applicableStates.find(state);
+    return found != combatant.applicableStates.end() && found->second;
+}
+
+std::map<BodyPart, bool> usableBodyParts(const CombatantComponent& combatant) {
+    std::map<BodyPart, bool> usable;
+    for (int value = static_cast<int>(BodyPart::HEAD); value <= static_cast<int>(BodyPart::RIGHT_LEG); ++value) {
+        const auto part = static_cast<BodyPart>(value);
+        const auto& pains = combatant.painLevels.at(part);
+        if (pains.empty()) {
+            usable[part] = true;
+            continue;
+        }
+        const auto pain = *std::max_element(pains.begin(), pains.end());
+        const auto lost = combatant.totalBloodLoss.find(part);
+        const float bloodLoss = lost == combatant.totalBloodLoss.end() ? 0.0f : lost->second;
+        usable[part] = pain < painLimit && bloodLoss < bloodLossLimit;
+        if (usable[part]) {
+            SPDLOG_DEBUG("Body part {} is usable. Pain level: {}, Blood loss: {}", magic_enum::enum_name(part),
+                         magic_enum::enum_name(pain), bloodLoss);
+        }
+    }
+    return usable;
+}
+
+void removeAll(std::vector<ActionEvent>& pool, ActionEvent action) {
+    pool.erase(std::remove(pool.begin(), pool.end(), action), pool.end());
+}
+
+bool isUnneeded(const CombatantComponent& combatant, ActionEvent action) {
+    if (isActionEvasive(action) || isActionDefensive(action)) return true;
+    if (!isActionRecovery(action)) return false;
+    const auto& needs = recoveryNeededWhen.at(action);
+    return std::none_of(needs.begin(), needs.end(), [&](CombatantState state) { return holds(combatant, state); });
+}
+
+}  // namespace
+
+std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combatant) {
+    const auto& cc = registry.get<CombatantComponent>(combatant);
+    const auto& name = registry.get<InfoComponent>(combatant).name;
+    auto usable = usableBodyParts(cc);
+
+    std::vector<ActionEvent> pool;
+    for (int value = 0; value < static_cast<int>(magic_enum::enum_count<ActionEvent>()); ++value) {
+        const auto action = static_cast<ActionEvent>(value);
+        if (!needsSpecificBodyPartForActionMap[action]) {
+            pool.push_back(action);
+            continue;
+        }
+        const auto& parts = possibleBodyPartsForActionEventMap[action];
+        if (parts.empty() && !isActionEvasive(action) && !isActionDefensive(action)) {
+            SPDLOG_DEBUG("- No usable body parts for offensive action {}, removing from action event pool for entity {}",
+                         magic_enum::enum_name(action), name);
+            continue;
+        }
+        if (std::any_of(parts.begin(), parts.end(), [&](BodyPart part) { return usable[part]; })) pool.push_back(action);
+    }
+
+    for (const auto& [state, active] : cc.applicableStates) {
+        if (!active) continue;
+        for (const auto invalid : invalidActionEventsForStateMap[state]) {
+            const auto found = std::find(pool.begin(), pool.end(), invalid);
+            if (found == pool.end()) continue;
+            SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
+                         magic_enum::enum_name(invalid), magic_enum::enum_name(state));
+            pool.erase(found);
+        }
+    }
+
+    removeAll(pool, ActionEvent::NONE);
+    removeAll(pool, ActionEvent::WIELD_WEAPON_IN_INVENTORY);
+    removeAll(pool, ActionEvent::PICK_UP_WEAPON);
+    return pool;
+}
+
+ActionEvent decideNextAction(entt::entity combatant) {
+    auto pool = generateActionEventPoolForCombatant(combatant);
+    const auto& cc = registry.get<CombatantComponent>(combatant);
+    const auto& name = registry.get<InfoComponent>(combatant).name;
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action); }),
+               pool.end());
+    for (const auto action : pool) {
+        SPDLOG_DEBUG("-- Action in final (offensive) pool for entity {}: {}", name, magic_enum::enum_name(action));
+    }
+    if (pool.empty()) {
+        SPDLOG_DEBUG("Attack action pool is empty for combatant {}", name);
+        return ActionEvent::NONE;
+    }
+    const int index = rng::uniformInt(0, static_cast<int>(pool.size()) - 1);
+    return pool[static_cast<std::size_t>(index)];
+}
+
+bool calculateOffensiveOrDefensive(entt::entity) { return false; }
+
+std::vector<ActionEvent> filterDefensiveActionsForCombatant(entt::entity) { return {}; }
+
+std::vector<ActionEvent> filterOffensiveActionsForCombatant(entt::entity) { return {}; }
+
+}  // namespace game

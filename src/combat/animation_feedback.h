@@ -1,0 +1,16 @@
+// Combat animation feedback: the attacked combatant's glyph shows the outcome of a blow,
+// a "confused" flourish when the attack failed and an idle loop per state entered or left.
+#pragma once
+
+#include <entt/entt.hpp>
+
+#include "combat/vocabulary.h"
+
+namespace game {
+
+// Applies the feedback to the attacked combatant; a dead combatant is left as it is.
+void updateAnimationsFromCombatResult(entt::entity entity, game::ActionEventResult result);
+// The driver's hook after each exchange, for both sides; deliberately without effect.
+void updateAnimationsForCombatant(entt::entity combatant, game::ActionEventResult result);
+
+}  // namespace game

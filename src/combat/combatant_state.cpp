@@ -1,0 +1,219 @@
+#include "combat/combatant_state.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "app/content.h"
+#include "services/random.h"
+#include "ui/message_log.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+// States only change here, in the combat driver's recovery actions, and nowhere on a
+// timer: a state's duration counts up every frame, but only a recalibration (after an
+// attack or a recovery) acts on it. Entering a state restarts its duration; clearing it
+// leaves the duration alone. Blood loss above MAX_BLOOD_LOSS kills for good; total pain
+// (each open wound's pain weight, summed) above PAIN_FAINT_THRESHOLD knocks out, and an
+// unconscious or dead combatant that is not on the ground starts falling, landing on the
+// ground at the first recalibration more than FALLING_DURATION later.
+
+namespace game {
+namespace {
+
+using CS = CombatantState;
+
+struct ReadyRecovery {
+    CS state;
+    bool blockedWhileUnconscious;
+    double chance;
+    const char* recovered;  // completes "[ECS] Combatant {name} "
+    const char* botched;
+};
+
+// Asked to get ready for combat, a combatant tries to shake off each of these in turn.
+const ReadyRecovery readyRecoveries[] = {
+    {CS::UNCONSCIOUS, false, chanceToRecoverUnconscious, "is unconscious. Recovering.",
+     "is unconscious. Attempt to recover consciousness botched."},
+    {CS::UNABLE_TO_BREATHE, false, chanceToRecoverUnableToBreathe, "is unable to breathe. Recovering.",
+     "is unable to breathe. Attempt to ready for combat botched."},
+    {CS::OFF_BALANCE, true, chanceToRecoverOffBalance, "is off balance. Recovering balance.",
+     "is off balance. Attempt to ready for combat botched."},
+    {CS::ON_GROUND, true, chanceToRecoverOnGround, "is on ground. Recovering.",
+     "is on ground. Attempt to ready for combat botched."},
+    {CS::PINNED_TO_WALL, true, chanceToRecoverPinnedToWall, "is pinned to wall. Recovering.",
+     "is pinned to wall. Attempt to ready for combat botched."},
+};
+
+// Death leaves COMBAT_READY and VOMITING as they were.
+const CS clearedOnDeath[] = {CS::UNCONSCIOUS, CS::ON_GROUND, CS::PINNED_TO_WALL, CS::UNABLE_TO_BREATHE, CS::STUNNED,
+                             CS::BLEEDING,    CS::PARALYZED, CS::FALLING,        CS::OFF_BALANCE,      CS::FLYING};
+
+// Fainting from pain clears every state but these.
+const CS keptWhenFainting[] = {CS::ON_GROUND, CS::PINNED_TO_WALL, CS::UNABLE_TO_BREATHE, CS::STUNNED, CS::BLEEDING,
+                               CS::UNCONSCIOUS, CS::PARALYZED, CS::FALLING, CS::OFF_BALANCE, CS::FLYING};
+
+bool holds(const CombatantComponent& cc, CS state) {
+    const auto found = cc.applicableStates.find(state);
+    return found != cc.applicableStates.end() && found->second;
+}
+
+float durationOf(const CombatantComponent& cc, CS state) {
+    const auto found = cc.stateDuration.find(state);
+    return found == cc.stateDuration.end() ? 0.0f : found->second;
+}
+
+void enter(CombatantComponent& cc, CS state) {
+    cc.applicableStates[state] = true;
+    cc.stateDuration[state] = 0.0f;
+}
+
+void clear(CombatantComponent& cc, CS state) { cc.applicableStates[state] = false; }
+
+float totalBloodLoss(const CombatantComponent& cc) {
+    float total = 0;
+    for (const auto& [part, lost] : cc.totalBloodLoss) total += lost;
+    return total;
+}
+
+int totalPain(const CombatantComponent& cc) {
+    int total = 0;
+    for (const auto& [part, pains] : cc.painLevels) {
+        for (const auto pain : pains) total += static_cast<int>(pain);
+    }
+    return total;
+}
+
+void replaceWithGround(CombatantComponent& cc, CS newState, const std::string& name) {
+    switch (newState) {
+        case CS::PINNED_TO_WALL:
+            clear(cc, CS::OFF_BALANCE);
+            enter(cc, CS::ON_GROUND);
+            clear(cc, CS::PINNED_TO_WALL);
+            SPDLOG_DEBUG("[ECS] Combatant {} is off balance or on ground. Replacing it with ON_GROUND.", name);
+            break;
+        case CS::OFF_BALANCE:
+            clear(cc, CS::PINNED_TO_WALL);
+            enter(cc, CS::ON_GROUND);
+            clear(cc, CS::OFF_BALANCE);
+            SPDLOG_DEBUG("[ECS] Combatant {} is pinned to wall or on ground. Replacing it with ON_GROUND, ignoring off "
+                         "balance request.",
+                         name);
+            break;
+        case CS::ON_GROUND:
+            clear(cc, CS::OFF_BALANCE);
+            clear(cc, CS::PINNED_TO_WALL);
+            enter(cc, CS::ON_GROUND);
+            SPDLOG_DEBUG("[ECS] Combatant {} is off balance or pinned to wall. Replacing it with ON_GROUND.", name);
+            break;
+        default:
+            break;
+    }
+}
+
+// One Bernoulli draw per row whose condition holds, in row order.
+void tryToGetReady(CombatantComponent& cc, const std::string& name) {
+    for (const auto& row : readyRecoveries) {
+        if (!holds(cc, row.state) || (row.blockedWhileUnconscious && holds(cc, CS::UNCONSCIOUS))) continue;
+        const bool recovered = rng::bernoulli(row.chance);
+        if (recovered) {
+            SPDLOG_DEBUG("[ECS] Combatant {} {}", name, row.recovered);
+            clear(cc, row.state);
+        } else {
+            SPDLOG_DEBUG("[ECS] Combatant {} {}", name, row.botched);
+            clear(cc, CS::COMBAT_READY);
+        }
+    }
+}
+
+void dieFromBloodLoss(entt::entity combatant, CombatantComponent& cc, const std::string& name) {
+    gui::appendToLog(fmt::format("[color:255:0:0]{} has died from blood loss.[/color]", name), false);
+    SPDLOG_DEBUG("[ECS] Combatant {} has lost too much blood. Setting to dead.", name);
+    cc.isDead = true;
+    for (const auto state : clearedOnDeath) clear(cc, state);
+    if (auto* animations = registry.try_get<AnimationQueueComponent>(combatant)) {
+        animations->defaultAnimation = animationsMap["combatant_dead"];
+    }
+}
+
+void faintFromPain(CombatantComponent& cc, const std::string& name) {
+    SPDLOG_DEBUG("[ECS] Combatant {} is in too much pain. Setting to unconscious.", name);
+    cc.applicableStates[CS::UNCONSCIOUS] = true;
+    for (auto& [state, active] : cc.applicableStates) {
+        if (std::find(std::begin(keptWhenFainting), std::end(keptWhenFainting), state) == std::end(keptWhenFainting)) {
+            active = false;
+        }
+    }
+}
+
+}  // namespace
+
+void attemptToApplyNewState(entt::entity combatant, CombatantState newState) {
+    auto& cc = registry.get<CombatantComponent>(combatant);
+    const auto& name = registry.get<InfoComponent>(combatant).name;
+    if (holds(cc, newState)) {
+        SPDLOG_DEBUG("[ECS] Combatant {} is already in state {}", name, magic_enum::enum_name(newState));
+        return;
+    }
+    const bool wasDown = holds(cc, CS::ON_GROUND) || holds(cc, CS::PINNED_TO_WALL) || holds(cc, CS::OFF_BALANCE);
+
+    SPDLOG_DEBUG("[ECS] Combatant {} is now in state {}", name, magic_enum::enum_name(newState));
+    enter(cc, newState);
+
+    if (wasDown) replaceWithGround(cc, newState, name);
+    if (holds(cc, CS::ON_GROUND) && newState == CS::FALLING) {
+        clear(cc, CS::FALLING);
+        enter(cc, CS::FLYING);
+        clear(cc, CS::ON_GROUND);
+        SPDLOG_DEBUG("[ECS] Combatant {} is on ground. Replacing FALLING with FLYING.", name);
+    }
+    if (newState == CS::COMBAT_READY) tryToGetReady(cc, name);
+}
+
+void recalibrateCombatantState(entt::entity combatant) {
+    auto& cc = registry.get<CombatantComponent>(combatant);
+    const auto& name = registry.get<InfoComponent>(combatant).name;
+    if (totalBloodLoss(cc) > MAX_BLOOD_LOSS) {
+        dieFromBloodLoss(combatant, cc, name);
+        return;
+    }
+
+    const int pain = totalPain(cc);
+    SPDLOG_DEBUG("[ECS] Total pain for combatant {} is {}", name, pain);
+    if (static_cast<float>(pain) > PAIN_FAINT_THRESHOLD) faintFromPain(cc, name);
+
+    if ((cc.isDead || holds(cc, CS::UNCONSCIOUS)) && !holds(cc, CS::ON_GROUND) && !holds(cc, CS::FALLING)) {
+        SPDLOG_DEBUG("[ECS] Combatant {} is dead or unconscious but not on the ground or falling. Setting to falling.",
+                     name);
+        enter(cc, CS::FALLING);
+    }
+    if (holds(cc, CS::FALLING) && durationOf(cc, CS::FALLING) > FALLING_DURATION) {
+        SPDLOG_DEBUG("[ECS] Combatant {} has been falling for too long. Setting to on ground.", name);
+        enter(cc, CS::ON_GROUND);
+        clear(cc, CS::FALLING);
+        clear(cc, CS::FLYING);
+        clear(cc, CS::OFF_BALANCE);
+    }
+    if (holds(cc, CS::FLYING) && durationOf(cc, CS::FLYING) > MAX_FLYING_DURATION) {
+        SPDLOG_DEBUG("[ECS] Combatant {} has been flying for too long. Setting to off balance.", name);
+        enter(cc, CS::OFF_BALANCE);
+        clear(cc, CS::FLYING);
+    }
+    if (holds(cc, CS::UNABLE_TO_BREATHE) && durationOf(cc, CS::UNABLE_TO_BREATHE) > MAX_UNABLE_TO_BREATHE_DURATION) {
+        SPDLOG_DEBUG("[ECS] Combatant {} has been unable to breathe for too long. Setting to unconscious.", name);
+        enter(cc, CS::UNCONSCIOUS);
+        clear(cc, CS::UNABLE_TO_BREATHE);
+    }
+}
+
+std::string getPainStringForBodyPart(entt::entity combatant, BodyPart bodyPart) {
+    const auto& painLevels = registry.get<CombatantComponent>(combatant).painLevels;
+    const auto found = painLevels.find(bodyPart);
+    if (found == painLevels.end() || found->second.empty()) return {};
+    return std::string(magic_enum::enum_name(*std::max_element(found->second.begin(), found->second.end())));
+}
+
+}  // namespace game

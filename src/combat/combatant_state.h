@@ -1,0 +1,32 @@
+// A combatant's condition: applying a rolled combat state with its replacements and
+// recovery attempts, and re-deriving death, unconsciousness and falling from blood
+// loss, pain and how long a state has lasted.
+#pragma once
+
+#include <string>
+
+#include <entt/entt.hpp>
+
+#include "combat/vocabulary.h"
+
+namespace game {
+
+constexpr float MAX_BLOOD_LOSS = 20.0f;
+constexpr float PAIN_FAINT_THRESHOLD = 10.0f;
+constexpr float FALLING_DURATION = 1.0f;
+constexpr float MAX_FLYING_DURATION = 5.0f;
+constexpr float MAX_UNABLE_TO_BREATHE_DURATION = 10.0f;
+
+constexpr double chanceToRecoverUnconscious = 0.5;
+constexpr double chanceToRecoverUnableToBreathe = 0.5;
+constexpr double chanceToRecoverOffBalance = 0.5;
+constexpr double chanceToRecoverOnGround = 0.5;
+constexpr double chanceToRecoverPinnedToWall = 0.5;
+
+void attemptToApplyNewState(entt::entity combatant, CombatantState newState);
+// Called after every resolved attack and every recovery action.
+void recalibrateCombatantState(entt::entity combatant);
+// The name of the part's worst pain ("ACUTE_PAIN"), or empty text when it does not hurt.
+std::string getPainStringForBodyPart(entt::entity combatant, BodyPart bodyPart);
+
+}  // namespace game

@@ -1,0 +1,21 @@
+// The per-frame vitals of a living combatant: state durations count up, open wounds
+// bleed, and now and then a bleeding combatant leaves a blood splatter on its tile.
+#pragma once
+
+#include <entt/entt.hpp>
+
+namespace combat {
+
+// Seconds since the last blood splatter, shared by every combatant; the combat driver
+// advances it once per frame before the vitals of the combatants are updated.
+extern float bloodLossTimer;
+
+}  // namespace combat
+
+namespace game {
+
+constexpr float BLOOD_SPLATTER_INTERVAL = 10.0f;
+
+void updateCombatantVitals(entt::entity combatant, float delta);
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#include "services/time_system.h"
+
+#include <fmt/format.h>
+
+#include "app/content.h"
+
+GameWorldTime gameTime;
+TimeSystem timeSystem{&gameTime};
+
+namespace {
+
+const json& calendarEntry(const GameWorldTime& time) {
+    return timeJSON.at("calendar").at(std::to_string(time.currentMonth));
+}
+
+}  // namespace
+
+TimeSystem::TimeSystem(GameWorldTime* timeObject) : mTimeObject(timeObject) {}
+
+// Each step compares after the previous one has counted, so the last day of a month
+// is shown as that day and the following step turns it into day 1 of the next.
+void TimeSystem::update(double deltaTimeSeconds) {
+    currentElapsedSeconds += static_cast<float>(deltaTimeSeconds);
+    const auto tickInSeconds = timeJSON.at("tick_in_seconds").get<float>();
+    if (currentElapsedSeconds >= tickInSeconds) {
+        currentElapsedSeconds -= tickInSeconds;
+        ++currentElapsedTicks;
+    }
+    const auto dayInTicks = timeJSON.at("day_in_ticks").get<unsigned int>();
+    if (currentElapsedTicks >= dayInTicks) {
+        currentElapsedTicks -= dayInTicks;
+        ++mTimeObject->currentDay;
+    }
+    if (mTimeObject->currentDay > calendarEntry(*mTimeObject).at("days_in_month").get<unsigned int>()) {
+        mTimeObject->currentDay = 1;
+        ++mTimeObject->currentMonth;
+    }
+    if (mTimeObject->currentMonth > timeJSON.at("calendar").size()) {
+        mTimeObject->currentMonth = 1;
+        ++mTimeObject->currentYear;
+    }
+}
+
+namespace util {
+
+std::string getMonthName(const GameWorldTime& time) { return calendarEntry(time).at("name").get<std::string>(); }
+
+std::string getSeason(const GameWorldTime& time) { return calendarEntry(time).at("season").get<std::string>(); }
+
+std::string formatDate(const GameWorldTime& time) {
+    return fmt::format("Day {} of {}, Year {} ({})", time.currentDay, getMonthName(time), time.currentYear,
+                       getSeason(time));
+}
+
+}  // namespace util

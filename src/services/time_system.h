@@ -1,0 +1,35 @@
+// The game calendar: real seconds become ticks, ticks days, days months and months
+// years, at the rates and month lengths of the time content file.
+#pragma once
+
+#include <string>
+
+struct GameWorldTime {
+    unsigned int currentDay = 1;    // 1-based
+    unsigned int currentMonth = 1;  // 1-based, the calendar key in decimal
+    unsigned int currentYear = 1;
+};
+
+class TimeSystem {
+public:
+    explicit TimeSystem(GameWorldTime* timeObject);
+
+    // One frame of real time; produces at most one tick, so surplus time carries over.
+    void update(double deltaTimeSeconds);
+
+    GameWorldTime* mTimeObject;
+    float currentElapsedSeconds = 0;       // not yet turned into a tick
+    unsigned int currentElapsedTicks = 0;  // not yet turned into a day
+};
+
+extern GameWorldTime gameTime;
+extern TimeSystem timeSystem;
+
+namespace util {
+
+std::string getMonthName(const GameWorldTime& time);
+std::string getSeason(const GameWorldTime& time);
+// One line for display, e.g. "Day 3 of Seedwake, Year 1 (Spring)".
+std::string formatDate(const GameWorldTime& time);
+
+}  // namespace util

@@ -1,0 +1,69 @@
+#include "services/tweening.h"
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+LocationTweeningSystem locationTweeningSystem;
+
+namespace tweening {
+
+// An empty tween has no duration: tweeny would index its missing points.
+Vector2 currentValue(const TweenedLocationComponent& tween, Vector2 fallback) {
+    if (tween.locationTween.duration() == 0) return fallback;
+    const auto& value = tween.locationTween.peek();
+    return {static_cast<float>(value[0]), static_cast<float>(value[1])};
+}
+
+bool isRunning(const TweenedLocationComponent& tween) {
+    return tween.locationTween.duration() > 0 && tween.locationTween.progress() < 1.0f;
+}
+
+}  // namespace tweening
+
+void LocationTweeningSystem::update(float dt) {
+    registry.view<TweenedLocationComponent>().each([dt](TweenedLocationComponent& tc) {
+        auto& tween = tc.locationTween;
+        if (!tweening::isRunning(tc)) return;
+        tween.step(static_cast<int32_t>(dt));
+        if (tween.progress() == 0.0f) tween.seek(1.0f);
+    });
+}
+
+void LocationTweeningSystem::setTweenNewDestination(entt::entity e, double destX, double destY, int duration) {
+    auto& tc = registry.get<TweenedLocationComponent>(e);
+    // A tween that never had a destination starts from the entity's location (the camera glides from (0, 0)).
+    const auto* lc = registry.try_get<LocationComponent>(e);
+    const Vector2 start = lc ? Vector2{lc->x, lc->y} : Vector2{static_cast<float>(destX), static_cast<float>(destY)};
+    const auto from = tweening::currentValue(tc, start);
+    // Zero milliseconds would divide by zero inside the tween; one millisecond arrives on the first step.
+    const auto milliseconds = static_cast<uint32_t>(std::max(duration, 1));
+    tc.locationTween = tweeny::from(static_cast<double>(from.x), static_cast<double>(from.y))
+                           .to(destX, destY)
+                           .during(milliseconds)
+                           .via(tweeny::easing::quinticInOut);
+    tc.locationTween.step(static_cast<int32_t>(1));
+}
+
+namespace systems {
+
+void updateCameraTweening() {
+    if (!registry.valid(game::tweenedCameraLocationEntity)) return;
+    const auto* tc = registry.try_get<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
+    if (!tc || !tweening::isRunning(*tc)) return;
+    camera.target = tweening::currentValue(*tc, camera.target);
+}
+
+}  // namespace systems
+
+namespace graphics {
+
+void centerCameraOnEntity(Camera2D& cam, entt::entity entity, entt::registry& reg) {
+    const auto& lc = reg.get<LocationComponent>(entity);
+    const auto& frame = reg.get<SpriteComponentASCII>(entity).spriteFrame;
+    cam.target = {lc.x * frame.width + frame.width / 2, lc.y * frame.height + frame.height / 2};
+}
+
+}  // namespace graphics

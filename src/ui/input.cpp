@@ -1,0 +1,137 @@
+#include "ui/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include "app/app_state.h"
+#include "ui/gui_state.h"
+#include "world/components.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+
+namespace game {
+bool tileDebugWindowOnClickEnabled = false;
+bool showTaskWindow = false;
+}  // namespace game
+
+namespace input {
+namespace {
+
+constexpr float panStep = 10.0f;
+constexpr float zoomStep = 0.1f;
+constexpr float minZoom = 0.2f;
+constexpr float maxZoom = 5.0f;
+
+// Tile under a screen position; cell size from the tile at (0, 0).
+Vector2 tileUnder(Vector2 screenPosition, Vector2& world) {
+    world = GetScreenToWorld2D(screenPosition, camera);
+    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
+    return {std::trunc(world.x / frame.width), std::trunc(world.y / frame.height)};
+}
+
+void applyKeyboard(const InputFrame& in) {
+    if (in.panUp) camera.target.y -= panStep;
+    if (in.panLeft) camera.target.x -= panStep;
+    if (in.panDown) camera.target.y += panStep;
+    if (in.panRight) camera.target.x += panStep;
+    if (in.f10Pressed) debugRenderWindowShowing = !debugRenderWindowShowing;
+    if (in.f7Pressed) {
+        game::tileDebugWindowOnClickEnabled = !game::tileDebugWindowOnClickEnabled;
+        SPDLOG_DEBUG("tileDebugWindowOnClickEnabled is now {}", game::tileDebugWindowOnClickEnabled);
+    }
+    if (in.f8Pressed) game::showTaskWindow = !game::showTaskWindow;
+    if (in.spacePressed) {
+        game::isPaused = !game::isPaused;
+        SPDLOG_DEBUG("game::isPaused is now {}", game::isPaused);
+    }
+}
+
+void logCreaturesUnderClick(Vector2 mousePosition) {
+    if (map.empty()) return;
+    Vector2 world;
+    const Vector2 tile = tileUnder(mousePosition, world);
+    SPDLOG_DEBUG("left mouse button pressed at ({}, {})", world.x, world.y);
+    if (!util::isTileWithinBounds(tile)) return;
+    const auto& tc = registry.get<TileComponent>(map[static_cast<int>(tile.x)][static_cast<int>(tile.y)]);
+    for (const auto e : tc.entitiesOnTile) {
+        if (const auto* hp = registry.try_get<HPComponent>(e)) {
+            SPDLOG_DEBUG("HPComponent found on entity {} with {} HP", e, hp->currentHP);
+        }
+    }
+}
+
+}  // namespace
+
+InputFrame pollInput() {
+    const auto& io = ImGui::GetIO();
+    InputFrame in;
+    in.guiWantsKeyboard = io.WantCaptureKeyboard;
+    in.guiWantsMouse = io.WantCaptureMouse;
+    in.panUp = IsKeyDown(KEY_W);
+    in.panLeft = IsKeyDown(KEY_A);
+    in.panDown = IsKeyDown(KEY_S);
+    in.panRight = IsKeyDown(KEY_D);
+    in.f10Pressed = IsKeyPressed(KEY_F10);
+    in.f7Pressed = IsKeyPressed(KEY_F7);
+    in.f8Pressed = IsKeyPressed(KEY_F8);
+    in.spacePressed = IsKeyPressed(KEY_SPACE);
+    in.leftPressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    in.rightPressed = IsMouseButtonPressed(MOUSE_BUTTON_RIGHT);
+    in.middleHeld = IsMouseButtonDown(MOUSE_BUTTON_MIDDLE);
+    in.wheel = GetMouseWheelMove();
+    in.mouseDelta = GetMouseDelta();
+    in.mousePosition = GetMousePosition();
+    return in;
+}
+
+void applyInput(const InputFrame& in) {
+    if (!in.guiWantsKeyboard) applyKeyboard(in);
+    if (in.guiWantsMouse) {
+        if (in.rightPressed) cacheRightMouseTileLocationIfValid(in.mousePosition);
+        return;
+    }
+    if (in.wheel != 0) camera.zoom += in.wheel * zoomStep;
+    camera.zoom = std::clamp(camera.zoom, minZoom, maxZoom);
+    if (in.middleHeld) {
+        camera.target.x -= in.mouseDelta.x;
+        camera.target.y -= in.mouseDelta.y;
+    }
+    if (in.rightPressed) cacheRightMouseTileLocationIfValid(in.mousePosition);
+    if (in.leftPressed) logCreaturesUnderClick(in.mousePosition);
+}
+
+void processInput() { applyInput(pollInput()); }
+
+void cacheRightMouseTileLocationIfValid(Vector2 mousePosition) {
+    if (map.empty()) {
+        resetRightMouseTileLocationCache();
+        return;
+    }
+    Vector2 world;
+    const Vector2 tile = tileUnder(mousePosition, world);
+    SPDLOG_DEBUG("right mouse button pressed at ({}, {})", world.x, world.y);
+    if (!util::isTileWithinBounds(tile)) {
+        resetRightMouseTileLocationCache();
+        return;
+    }
+    SPDLOG_DEBUG("right mouse click - caching tile location at {}, {}", tile.x, tile.y);
+    gui::mouseClickTileLocationCache = tile;
+}
+
+void cacheRightMouseTileLocationIfValid() { cacheRightMouseTileLocationIfValid(GetMousePosition()); }
+
+void resetRightMouseTileLocationCache() { gui::mouseClickTileLocationCache = {-1, -1}; }
+
+Rectangle getMouseDragRectangle() {
+    return {std::min(mouseDragStartedCoords.x, mouseDragEndedCoords.x),
+            std::min(mouseDragStartedCoords.y, mouseDragEndedCoords.y),
+            std::fabs(mouseDragStartedCoords.x - mouseDragEndedCoords.x),
+            std::fabs(mouseDragStartedCoords.y - mouseDragEndedCoords.y)};
+}
+
+void handleMouseDragReleased() {}
+
+}  // namespace input

@@ -1,0 +1,183 @@
+#include "worldgen/world_generation.h"
+
+#include <chrono>
+#include <random>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "app/app_state.h"
+#include "app/colors.h"
+#include "app/content.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+namespace worldgen {
+namespace {
+
+using json = nlohmann::json;
+
+class TileDefinition {
+public:
+    TileDefinition(const std::string& tileID, const json& definition) : id_{tileID}, def_{definition} {}
+
+    template <typename T>
+    T required(const std::string& key) const {
+        return convert<T>(def_, {key});
+    }
+    template <typename T>
+    T nested(const std::string& outer, const std::string& key) const {
+        return convert<T>(def_, {outer, key});
+    }
+    [[nodiscard]] bool has(const std::string& key) const { return def_.contains(key); }
+    [[nodiscard]] const json& raw() const { return def_; }
+
+    // "enabled" counts only as the boolean true.
+    [[nodiscard]] bool enabled(const std::string& key) const {
+        return def_.contains(key) && def_[key].is_object() && def_[key].value("enabled", json()) == json(true);
+    }
+
+    [[noreturn]] void fail(const std::string& key, const std::string& what) const {
+        throw std::runtime_error("environment.json: tile \"" + id_ + "\", key \"" + key + "\": " + what);
+    }
+
+    // Reads the value at a path of keys below `from`; any JSON error names the tile and the path.
+    template <typename T>
+    T convert(const json& from, std::initializer_list<std::string> path) const {
+        std::string joined;
+        for (const auto& key : path) joined += (joined.empty() ? "" : "/") + key;
+        try {
+            const json* value = &from;
+            for (const auto& key : path) value = &value->at(key);
+            return value->get<T>();
+        } catch (const json::exception& e) {
+            fail(joined, e.what());
+        }
+    }
+
+private:
+    const std::string& id_;
+    const json& def_;
+};
+
+const json& definitionFor(const std::string& tileID, std::map<std::string, json>& tiles) {
+    const auto found = tiles.find(tileID);
+    if (found == tiles.end()) throw std::runtime_error("environment.json: no tile definition with id \"" + tileID + "\"");
+    for (const char* key : {"id", "name", "desc", "char_cp437", "sprite_number", "fg_color", "bg_color", "impassable"}) {
+        if (!found->second.contains(key)) {
+            throw std::runtime_error("environment.json: tile \"" + tileID + "\" lacks required key \"" + key + "\"");
+        }
+    }
+    return found->second;
+}
+
+template <typename T>
+const T& drawFrom(const std::vector<T>& list, std::mt19937& local, const TileDefinition& def, const std::string& key) {
+    if (list.empty()) def.fail(key, "empty list to draw from");
+    return list[std::uniform_int_distribution<std::size_t>{0, list.size() - 1}(local)];
+}
+
+void applyDestructible(const TileDefinition& def, entt::entity tile, TileComponent& tc, entt::registry& reg) {
+    if (!def.has("destructible")) {
+        reg.remove<DestructibleComponent>(tile);
+        tc.replacementOnDestroy = "NONE";
+        tc.isDestructible = false;
+        return;
+    }
+    auto& dc = reg.get_or_emplace<DestructibleComponent>(tile);
+    for (const auto& item : def.nested<json>("destructible", "items")) {
+        const auto id = def.convert<std::string>(item, {"id"});
+        const int low = def.convert<int>(item, {"min"});
+        dc.resultingItemIDsAndCount[id] = {low, def.convert<int>(item, {"max"})};
+    }
+    tc.replacementOnDestroy = def.nested<std::string>("destructible", "replaceWith");
+    tc.isDestructible = true;
+}
+
+void applyVariation(const TileDefinition& def, SpriteComponentASCII& sprite) {
+    // Tile variation is cosmetic and deliberately differs from run to run, whatever the seed.
+    std::random_device device;
+    std::seed_seq seq{device(), static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    std::mt19937 local{seq};
+    if (def.enabled("random_fg_colors")) {
+        const auto colors = def.nested<std::vector<std::string>>("random_fg_colors", "colors");
+        sprite.fgColor = util::getColor(drawFrom(colors, local, def, "random_fg_colors/colors"));
+    }
+    if (def.enabled("random_bg_colors")) {
+        const auto colors = def.nested<std::vector<std::string>>("random_bg_colors", "colors");
+        sprite.bgColor = util::getColor(drawFrom(colors, local, def, "random_bg_colors/colors"));
+    }
+    if (def.enabled("random_chars")) {
+        if (def.raw().at("random_chars").contains("sprite_number_list")) {
+            const auto numbers = def.nested<std::vector<int>>("random_chars", "sprite_number_list");
+            sprite.spriteNumber = drawFrom(numbers, local, def, "random_chars/sprite_number_list");
+            sprite.spriteFrame = spriteDrawFrames[sprite.spriteNumber];
+        } else {
+            SPDLOG_DEBUG("No char_cp437_list or sprite_number_list found for tile {}", def.required<std::string>("id"));
+        }
+    }
+}
+
+}  // namespace
+
+void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, json>& environmentTilesMap,
+                 entt::registry& reg) {
+    const TileDefinition def{tileID, definitionFor(tileID, environmentTilesMap)};
+    const auto cp437Char = def.required<std::string>("char_cp437");
+    if (cp437Char.empty()) def.fail("char_cp437", "empty string");
+    const int spriteNumber = def.required<int>("sprite_number");
+    const auto tile = map[x][y];
+
+    auto& tc = reg.get_or_emplace<TileComponent>(tile);
+    tc.tileID = tileID;
+    tc.isImpassable = def.required<bool>("impassable");
+    tc.canBeMadeIntoMulch = def.has("can_be_made_into_mulch");
+    applyDestructible(def, tile, tc, reg);
+
+    auto& sprite = reg.get_or_emplace<SpriteComponentASCII>(tile);
+    sprite.fgColor = util::getColor(def.required<std::string>("fg_color"));
+    sprite.bgColor = util::getColor(def.required<std::string>("bg_color"));
+    sprite.charCP437 = cp437Char[0];
+    sprite.codepoint_UTF16 = spriteNumberToCP437_char_and_UTF16[spriteNumber].second;
+    sprite.spriteFrame = spriteDrawFrames[spriteNumber];
+    sprite.spriteNumber = spriteNumber;
+
+    auto& lc = reg.get_or_emplace<LocationComponent>(tile);
+    lc.x = static_cast<float>(x);
+    lc.y = static_cast<float>(y);
+
+    auto& info = reg.get_or_emplace<InfoComponent>(tile);
+    info.id = def.required<std::string>("id");
+    info.name = def.required<std::string>("name");
+    info.desc = def.required<std::string>("desc");
+
+    applyVariation(def, sprite);
+}
+
+void createTileGrid(int width, int height) {
+    map.assign(static_cast<std::size_t>(width), {});
+    for (auto& column : map) {
+        column.reserve(static_cast<std::size_t>(height));
+        for (int j = 0; j < height; ++j) column.push_back(registry.create());
+    }
+}
+
+}  // namespace worldgen
+
+namespace init {
+
+void initWorld(StepText& /*stepDescription: this pipeline has no named steps*/) {
+    worldWidth = configJSON.at("world_data").at("width").get<int>();
+    worldHeight = configJSON.at("world_data").at("height").get<int>();
+    SPDLOG_DEBUG("Creating world with dimensions {} x {}", worldWidth, worldHeight);
+    SPDLOG_DEBUG("World gen steps: {}", worldGenJSON.size());
+    worldgen::createTileGrid(worldWidth, worldHeight);
+    for (int i = 0; i < static_cast<int>(map.size()); ++i) {
+        for (int j = 0; j < static_cast<int>(map[i].size()); ++j) {
+            worldgen::emplaceTile("CAVERN_FLOOR", i, j, environmentTilesMap, registry);
+        }
+    }
+    SPDLOG_DEBUG("Created map with dimensions {} x {}", map.size(), map.empty() ? 0 : map[0].size());
+}
+
+}  // namespace init

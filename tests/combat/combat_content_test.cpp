@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <magic_enum/magic_enum.hpp>
+
+#include "app/content.h"
+#include "combat/vocabulary.h"
+#include "combat/vocabulary_tables.h"
+
+namespace {
+
+using game::ActionEvent;
+using game::CombatantState;
+using game::WoundType;
+
+const std::string raws = "assets/raws/en/";
+
+// The offensive actions that attack resolution resolves: each needs a member in both files.
+std::vector<ActionEvent> resolvedActions() {
+    std::vector<ActionEvent> out;
+    for (const auto action : magic_enum::enum_values<ActionEvent>()) {
+        if (game::isActionOffensive(action)) out.push_back(action);
+    }
+    return out;
+}
+
+TEST(ShippedCombatContent, ResolvedActionsAreTheTwentySevenOffensiveOnes) {
+    const auto actions = resolvedActions();
+    ASSERT_EQ(actions.size(), 27u);
+    EXPECT_EQ(actions.front(), ActionEvent::NORMAL_STRIKE_RICHOCHET);
+    EXPECT_EQ(actions.back(), ActionEvent::PIN_CONTROL_REVERSAL_SWEEP);
+}
+
+TEST(ShippedCombatContent, WoundFileNamesRealWoundsForEveryResolvedActionAndSumsToAtMostOne) {
+    const auto wounds = init::readJSONFile(raws + "combat_attack_wounds_map.json");
+    for (const auto action : resolvedActions()) {
+        EXPECT_TRUE(wounds.contains(std::string(magic_enum::enum_name(action)))) << magic_enum::enum_name(action);
+    }
+    for (const auto& [key, member] : wounds.items()) {
+        SCOPED_TRACE(key);
+        const auto action = magic_enum::enum_cast<ActionEvent>(key);
+        ASSERT_TRUE(action.has_value());
+        EXPECT_TRUE(game::isActionOffensive(*action));
+        float total = 0;
+        for (const auto& element : member.at("woundTypes")) {
+            const auto type = magic_enum::enum_cast<WoundType>(element.at("type").get<std::string>());
+            ASSERT_TRUE(type.has_value()) << element.dump();
+            EXPECT_NE(*type, WoundType::NONE);
+            const auto chance = element.at("chance").get<float>();
+            EXPECT_GE(chance, 0.0f);
+            total += chance;
+        }
+        EXPECT_GT(total, 0.0f);
+        EXPECT_LE(total, 1.0f + 1e-6f);
+    }
+}
+
+TEST(ShippedCombatContent, StateFileNamesRealStatesForEveryResolvedActionAndSumsToAtMostOne) {
+    const auto states = init::readJSONFile(raws + "combat_action_to_state_map.json");
+    for (const auto action : resolvedActions()) {
+        EXPECT_TRUE(states.contains(std::string(magic_enum::enum_name(action)))) << magic_enum::enum_name(action);
+    }
+    for (const auto& [key, member] : states.items()) {
+        SCOPED_TRACE(key);
+        const auto action = magic_enum::enum_cast<ActionEvent>(key);
+        ASSERT_TRUE(action.has_value());
+        EXPECT_TRUE(game::isActionOffensive(*action));
+        float total = 0;
+        for (const auto& [stateName, value] : member.items()) {
+            const auto state = magic_enum::enum_cast<CombatantState>(stateName);
+            ASSERT_TRUE(state.has_value()) << stateName;
+            EXPECT_NE(*state, CombatantState::ERROR);
+            const auto chance = value.at("chance").get<float>();
+            EXPECT_GE(chance, 0.0f);
+            total += chance;
+        }
+        EXPECT_LE(total, 1.0f + 1e-6f);
+    }
+}
+
+float woundChance(const nlohmann::json& wounds, const std::string& action, game::WoundCategory category) {
+    float total = 0;
+    for (const auto& element : wounds.at(action).at("woundTypes")) {
+        const auto type = magic_enum::enum_cast<WoundType>(element.at("type").get<std::string>()).value();
+        if (game::woundTypeToCategoryMap.at(type) == category) total += element.at("chance").get<float>();
+    }
+    return total;
+}
+
+std::string likeliestState(const nlohmann::json& states, const std::string& action) {
+    std::string best;
+    float bestChance = -1;
+    for (const auto& [name, value] : states.at(action).items()) {
+        if (value.at("chance").get<float>() > bestChance) {
+            best = name;
+            bestChance = value.at("chance").get<float>();
+        }
+    }
+    return best;
+}
+
+TEST(ShippedCombatContent, ChancesFitTheActions) {
+    const auto wounds = init::readJSONFile(raws + "combat_attack_wounds_map.json");
+    const auto states = init::readJSONFile(raws + "combat_action_to_state_map.json");
+    EXPECT_GT(woundChance(wounds, "STRIKE_PUNCH_JAB", game::WoundCategory::CLOSED_WOUND),
+              3 * woundChance(wounds, "STRIKE_PUNCH_JAB", game::WoundCategory::OPEN_WOUND));
+    EXPECT_GT(woundChance(wounds, "THRUST_INFICT_DAMAGE", game::WoundCategory::OPEN_WOUND),
+              woundChance(wounds, "THRUST_INFICT_DAMAGE", game::WoundCategory::CLOSED_WOUND));
+    EXPECT_EQ(likeliestState(states, "GRAPPLE_TAKEDOWN"), "ON_GROUND");
+    EXPECT_EQ(likeliestState(states, "PIN_CONTROL_AFFIX_TO_GROUND"), "ON_GROUND");
+    EXPECT_EQ(likeliestState(states, "PIN_CONTROL_AFFIX_TO_WALL"), "PINNED_TO_WALL");
+    EXPECT_EQ(likeliestState(states, "SUBMISSION_HOLD_CHOKEHOLD"), "UNABLE_TO_BREATHE");
+    EXPECT_EQ(likeliestState(states, "SUBMISSION_HOLD_STRANGLEHOLD"), "UNABLE_TO_BREATHE");
+}
+
+TEST(ShippedCombatContent, AvailableActionsFileIsValidAndNamesRealStatesAndActions) {
+    const auto available = init::readJSONFile(raws + "combat_available_actions_per_state.json");
+    ASSERT_TRUE(available.is_object());
+    for (const auto& [stateName, actions] : available.items()) {
+        EXPECT_TRUE(magic_enum::enum_cast<CombatantState>(stateName).has_value()) << stateName;
+        for (const auto& action : actions) {
+            EXPECT_TRUE(magic_enum::enum_cast<ActionEvent>(action.get<std::string>()).has_value()) << action.dump();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "support/small_world.h"
+#include "ui/gui_state.h"
+#include "ui/input.h"
+#include "world/world_state.h"
+
+namespace {
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        camera = Camera2D{};
+        camera.zoom = 1.0f;
+        game::isPaused = false;
+        gui::mouseClickTileLocationCache = {-1, -1};
+    }
+    testsupport::SmallWorld world{10, 10};
+};
+
+TEST_F(Input, PanKeysAreIndependentAndIgnoredWhileTheGuiTypes) {
+    input::InputFrame frame;
+    frame.panUp = frame.panRight = true;
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.target.x, 10.0f);
+    EXPECT_FLOAT_EQ(camera.target.y, -10.0f);
+    frame.guiWantsKeyboard = true;
+    frame.spacePressed = true;
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.target.x, 10.0f);
+    EXPECT_FALSE(game::isPaused);
+}
+
+TEST_F(Input, SpaceTogglesPauseOnEachPress) {
+    input::InputFrame frame;
+    frame.spacePressed = true;
+    input::applyInput(frame);
+    EXPECT_TRUE(game::isPaused);
+    input::applyInput(frame);
+    EXPECT_FALSE(game::isPaused);
+}
+
+TEST_F(Input, ZoomStaysWithinItsRangeAndTheGuiKeepsTheWheel) {
+    input::InputFrame frame;
+    frame.wheel = 100;
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.zoom, 5.0f);
+    frame.wheel = -100;
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.zoom, 0.2f);
+    frame.wheel = 3;
+    frame.guiWantsMouse = true;
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.zoom, 0.2f);
+}
+
+TEST_F(Input, RightClickCachesTheTileEvenOverTheGuiAndResetsOutsideTheMap) {
+    input::InputFrame frame;
+    frame.rightPressed = true;
+    frame.guiWantsMouse = true;
+    frame.mousePosition = {45, 65};
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, 2.0f);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.y, 3.0f);
+    frame.mousePosition = {-5, 10};  // less than a cell left of the origin truncates to column 0
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, 0.0f);
+    frame.mousePosition = {5000, 10};
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, -1.0f);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.y, -1.0f);
+}
+
+TEST_F(Input, MiddleDragPansAgainstTheMouse) {
+    input::InputFrame frame;
+    frame.middleHeld = true;
+    frame.mouseDelta = {3, -4};
+    input::applyInput(frame);
+    EXPECT_FLOAT_EQ(camera.target.x, -3.0f);
+    EXPECT_FLOAT_EQ(camera.target.y, 4.0f);
+}
+
+}  // namespace

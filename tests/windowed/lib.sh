@@ -1,0 +1,88 @@
+# Shared steps of the windowed tests: a private X display, the real binary run in a
+# scratch copy of the assets, key and mouse input held long enough for one frame poll,
+# screenshots. Sourced by each test script; arguments: <kelvaro binary> <source dir>.
+set -euo pipefail
+
+GAME_BIN="$1"
+SOURCE_DIR="$2"
+WORK=$(mktemp -d /tmp/kelvaro-windowed.XXXXXX)
+SHOTS="${KELVARO_SHOTS:-$WORK}"
+GAME_PID=""
+XVFB_PID=""
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -z "${KELVARO_KEEP:-}" ] && rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log" >&2; exit 1; }
+
+start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  done
+  fail "could not start Xvfb"
+}
+
+# Copies the assets into the scratch folder; edit them there before start_game.
+prepare_assets() { cp -r "$SOURCE_DIR/assets" "$WORK/assets"; }
+
+start_game() {
+  (cd "$WORK" && exec "$GAME_BIN" >"$WORK/game.log" 2>&1) &
+  GAME_PID=$!
+}
+
+wait_for_log() {  # text, seconds
+  local deadline=$((SECONDS + ${2:-60}))
+  while ! grep -qF -- "$1" "$WORK/game.log" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && fail "timed out waiting for log line: $1"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $1"
+    sleep 0.2
+  done
+}
+
+wait_for_window() {
+  local deadline=$((SECONDS + ${1:-30}))
+  until xdotool search --name "^Kelvaro$" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && fail "no window titled Kelvaro"
+    sleep 0.2
+  done
+}
+
+# raylib polls input once per frame: hold each key or button for a few frames.
+press_key() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep 0.1; }
+hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
+move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
+click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.08; xdotool mouseup "$3"; sleep 0.15; }
+
+screenshot() { import -window root "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
+
+# Share of pixels (0-100) of a colour, given as hex rrggbb, in a screenshot.
+colour_share() {
+  convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format "%[fx:100*mean]" info:
+}
+
+# Number of distinct colours in a screenshot region WxH+X+Y.
+distinct_colours() { convert "$1" -crop "$2" +repage -format "%k" info:; }
+
+# Number of differing pixels between two screenshots.
+pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+game_exit_status() {  # waits up to N seconds for the game to end, prints its status
+  local deadline=$((SECONDS + ${1:-20}))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && fail "game did not exit"
+    sleep 0.2
+  done
+  local status=0
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  echo "$status"
+}
