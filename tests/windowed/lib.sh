@@ -7,6 +7,7 @@ GAME_BIN="$1"
 SOURCE_DIR="$2"
 WORK=$(mktemp -d /tmp/kelvaro-windowed.XXXXXX)
 SHOTS="${KELVARO_SHOTS:-$WORK}"
+mkdir -p "$SHOTS"
 GAME_PID=""
 XVFB_PID=""
 
@@ -41,7 +42,7 @@ start_game() {
 
 wait_for_log() {  # text, seconds
   local deadline=$((SECONDS + ${2:-60}))
-  while ! grep -qF -- "$1" "$WORK/game.log" 2>/dev/null; do
+  while ! grep -aqF -- "$1" "$WORK/game.log" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && fail "timed out waiting for log line: $1"
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $1"
     sleep 0.2

@@ -19,7 +19,7 @@ wait_for_log "Loading + worldgen finished." 120
 sleep 1.5
 main=$(screenshot main)
 
-order=$(grep -nE "Starting taskflow task INIT\.|Starting taskflow task WORLD_GEN\.|Loading \+ worldgen finished\." "$WORK/game.log" | cut -d: -f1 | tr '\n' ' ')
+order=$(grep -anE "Starting taskflow task INIT\.|Starting taskflow task WORLD_GEN\.|Loading \+ worldgen finished\." "$WORK/game.log" | cut -d: -f1 | tr '\n' ' ')
 set -- $order
 [ $# -eq 3 ] && [ "$1" -lt "$2" ] && [ "$2" -lt "$3" ] || fail "loading log lines out of order: $order"
 
