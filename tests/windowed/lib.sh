@@ -58,10 +58,20 @@ wait_for_window() {
 }
 
 # raylib polls input once per frame: hold each key or button for a few frames.
-press_key() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep 0.1; }
+press_key() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.2; }
+# Presses a key until the game logs the expected line (a loaded machine can drop a frame's poll).
+press_until_logged() {  # key, log text
+  local tries
+  for tries in 1 2 3 4 5; do
+    press_key "$1"
+    sleep 0.5
+    grep -aqF -- "$2" "$WORK/game.log" && return 0
+  done
+  fail "pressing $1 never produced: $2"
+}
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
 move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
-click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.08; xdotool mouseup "$3"; sleep 0.15; }
+click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouseup "$3"; sleep 0.2; }
 
 screenshot() { import -window root "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
 
@@ -76,14 +86,14 @@ distinct_colours() { convert "$1" -crop "$2" +repage -format "%k" info:; }
 # Number of differing pixels between two screenshots.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
-game_exit_status() {  # waits up to N seconds for the game to end, prints its status
+# Waits up to N seconds for the game to end and sets GAME_STATUS (not in a subshell: wait needs the parent).
+wait_game_exit() {
   local deadline=$((SECONDS + ${1:-20}))
   while kill -0 "$GAME_PID" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && fail "game did not exit"
     sleep 0.2
   done
-  local status=0
-  wait "$GAME_PID" || status=$?
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
-  echo "$status"
 }
