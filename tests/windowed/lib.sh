@@ -14,7 +14,7 @@ XVFB_PID=""
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  [ -z "${KELVARO_KEEP:-}" ] && rm -rf "$WORK"
+  if [ -z "${KELVARO_KEEP:-}" ]; then rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 
@@ -96,4 +96,10 @@ wait_game_exit() {
   GAME_STATUS=0
   wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
+}
+
+# Text in a screenshot region WxH+X+Y, read by OCR (enlarged, light text on dark made dark on light).
+ocr_text() {  # image, region
+  convert "$1" -crop "$2" +repage -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
+  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
