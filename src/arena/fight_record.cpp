@@ -28,7 +28,7 @@ json countsToJson(const std::map<Enum, int>& counts) {
 template <typename Enum>
 std::map<Enum, int> countsFromJson(const json& object) {
     std::map<Enum, int> out;
-    for (const auto& [name, count] : object.items()) out[enumFromName<Enum>(name)] = count.get<int>();
+    for (const auto& [name, count] : object.items()) out[enumFromName<Enum>(name)] = count.template get<int>();
     return out;
 }
 

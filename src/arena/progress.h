@@ -13,6 +13,9 @@ std::string progressLine(int done, int total, int barWidth);
 class ProgressBar {
 public:
     ProgressBar(int total, std::FILE* out, bool enabled);
+    ~ProgressBar() { finish(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
     void update(int done);
     // Clears the line so the report starts on a clean one.
     void finish();
