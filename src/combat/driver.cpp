@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "combat/pending_combat.h"
+#include "combat/vitals.h"
 #include "tasks/task_queue.h"
 #include "world/components.h"
 #include "world/tile_map.h"
@@ -58,7 +58,7 @@ void updateCombatants(float delta) {
     for (const auto entity : registry.view<CombatantComponent>()) {
         auto& combatant = registry.get<CombatantComponent>(entity);
         if (combatant.isDead) continue;
-        game::updateVitals(entity, delta);
+        game::updateCombatantVitals(entity, delta);
         if (assignmentsClosed) continue;
         if (!combatant.canAttack) {
             task_system::resetTaskQueue(entity);

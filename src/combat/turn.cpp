@@ -9,7 +9,9 @@
 #include <spdlog/spdlog.h>
 
 #include "combat/animation_feedback.h"
-#include "combat/pending_combat.h"
+#include "combat/attack_resolution.h"
+#include "combat/combatant_state.h"
+#include "combat/narration.h"
 #include "combat/rule_tables.h"
 #include "combat/vocabulary_tables.h"
 #include "services/random.h"

@@ -14,7 +14,7 @@
 #include "app/content.h"
 #include "combat/action_selection.h"
 #include "combat/vocabulary_tables.h"
-#include "combat/sidestep.h"
+#include "combat/tile_movement.h"
 #include "combat/turn.h"
 #include "services/events.h"
 #include "tasks/item_markers.h"

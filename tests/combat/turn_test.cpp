@@ -2,9 +2,11 @@
 
 #include <magic_enum/magic_enum.hpp>
 
+#include "app/content.h"
 #include "combat/turn.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
+#include "support/simulation_guard.h"
 #include "support/world_fixture.h"
 #include "ui/message_log.h"
 #include "world/world_state.h"
@@ -17,10 +19,21 @@ using testsupport::LogRecorder;
 
 class OneTurn : public testsupport::WorldTest {
 protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        savedWounds = combatAttackWoundsJSON;
+        savedStates = combatActionToStateJSON;
+        combatAttackWoundsJSON = init::readJSONFile("assets/raws/en/combat_attack_wounds_map.json");
+        combatActionToStateJSON = init::readJSONFile("assets/raws/en/combat_action_to_state_map.json");
+    }
     void TearDown() override {
-        gui::textLog = {util::processText(gui::output)};
+        combatAttackWoundsJSON = savedWounds;
+        combatActionToStateJSON = savedStates;
         WorldTest::TearDown();
     }
+    nlohmann::json savedWounds;
+    nlohmann::json savedStates;
+    testsupport::SimulationGuard guard;
     static std::map<CombatantState, bool>& statesOf(entt::entity e) {
         return registry.get<CombatantComponent>(e).applicableStates;
     }
@@ -40,7 +53,6 @@ TEST_F(OneTurn, EachRecoveryClearsItsStateAndTellsOfIt) {
         const auto fighter = makeFighter(5, 5, "Ada");
         const auto opponent = makeFighter(6, 5, "Bo");
         statesOf(fighter)[state] = true;
-        statesOf(fighter)[CombatantState::ON_GROUND] = state == CombatantState::UNCONSCIOUS;
         const auto logSize = gui::textLog.size();
         game::handleOneTurnCombatForTwoEntities(recovery, fighter, opponent);
         EXPECT_FALSE(statesOf(fighter)[state]);
