@@ -3,34 +3,23 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "app/content.h"
 #include "app/headless.h"
 #include "arena/fight_observer.h"
+#include "arena/options.h"
 #include "combat/driver.h"
 #include "combat/turn.h"
-#include "combat/vitals.h"
 #include "services/random.h"
-#include "services/time_system.h"
-#include "ui/message_log.h"
 #include "world/components.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace arena {
 namespace {
-
-// Everything a fight leaves behind, so the next one starts as the game does.
-void resetWorld() {
-    registry.clear();
-    map.clear();
-    combat::combatUpdateTimer = 0;
-    combat::bloodLossTimer = 0;
-    gui::textLog = {util::processText(gui::output)};
-    gameTime = GameWorldTime{};
-    timeSystem.currentElapsedSeconds = 0;
-    timeSystem.currentElapsedTicks = 0;
-}
 
 bool isDead(entt::entity fighter) { return registry.get<CombatantComponent>(fighter).isDead; }
 
@@ -49,12 +38,19 @@ Outcome outcomeOf(bool deadA, bool deadB) {
 
 WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize) {
     headless::initSimulation(assetsDirectory, 0);
-    auto& worldData = configJSON.at("world_data");
     if (worldSize) {
+        auto& worldData = configJSON.at("world_data");
         worldData["width"] = worldSize->width;
         worldData["height"] = worldSize->height;
     }
-    return {worldData.at("width").get<int>(), worldData.at("height").get<int>()};
+    headless::generateWorld();
+    if (worldWidth < minimumWorldWidth || worldHeight < minimumWorldHeight) {
+        throw std::runtime_error(fmt::format("{}/config.json: world_data of {}x{} cannot hold the starting population "
+                                             "(at least {}x{})",
+                                             assetsDirectory, worldWidth, worldHeight, minimumWorldWidth,
+                                             minimumWorldHeight));
+    }
+    return {worldWidth, worldHeight};
 }
 
 std::uint32_t fightSeed(std::uint32_t runSeed, int index) {
@@ -68,9 +64,7 @@ int timeLimitFrames(double seconds) { return static_cast<int>(std::ceil(seconds 
 
 FightRecord runFight(const FightSettings& settings, int index) {
     const std::uint32_t seed = fightSeed(settings.runSeed, index);
-    resetWorld();
     rng::seed(seed);
-    headless::generateWorld();
     game::init();
     registry.get<CombatantComponent>(game::combatant1).combatSkillLevel = settings.skillA;
     registry.get<CombatantComponent>(game::combatant2).combatSkillLevel = settings.skillB;

@@ -1,6 +1,7 @@
-// One arena fight: the starting population in a freshly built world, stepped at a fixed
-// frame rate through the same update the frame loop calls, until a fighter dies or the
-// time limit passes. A fight's seed comes from the run's seed and the fight's index alone.
+// One arena fight: the starting population in the world the game's generator built,
+// stepped at a fixed frame rate through the same update the frame loop calls, until a
+// fighter dies or the time limit passes. A fight's seed comes from the run's seed and the
+// fight's index alone.
 #pragma once
 
 #include <cstdint>
@@ -26,14 +27,15 @@ struct WorldSize {
     int height = 0;
 };
 
-// Loads the content and connects the systems once for the whole run; the world size
-// defaults to the configuration's. Content errors throw naming the file.
+// Loads the content, connects the systems and builds the world, once for the whole run;
+// the world size defaults to the configuration's. Content errors throw naming the file.
 WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize);
 
 std::uint32_t fightSeed(std::uint32_t runSeed, int index);
 int timeLimitFrames(double seconds);
 
-// Needs prepareSimulation first; replaces the whole world of this process.
+// Needs the prepared world untouched: it adds the fighters and runs them, so each fight
+// runs in a fresh copy of the prepared process (see workers.h).
 FightRecord runFight(const FightSettings& settings, int index);
 
 }  // namespace arena

@@ -17,7 +17,7 @@ void FightObserver::onTurn(game::ActionEvent action, const game::ActionEventResu
     if (counter.countered && !counter.fumbled) ++record_.counters;
     if (counter.countered && counter.fumbled) ++record_.counterFumbles;
     if (!result.actionEventSuccessful) ++record_.attackerFumbles;
-    if (result.environmentFumble) ++record_.slips;
+    if (result.environmentFumble && !result.actionEventSuccessful) ++record_.slips;
     if (result.resultingBreakableBodyPart != game::BreakableBodyPart::NONE) {
         ++record_.innerDamage[result.resultingBreakableBodyPart];
     }

@@ -50,14 +50,33 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-[[noreturn]] void workerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
+[[noreturn]] void fightMain(int fd, int index, const FightFunction& fight) {
     try {
-        for (int index = counter.next(); index < fightCount; index = counter.next()) {
-            writeAll(fd, serializeRecord(fight(index)) + "\n");
-        }
+        writeAll(fd, serializeRecord(fight(index)) + "\n");
     } catch (const std::exception& error) {
         writeAll(fd, errorPrefix + std::string(error.what()) + "\n");
         _exit(1);
+    }
+    _exit(0);
+}
+
+// Each fight runs in its own child of the worker, a fresh copy of the state the parent
+// prepared, so no fight sees what an earlier one left behind.
+[[noreturn]] void workerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
+    for (int index = counter.next(); index < fightCount; index = counter.next()) {
+        const pid_t pid = fork();
+        if (pid < 0) {
+            writeAll(fd, errorPrefix + std::string("cannot start a fight process\n"));
+            _exit(1);
+        }
+        if (pid == 0) fightMain(fd, index, fight);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) {
+            writeAll(fd, fmt::format("{}fight {} was killed by signal {}\n", errorPrefix, index, WTERMSIG(status)));
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(1);
     }
     _exit(0);
 }

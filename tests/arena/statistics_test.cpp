@@ -78,7 +78,7 @@ TEST(ArenaStatistics, TheReportShowsEverySection) {
     EXPECT_TRUE(hasLine(report, "Inner damage: organs, bones, nerves and arteries (6 hits)"));
     EXPECT_TRUE(hasLine(report, "States entered (24 times)"));
     EXPECT_TRUE(hasLine(report, "Counters and fumbles per 100 attacks (63 attacks)"));
-    EXPECT_TRUE(hasLine(report, "  counters that turned the blow aside                 9.52"));
+    EXPECT_TRUE(hasLine(report, "  counters that turned the blow aside             9.52"));
 }
 
 TEST(ArenaStatistics, ARunWithoutAttacksReportsNoRates) {

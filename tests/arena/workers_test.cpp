@@ -44,7 +44,17 @@ TEST(ArenaWorkers, AFightsExceptionIsReportedByTheParent) {
     }
 }
 
-TEST(ArenaWorkers, AWorkerThatDiesIsReported) {
+TEST(ArenaWorkers, EachFightStartsFromThePreparedState) {
+    static int fightsSeenByThisProcess = 0;
+    const auto counting = [](int index) {
+        auto record = testsupport::madeUpRecord(index);
+        record.turns = ++fightsSeenByThisProcess;
+        return record;
+    };
+    for (const auto& record : arena::runInWorkers(5, 2, counting, [](int) {})) EXPECT_EQ(record.turns, 1);
+}
+
+TEST(ArenaWorkers, AFightThatDiesIsReported) {
     const auto dying = [](int index) {
         if (index == 1) std::raise(SIGKILL);
         return testsupport::madeUpRecord(index);
@@ -53,7 +63,7 @@ TEST(ArenaWorkers, AWorkerThatDiesIsReported) {
         arena::runInWorkers(3, 1, dying, [](int) {});
         ADD_FAILURE() << "the dead worker went unnoticed";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "a worker process was killed by signal 9");
+        EXPECT_STREQ(error.what(), "fight 1 was killed by signal 9");
     }
 }
 
