@@ -124,9 +124,14 @@ RgbImage drawHistogram(const std::vector<HistogramBin>& bins, int width, int hei
     const std::string countLabel = std::to_string(tallest);
     drawText(image, countLabel, marginLeft - 6 - textWidth(countLabel), marginTop);
     drawText(image, "0", marginLeft - 6 - textWidth("0"), baseline - 5 * glyphScale);
-    drawText(image, "0s", marginLeft - textWidth("0s") / 2, baseline + 6);
-    const std::string longestLabel = fmt::format("{:.0f}s", bins.empty() ? 0.0 : bins.back().toSeconds);
-    drawText(image, longestLabel, marginLeft + plotWidth - textWidth(longestLabel), baseline + 6);
+    const double longest = bins.empty() ? 0.0 : bins.back().toSeconds;
+    for (int quarter = 0; quarter <= 4; ++quarter) {
+        const int x = marginLeft - 1 + quarter * plotWidth / 4;
+        fillRect(image, x, baseline, 1, 4, axis);
+        const std::string label = fmt::format("{:.0f}s", longest * quarter / 4);
+        const int left = quarter == 4 ? width - marginRight - textWidth(label) : x - textWidth(label) / 2;
+        drawText(image, label, left, baseline + 8);
+    }
     return image;
 }
 

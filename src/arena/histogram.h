@@ -29,8 +29,8 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;  // rows top to bottom, three bytes a pixel
 };
 
-// Bars with a base line, the largest count at the top left and the longest duration in
-// seconds under the right end of the axis.
+// Bars over a base line marked in quarters of the longest duration (in seconds), with
+// the largest count at the top of the vertical axis.
 RgbImage drawHistogram(const std::vector<HistogramBin>& bins, int width, int height);
 
 // Throws naming the file when it cannot be written.
