@@ -4,8 +4,8 @@
 // A flow from a cell to a neighbour is clamp(k * (F - Fn), F / a, Fn / b). With a = b (heat
 // and smoke) and non-negative values the lower bound always wins, so a cell sends a fixed
 // share of its old value to each open neighbour: an eighth of its heat, a sixth of its
-// smoke. Water (a = 5, b = 3) sends between a fifth and about 0.235 of its old value,
-// never more than it holds, and no water is ever created or lost. Heat and smoke are not
+// smoke. Water (a = 5, b = 3) sends each open neighbour between a fifth and about 0.235
+// of its old value, so never more than it holds, and no water is created or lost. Heat and smoke are not
 // conserved: a cell at or below the cut-off is emptied (what it received this pass
 // included), and smoke decays by 0.1 per pass.
 #include <spdlog/spdlog.h>
@@ -21,80 +21,101 @@ using Gate = std::vector<std::vector<int>>;
 
 constexpr int closedCell = 1;
 
-// Applies the pass's cut-off to a cell of the working copy; true when it emptied the cell.
-using CutOff = bool (*)(float& cell);
-
-bool heatCutOff(float& cell) {
-    if (cell <= 0.02f) {
-        cell = 0;
-        return true;
+// Each rule is a type so that its cut-off and constants compile into its pass.
+struct HeatRule {
+    static constexpr const char* name = "heat";
+    static constexpr float flowFactor = 0.4f;
+    static constexpr float ownDivisor = 8;
+    static constexpr float neighbourDivisor = 8;
+    // Applies the cut-off to a cell of the working copy; true when it emptied the cell.
+    static bool cutOff(float& cell) {
+        if (cell <= 0.02f) {
+            cell = 0;
+            return true;
+        }
+        return false;
     }
-    return false;
-}
-
-bool noCutOff(float& /*cell*/) { return false; }
-
-bool smokeCutOff(float& cell) {
-    if (cell <= 0.5f) {
-        cell = 0;
-        return true;
-    }
-    cell -= 0.1f;
-    if (cell < 0) {
-        cell = 0;
-    }
-    return false;
-}
-
-struct DiffusionRule {
-    const char* name;
-    float flowFactor;
-    float ownDivisor;
-    float neighbourDivisor;
-    CutOff cutOff;
 };
 
-constexpr DiffusionRule heatRule{"heat", 0.4f, 8, 8, heatCutOff};
-constexpr DiffusionRule waterRule{"water", 0.8f, 5, 3, noCutOff};
-constexpr DiffusionRule smokeRule{"smoke", 0.0001f, 6, 6, smokeCutOff};
+struct WaterRule {
+    static constexpr const char* name = "water";
+    static constexpr float flowFactor = 0.8f;
+    static constexpr float ownDivisor = 5;
+    static constexpr float neighbourDivisor = 3;
+    static bool cutOff(float& /*cell*/) { return false; }
+};
 
-float flowBetween(float own, float neighbour, const DiffusionRule& rule) {
-    const double scaled = static_cast<double>(rule.flowFactor) * static_cast<double>(own - neighbour);
-    return clamp(static_cast<float>(scaled), own / rule.ownDivisor, neighbour / rule.neighbourDivisor);
-}
+struct SmokeRule {
+    static constexpr const char* name = "smoke";
+    static constexpr float flowFactor = 0.0001f;
+    static constexpr float ownDivisor = 6;
+    static constexpr float neighbourDivisor = 6;
+    static bool cutOff(float& cell) {
+        if (cell <= 0.5f) {
+            cell = 0;
+            return true;
+        }
+        cell -= 0.1f;
+        if (cell < 0) {
+            cell = 0;
+        }
+        return false;
+    }
+};
 
-void exchange(Field& field, Field& work, const Gate& gate, const DiffusionRule& rule, int x, int y, int nx, int ny) {
-    if (gate[nx][ny] == closedCell) {
+template <typename Rule>
+void trade(float own, float neighbour, int neighbourGate, float& ownWork, float& neighbourWork) {
+    if (neighbourGate == closedCell) {
         return;
     }
-    const float flow = flowBetween(field[x][y], field[nx][ny], rule);
-    work[x][y] -= flow;
-    work[nx][ny] += flow;
+    const double scaled = static_cast<double>(Rule::flowFactor) * static_cast<double>(own - neighbour);
+    const float flow = clamp(static_cast<float>(scaled), own / Rule::ownDivisor, neighbour / Rule::neighbourDivisor);
+    ownWork -= flow;
+    neighbourWork += flow;
 }
 
-void diffuse(Field& field, Field& work, const Gate& gate, const DiffusionRule& rule) {
+// One column and its working copy and gate, read through raw pointers in the sweep.
+struct Column {
+    const float* field = nullptr;
+    float* work = nullptr;
+    const int* gate = nullptr;
+};
+
+Column column(const Field& field, Field& work, const Gate& gate, int x) {
+    return {field[x].data(), work[x].data(), gate[x].data()};
+}
+
+// Neighbours in the order north, west, south, east; every flow reads the field as it
+// was before the pass.
+template <typename Rule>
+void diffuse(Field& field, Field& work, const Gate& gate) {
     if (static_cast<int>(field.size()) != MAP_WIDTH || static_cast<int>(gate.size()) != MAP_WIDTH) {
-        SPDLOG_WARN("The {} pass ran before the grids were initialised; skipped", rule.name);
+        SPDLOG_WARN("The {} pass ran before the grids were initialised; skipped", Rule::name);
         return;
     }
     work = field;
     for (int x = 0; x < MAP_WIDTH; ++x) {
         const int height = static_cast<int>(work[x].size());
+        const Column own = column(field, work, gate, x);
+        const Column west = x > 0 ? column(field, work, gate, x - 1) : Column{};
+        const Column east = x + 1 < MAP_WIDTH ? column(field, work, gate, x + 1) : Column{};
         for (int y = 0; y < height; ++y) {
-            if (gate[x][y] == closedCell || rule.cutOff(work[x][y])) {
+            float& cell = own.work[y];
+            if (own.gate[y] == closedCell || Rule::cutOff(cell)) {
                 continue;
             }
-            if (y - 1 >= 0) {
-                exchange(field, work, gate, rule, x, y, x, y - 1);
+            const float value = own.field[y];
+            if (y > 0) {
+                trade<Rule>(value, own.field[y - 1], own.gate[y - 1], cell, own.work[y - 1]);
             }
-            if (x - 1 >= 0) {
-                exchange(field, work, gate, rule, x, y, x - 1, y);
+            if (west.field != nullptr) {
+                trade<Rule>(value, west.field[y], west.gate[y], cell, west.work[y]);
             }
             if (y + 1 < height) {
-                exchange(field, work, gate, rule, x, y, x, y + 1);
+                trade<Rule>(value, own.field[y + 1], own.gate[y + 1], cell, own.work[y + 1]);
             }
-            if (x + 1 < MAP_WIDTH) {
-                exchange(field, work, gate, rule, x, y, x + 1, y);
+            if (east.field != nullptr) {
+                trade<Rule>(value, east.field[y], east.gate[y], cell, east.work[y]);
             }
         }
     }
@@ -103,8 +124,8 @@ void diffuse(Field& field, Field& work, const Gate& gate, const DiffusionRule& r
 
 }  // namespace
 
-void simulateHeat() { diffuse(heat, newHeat, blocks, heatRule); }
-void simulateCompression() { diffuse(pressure, newPressure, waterBlocks, waterRule); }
-void simulateSmoke() { diffuse(smoke, newSmoke, blocks, smokeRule); }
+void simulateHeat() { diffuse<HeatRule>(heat, newHeat, blocks); }
+void simulateCompression() { diffuse<WaterRule>(pressure, newPressure, waterBlocks); }
+void simulateSmoke() { diffuse<SmokeRule>(smoke, newSmoke, blocks); }
 
 }  // namespace ca_sim

@@ -3,8 +3,14 @@
 #include <magic_enum/magic_enum.hpp>
 
 #include "app/content.h"
+#include "combat/action_selection.h"
+#include "combat/attack_resolution.h"
+#include "combat/combatants.h"
+#include "combat/rule_tables.h"
 #include "combat/vocabulary.h"
 #include "combat/vocabulary_tables.h"
+#include "services/random.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -121,6 +127,89 @@ TEST(ShippedCombatContent, AvailableActionsFileIsValidAndNamesRealStatesAndActio
             EXPECT_TRUE(magic_enum::enum_cast<ActionEvent>(action.get<std::string>()).has_value()) << action.dump();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedContentInPlay : public testsupport::CombatWorld {
+protected:
+    void SetUp() override {
+        CombatWorld::SetUp();
+        savedWounds = combatAttackWoundsJSON;
+        savedStates = combatActionToStateJSON;
+        combatAttackWoundsJSON = init::readJSONFile(raws + "combat_attack_wounds_map.json");
+        combatActionToStateJSON = init::readJSONFile(raws + "combat_action_to_state_map.json");
+    }
+    void TearDown() override {
+        combatAttackWoundsJSON = savedWounds;
+        combatActionToStateJSON = savedStates;
+        CombatWorld::TearDown();
+    }
+    nlohmann::json savedWounds;
+    nlohmann::json savedStates;
+};
+
+TEST_F(ShippedContentInPlay, EveryResolvedActionRollsOnEveryTargetWithoutAContentError) {
+    const auto defender = makeCombatant("Bo");
+    setStates(defender, {CombatantState::COMBAT_READY});
+    for (const auto action : resolvedActions()) {
+        const auto name = std::string(magic_enum::enum_name(action));
+        for (const auto target : game::actionEventToBodyPartTargetMap[action]) {
+            for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+                rng::seed(seed);
+                EXPECT_NO_THROW(game::generateWoundForBodyPart(name, target)) << name;
+                EXPECT_NO_THROW(game::generateStateChangeForActionEvent(defender, action)) << name;
+            }
+        }
+    }
+}
+
+// Two fighters trade blows for a while, each picking its action and target from the
+// shared generator; the whole fight is a function of the seed.
+std::vector<std::string> seededFight(entt::entity ana, entt::entity bo, std::uint32_t seed) {
+    rng::seed(seed);
+    std::vector<std::string> transcript;
+    for (int turn = 0; turn < 60; ++turn) {
+        const auto attacker = turn % 2 == 0 ? ana : bo;
+        const auto defender = turn % 2 == 0 ? bo : ana;
+        const auto action = game::decideNextAction(attacker);
+        if (!game::isActionOffensive(action)) {
+            transcript.push_back(std::string(magic_enum::enum_name(action)));
+            continue;
+        }
+        const auto& targets = game::actionEventToBodyPartTargetMap[action];
+        const int target = rng::uniformInt(0, static_cast<int>(targets.size()) - 1);
+        const auto result = game::executeAttackActionEventOnBodyPart(attacker, defender, action,
+                                                                     targets[static_cast<std::size_t>(target)]);
+        transcript.push_back(fmt::format("{} {} {} {} {} {} {} {}", magic_enum::enum_name(result.actionEvent),
+                                         magic_enum::enum_name(result.targetBodyPart),
+                                         magic_enum::enum_name(result.sourceBodyPart),
+                                         magic_enum::enum_name(result.resultingWound),
+                                         magic_enum::enum_name(result.resultingBreakableBodyPart),
+                                         result.actionEventSuccessful, result.counterResult.countered,
+                                         result.resultingChangedStates.size()));
+    }
+    return transcript;
+}
+
+TEST_F(ShippedContentInPlay, ASeededFightReplaysExactly) {
+    testsupport::LogCapture quiet;
+    auto fight = [this](std::uint32_t seed) {
+        const auto ana = makeCombatant("Ana", 5, 5);
+        const auto bo = makeCombatant("Bo", 6, 5);
+        setStates(ana, {CombatantState::COMBAT_READY});
+        setStates(bo, {CombatantState::COMBAT_READY});
+        auto transcript = seededFight(ana, bo, seed);
+        transcript.push_back(fmt::format("{} {}", combatant(ana).wounds.size(), combatant(bo).painLevels.size()));
+        registry.destroy(ana);
+        registry.destroy(bo);
+        return transcript;
+    };
+    const auto first = fight(2024);
+    EXPECT_EQ(fight(2024), first);
+    EXPECT_NE(fight(2025), first);
 }
 
 }  // namespace

@@ -77,38 +77,40 @@ private:
     }
 
     // Walks from `from` through (x, y) in the same direction until something makes a cell worth a stop.
+    // Each pass of the loop is one step of the line (the tail of the recursion); only diagonal steps
+    // branch into straight scans.
     Coord find_jump_point(int x, int y, const Coord& from) {
         const int dx = x - from.first;
         const int dy = y - from.second;
-        if (!passable(x, y)) {
-            return {-1, -1};
-        }
-        if (Coord{x, y} == goal_) {
-            return {x, y};
-        }
-        if (has_forced_neighbour(x, y, dx, dy)) {
-            return {x, y};
-        }
-        const Coord here{x, y};
-        if (dx != 0 && dy != 0) {
-            if (find_jump_point(x + dx, y, here) != Coord{-1, -1} || find_jump_point(x, y + dy, here) != Coord{-1, -1}) {
-                return here;
+        for (;; x += dx, y += dy) {
+            if (!passable(x, y)) {
+                return {-1, -1};
+            }
+            if (Coord{x, y} == goal_ || has_forced_neighbour(x, y, dx, dy)) {
+                return {x, y};
+            }
+            if (dx != 0 && dy != 0) {
+                const Coord here{x, y};
+                if (find_jump_point(x + dx, y, here) != Coord{-1, -1} || find_jump_point(x, y + dy, here) != Coord{-1, -1}) {
+                    return here;
+                }
             }
         }
-        return find_jump_point(x + dx, y + dy, here);
     }
 
+    // A blocked cell beside the line with an open cell beyond it. The blocked side is tested first: along
+    // open ground it is the test that fails, so most cells cost two look-ups instead of four.
     [[nodiscard]] bool has_forced_neighbour(int x, int y, int dx, int dy) const {
         if (dx != 0 && dy != 0) {
-            return (passable(x - dx, y + dy) && !passable(x - dx, y)) ||
-                   (passable(x + dx, y - dy) && !passable(x, y - dy));
+            return (!passable(x - dx, y) && passable(x - dx, y + dy)) ||
+                   (!passable(x, y - dy) && passable(x + dx, y - dy));
         }
         if (dy == 0) {
-            return (passable(x + dx, y + 1) && !passable(x, y + 1)) ||
-                   (passable(x + dx, y - 1) && !passable(x, y - 1));
+            return (!passable(x, y + 1) && passable(x + dx, y + 1)) ||
+                   (!passable(x, y - 1) && passable(x + dx, y - 1));
         }
-        return (passable(x + 1, y + dy) && !passable(x + 1, y)) ||
-               (passable(x - 1, y + dy) && !passable(x - 1, y));
+        return (!passable(x + 1, y) && passable(x + 1, y + dy)) ||
+               (!passable(x - 1, y) && passable(x - 1, y + dy));
     }
 };
 

@@ -19,7 +19,9 @@ public:
         return matrix_[static_cast<std::size_t>(c.first) + static_cast<std::size_t>(c.second) * width_];
     }
     [[nodiscard]] bool is_off(const Coord& c) const {
-        return c.first < 0 || c.first >= width_ || c.second < 0 || c.second >= height_;
+        // One unsigned comparison per axis also rejects negative coordinates.
+        return static_cast<unsigned>(c.first) >= static_cast<unsigned>(width_) ||
+               static_cast<unsigned>(c.second) >= static_cast<unsigned>(height_);
     }
     [[nodiscard]] bool is_passable(const Coord& c, Cost max = std::numeric_limits<Cost>::max()) const {
         if (is_off(c)) {

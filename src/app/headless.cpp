@@ -1,0 +1,69 @@
+#include "app/headless.h"
+
+#include "app/app_state.h"
+#include "app/content.h"
+#include "app/systems_update.h"
+#include "combat/driver.h"
+#include "combat/vitals.h"
+#include "names/name_gen.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "tasks/combat_start_listener.h"
+#include "ui/message_log.h"
+#include "world/components.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+#include "worldgen/world_generation.h"
+
+namespace headless {
+
+void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
+    registry.clear();
+    map.clear();
+    init::clearContentTables();
+    init::setAssetsDirectory(assetsDirectory);
+    init::loadJSONData();
+    init::loadConfigFileValues();
+    init::initECS();
+    for (auto* syllables : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
+                            &name_gen::end_syllables_first, &name_gen::start_syllables_last,
+                            &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
+        syllables->clear();
+    }
+    name_gen::init();  // start-up loads the syllables twice; names are drawn as in the game
+    name_gen::init();
+    event::init();
+    task_system::init();
+    rng::seed(seed);
+    combat::combatUpdateTimer = 0;
+    combat::bloodLossTimer = 0;
+    gui::textLog = {util::processText(gui::output)};
+}
+
+void makeFloorMap(int width, int height) {
+    worldWidth = width;
+    worldHeight = height;
+    worldgen::createTileGrid(width, height);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const auto tile = map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            registry.emplace<TileComponent>(tile);
+            const auto fx = static_cast<float>(x);
+            const auto fy = static_cast<float>(y);
+            registry.emplace<LocationComponent>(tile, fx, fy, std::string{}, fx, fy);
+        }
+    }
+}
+
+void generateWorld() { init::initWorld(worldGenCurrentStep); }
+
+void step(float dt) {
+    game::update(dt);
+    updateSystems(dt);
+}
+
+void run(float seconds, float dt) {
+    for (float elapsed = 0; elapsed < seconds; elapsed += dt) step(dt);
+}
+
+}  // namespace headless

@@ -1,0 +1,369 @@
+#include "combat/attack_resolution.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "app/content.h"
+#include "combat/action_selection.h"
+#include "combat/animation_feedback.h"
+#include "combat/combatant_state.h"
+#include "combat/rule_tables.h"
+#include "combat/tile_movement.h"
+#include "combat/vocabulary_tables.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+// One exchange takes its random draws in this order, so a seeded fight replays exactly:
+//  1. skill fumble (Bernoulli), only when the defender is the more skilled;
+//  2. slip on blood (Bernoulli), only when the defender's tile holds blood; it replaces draw 1;
+//  3. the attacker's limb (uniform index over the action's limbs), always;
+//  4. pain fumble (Bernoulli), only when even the attacker's least painful limb hurts
+//     more than MODERATE_PAIN;
+//  5. the wound (uniform float), unless the action's wound list is empty;
+//  6. the counter action (uniform index), only when the defender has one available;
+//  7. the counter roll (uniform float), always;
+//  8. the counter's own fumble (uniform float), only when the counter roll succeeded;
+//  then, only when a wound lands: one float per inner-part candidate until one breaks,
+//  one float for the state change, and the Bernoulli trials of the state it applies.
+// The sidestep of a successful evasive counter draws its directions between 8 and the wound.
+
+namespace game {
+namespace {
+
+const char* const woundsFile = "combat_attack_wounds_map.json";
+const char* const statesFile = "combat_action_to_state_map.json";
+
+template <typename Enum>
+Enum parseName(const std::string& name, const char* file, const std::string& action) {
+    const auto value = magic_enum::enum_cast<Enum>(name);
+    if (!value) {
+        throw std::runtime_error(
+            fmt::format("{}: {}: \"{}\" is not a {}", file, action, name, magic_enum::enum_type_name<Enum>()));
+    }
+    return *value;
+}
+
+// Re-throws a JSON error naming the content file and the action being read.
+template <typename Step>
+auto readingContent(const char* file, const std::string& action, Step step) {
+    try {
+        return step();
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(fmt::format("{}: {}: {}", file, action, e.what()));
+    }
+}
+
+bool holds(const CombatantComponent& cc, CombatantState state) {
+    const auto found = cc.applicableStates.find(state);
+    return found != cc.applicableStates.end() && found->second;
+}
+
+// The name of the last blood-named thing on the tile under a position; splatters are
+// listed with the tile's liquids, anything else with its entities.
+std::optional<std::string> bloodUnder(const LocationComponent& where) {
+    const auto column = static_cast<long>(where.x);
+    const auto row = static_cast<long>(where.y);
+    if (column < 0 || row < 0 || column >= static_cast<long>(map.size()) ||
+        row >= static_cast<long>(map[static_cast<std::size_t>(column)].size())) {
+        return std::nullopt;
+    }
+    const auto* tile = registry.try_get<TileComponent>(map[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+    if (tile == nullptr) return std::nullopt;
+    std::optional<std::string> liquid;
+    for (const auto* list : {&tile->entitiesOnTile, &tile->liquidsOnTile}) {
+        for (const auto entity : *list) {
+            const auto* info = registry.try_get<InfoComponent>(entity);
+            if (info != nullptr && info->name.find("blood") != std::string::npos) liquid = info->name;
+        }
+    }
+    return liquid;
+}
+
+// The lowest worst pain among the limbs that could perform the action, read from the
+// attacker's own body: a fighter fumbles because it hurts, not because its opponent does.
+DegreesOfPain lowestPainAmong(const CombatantComponent& attacker, const std::vector<BodyPart>& candidates,
+                              std::string_view actionName) {
+    auto lowest = DegreesOfPain::EXCRUCIATING_PAIN;
+    auto bodyPartToUse = BodyPart::NONE;
+    for (const auto part : candidates) {
+        const auto pains = attacker.painLevels.find(part);
+        if (pains == attacker.painLevels.end() || pains->second.empty()) {
+            lowest = DegreesOfPain::NONE;
+            bodyPartToUse = part;
+            break;
+        }
+        const auto worst = *std::max_element(pains->second.begin(), pains->second.end());
+        if (worst < lowest) {
+            lowest = worst;
+            bodyPartToUse = part;
+        }
+    }
+    if (bodyPartToUse == BodyPart::NONE) SPDLOG_ERROR("No body part to use for action {}", actionName);
+    return lowest;
+}
+
+// The defender's answer: draws 6 to 8. An incapacitated defender neither counters nor
+// lets the attacker fumble, so it also clears attackerFumbled.
+ActionEventCounterResult rollCounter(entt::entity attacker, entt::entity defender, ActionEvent action,
+                                     bool& attackerFumbled) {
+    const auto& attackerSkill = registry.get<CombatantComponent>(attacker).combatSkillLevel;
+    const auto& defenderCombatant = registry.get<CombatantComponent>(defender);
+    const auto& defenderSkill = defenderCombatant.combatSkillLevel;
+    const auto& name = registry.get<InfoComponent>(defender).name;
+
+    const auto pool = generateActionEventPoolForCombatant(defender);
+    const auto& counters = possibleCountersForActionEventMap[action];
+    SPDLOG_DEBUG("Opponent {} has {} possible actions", name, pool.size());
+    for (const auto a : pool) SPDLOG_DEBUG("[-- Possible action for opponent {}: {}]", name, magic_enum::enum_name(a));
+    SPDLOG_DEBUG("Opponent {} has {} possible counters", name, counters.size());
+    for (const auto a : counters) SPDLOG_DEBUG("[-- Possible counter for opponent {}: {}]", name, magic_enum::enum_name(a));
+
+    std::vector<ActionEvent> available;
+    std::copy_if(counters.begin(), counters.end(), std::back_inserter(available),
+                 [&](ActionEvent a) { return std::find(pool.begin(), pool.end(), a) != pool.end(); });
+    SPDLOG_DEBUG("-- Opponent {} has {} possible counters after check against action pool", name, available.size());
+    for (const auto a : available) SPDLOG_DEBUG("-- Possible counter for opponent {}: {}", name, magic_enum::enum_name(a));
+
+    ActionEventCounterResult counter;
+    if (!available.empty()) {
+        const int index = rng::uniformInt(0, static_cast<int>(available.size()) - 1);
+        counter.actionEvent = available[static_cast<std::size_t>(index)];
+        SPDLOG_DEBUG("-- Opponent {} will counter with {}", name, magic_enum::enum_name(counter.actionEvent));
+    } else {
+        SPDLOG_DEBUG("-- Opponent {} will not counter", name);
+    }
+
+    const float counterChance = defenderSkill > attackerSkill
+                                    ? counterChancePerSkillAdvantage * (defenderSkill - attackerSkill)
+                                    : baseCounterChance;
+    const float counterDraw = rng::uniformFloat();
+    counter.countered = counterDraw < counterChance;
+
+    if (holds(defenderCombatant, CombatantState::UNCONSCIOUS) || holds(defenderCombatant, CombatantState::PARALYZED) ||
+        holds(defenderCombatant, CombatantState::STUNNED)) {
+        counter.countered = false;
+        attackerFumbled = false;
+    }
+
+    const float counterFumbleChance = std::max(0.0f, counterFumbleChancePerSkillDeficit * (attackerSkill - defenderSkill));
+    if (counter.countered) {
+        const float fumbleDraw = rng::uniformFloat();
+        counter.fumbled = fumbleDraw < counterFumbleChance;
+    }
+    if (counter.actionEvent == ActionEvent::NONE) counter.fumbled = true;
+    return counter;
+}
+
+std::map<CombatantState, bool> changedStates(const std::map<CombatantState, bool>& before,
+                                             const std::map<CombatantState, bool>& after) {
+    std::map<CombatantState, bool> changed;
+    for (const auto& [state, value] : after) {
+        const auto old = before.find(state);
+        const bool was = old != before.end() && old->second;
+        if (value != was) changed[state] = value;
+    }
+    return changed;
+}
+
+}  // namespace
+
+ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatant, entt::entity combatant,
+                                                     ActionEvent action, BodyPart bodyPartTarget) {
+    if (isActionDefensive(action) || isActionEvasive(action) || isActionRecovery(action)) {
+        SPDLOG_ERROR("Invalid action event category passed to executeAttackActionEventOnBodyPart");
+        return {};
+    }
+    const auto actionName = std::string(magic_enum::enum_name(action));
+    bool fumbled = false;
+    bool slipped = false;
+    auto& attacker = registry.get<CombatantComponent>(sourceCombatant);
+    auto& defender = registry.get<CombatantComponent>(combatant);
+    const auto& defenderLocation = registry.get<LocationComponent>(combatant);
+    const auto& defenderName = registry.get<InfoComponent>(combatant).name;
+    if (attacker.isDead || defender.isDead) {
+        SPDLOG_DEBUG("Combatant {} or {} is dead", defenderName, sourceCombatant);
+        return {};
+    }
+
+    if (defender.combatSkillLevel > attacker.combatSkillLevel) {
+        fumbled = rng::bernoulli(skillFumbleChance);
+        SPDLOG_DEBUG("{}: Fumbled(due to skill level): {}", defenderName, fumbled);
+    }
+
+    const auto liquid = bloodUnder(defenderLocation);
+    if (liquid) {
+        slipped = rng::bernoulli(slipOnBloodChance);
+        fumbled = slipped;
+        SPDLOG_DEBUG("{}: Fumbled(due to blood): {}", defenderName, fumbled);
+    }
+
+    const auto& candidates = possibleBodyPartsForActionEventMap[action];
+    if (candidates.empty()) {
+        SPDLOG_ERROR("No body parts usable for action {}", actionName);
+        SPDLOG_ERROR("No body part to use for action {}", actionName);
+        return {};
+    }
+    const auto lowestPain = lowestPainAmong(attacker, candidates, actionName);
+    const int limbIndex = rng::uniformInt(0, static_cast<int>(candidates.size()) - 1);
+    const auto sourceBodyPart = candidates[static_cast<std::size_t>(limbIndex)];
+    if (lowestPain > DegreesOfPain::MODERATE_PAIN) {
+        const bool painFumble = rng::bernoulli(painFumbleChance);
+        if (painFumble) fumbled = true;
+    }
+
+    const auto wound = generateWoundForBodyPart(actionName, bodyPartTarget);
+
+    const auto counter = rollCounter(sourceCombatant, combatant, action, fumbled);
+    const bool counterTook = counter.countered && !counter.fumbled;
+    if (counterTook) {
+        SPDLOG_DEBUG("Opponent {} successfully countered with {}. Handling tile movement.", defenderName,
+                     magic_enum::enum_name(counter.actionEvent));
+        handleTileMovementForAction(counter.actionEvent, sourceCombatant, combatant);
+    }
+
+    const auto statesBefore = defender.applicableStates;
+    auto newState = CombatantState::ERROR;
+    auto organ = BreakableBodyPart::NONE;
+
+    if (wound == WoundType::NONE || counterTook || fumbled) {
+        SPDLOG_DEBUG("No wound applied to body part. Either attacker fumbled, opponent countered, or the wound was NONE");
+        SPDLOG_DEBUG("Opponent countered: {}", counter.countered);
+        SPDLOG_DEBUG("Counter fumbled: {}", counter.fumbled);
+        SPDLOG_DEBUG("Attacker fumbled: {}", fumbled);
+    } else {
+        deliverWound(combatant, wound, bodyPartTarget);
+        SPDLOG_DEBUG("Wound applied to body part: {}", magic_enum::enum_name(wound));
+        event::dispatcher.trigger(event::TouchEvent{sourceCombatant, combatant, sourceBodyPart, bodyPartTarget});
+        organ = generateBreakableBodyPartForWoundType(wound, bodyPartTarget);
+        if (organ != BreakableBodyPart::NONE) defender.breakableBodyPartDamageSeverity[organ] += attacker.combatSkillLevel;
+        newState = generateStateChangeForActionEvent(combatant, action);
+    }
+
+    if (newState != CombatantState::ERROR) attemptToApplyNewState(combatant, newState);
+    recalibrateCombatantState(combatant);
+
+    auto changed = changedStates(statesBefore, defender.applicableStates);
+    const auto knockedDown = changed.find(CombatantState::ON_GROUND);
+    if (knockedDown != changed.end() && knockedDown->second) {
+        event::dispatcher.trigger(event::CollisionEvent{sourceCombatant, combatant});
+    }
+
+    ActionEventResult result;
+    result.actionEvent = action;
+    result.targetBodyPart = bodyPartTarget;
+    result.sourceBodyPart = sourceBodyPart;
+    result.resultingWound = wound;
+    result.resultingBreakableBodyPart = organ;
+    result.resultingChangedStates = std::move(changed);
+    result.actionEventSuccessful = !fumbled;
+    result.counterResult = counter;
+    result.environmentFumble = slipped;
+    if (slipped) result.nameOfEnvironmentFumbleLiquid = *liquid;
+
+    createEnvironmentEventsAfterCombat(result);
+    updateAnimationsFromCombatResult(combatant, result);
+    return result;
+}
+
+WoundType generateWoundForBodyPart(std::string actionString, BodyPart bodyPartTarget) {
+    return readingContent(woundsFile, actionString, [&] {
+        const auto& wounds = combatAttackWoundsJSON.at(actionString).at("woundTypes");
+        SPDLOG_DEBUG("-- Size of wounds array for action {} is {}", actionString, wounds.size());
+        if (wounds.empty()) {
+            SPDLOG_DEBUG("No wounds for action {}", actionString);
+            return WoundType::NONE;
+        }
+        const auto& allowed = possibleWoundsForBodyPartMap[bodyPartTarget];
+        const float draw = rng::uniformFloat();
+        float runningTotal = 0;
+        for (const auto& element : wounds) {
+            runningTotal += element.at("chance").get<float>();
+            const auto typeName = element.at("type").get<std::string>();
+            const auto type = parseName<WoundType>(typeName, woundsFile, actionString);
+            if (draw >= runningTotal) continue;
+            if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) return type;
+            SPDLOG_DEBUG("Wound type {} is not valid for body part {}. Continuing wound search", typeName,
+                         magic_enum::enum_name(bodyPartTarget));
+        }
+        if (runningTotal == 0.0f) {
+            SPDLOG_ERROR("No wound type found. Check if the chance values are set correctly in the json file.");
+        }
+        return WoundType::NONE;
+    });
+}
+
+void deliverWound(entt::entity targetEntity, WoundType woundType, BodyPart bodyPartTarget) {
+    auto& cc = registry.get<CombatantComponent>(targetEntity);
+    SPDLOG_DEBUG("Size of wound map is {}", cc.wounds.size());
+    SPDLOG_DEBUG("Body part is {}", magic_enum::enum_name(bodyPartTarget));
+    cc.wounds[bodyPartTarget].push_back(woundType);
+    if (woundTypeToCategoryMap[woundType] == WoundCategory::OPEN_WOUND) {
+        cc.bloodLossRatePerSecond[bodyPartTarget] += bloodLossRatePerOpenWound;
+        cc.painLevels[bodyPartTarget].push_back(woundTypeToPainLevelMap[woundType]);
+    }
+}
+
+BreakableBodyPart generateBreakableBodyPartForWoundType(WoundType woundType, BodyPart bodyPartTarget) {
+    const auto& candidates = bodyPartToBreakableBodyPartMap[bodyPartTarget][woundType];
+    if (candidates.empty()) {
+        SPDLOG_DEBUG("No breakable body parts for body part {} and wound type {}", magic_enum::enum_name(bodyPartTarget),
+                     magic_enum::enum_name(woundType));
+        return BreakableBodyPart::NONE;
+    }
+    auto& chances = woundTypeToBreakableBodyPartInjuryChanceMap[bodyPartTarget][woundType];
+    for (const auto candidate : candidates) {
+        const float chance = chances[candidate];
+        const float draw = rng::uniformFloat();
+        if (draw < chance) {
+            SPDLOG_DEBUG("Chance to damage breakable body part {} is met.", magic_enum::enum_name(candidate));
+            return candidate;
+        }
+    }
+    SPDLOG_DEBUG("Chance to damage breakable body part for wound {} is not met.", magic_enum::enum_name(woundType));
+    return BreakableBodyPart::NONE;
+}
+
+CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionEvent action) {
+    const auto actionName = std::string(magic_enum::enum_name(action));
+    const auto& held = registry.get<CombatantComponent>(combatant).applicableStates;
+    auto admitted = [&](CombatantState candidate) {
+        for (const auto& [state, active] : held) {
+            if (!active) continue;
+            const auto& allowed = validStateTransitionsMap[state];
+            if (std::find(allowed.begin(), allowed.end(), candidate) != allowed.end()) return true;
+        }
+        return false;
+    };
+    return readingContent(statesFile, actionName, [&] {
+        const auto member = combatActionToStateJSON.at(actionName);
+        const float draw = rng::uniformFloat();
+        float runningTotal = 0;
+        // The JSON library keeps members sorted by name, so they are visited in that order.
+        for (const auto& [stateName, value] : member.items()) {
+            runningTotal += value.at("chance").get<float>();
+            if (runningTotal < draw) continue;
+            const auto state = parseName<CombatantState>(stateName, statesFile, actionName);
+            if (admitted(state)) {
+                SPDLOG_DEBUG("State change {} is valid for action {}", stateName, actionName);
+                return state;
+            }
+        }
+        if (runningTotal == 0.0f) {
+            SPDLOG_ERROR("No state change found. Check if the chance values are set correctly in the json file.");
+        }
+        return CombatantState::ERROR;
+    });
+}
+
+void createEnvironmentEventsAfterCombat(ActionEventResult) {}
+
+void processActionSequence(entt::entity, entt::entity, std::vector<ActionEvent>) {}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "combat/driver.h"
+
+#include <spdlog/spdlog.h>
+
+#include "combat/vitals.h"
+#include "tasks/task_queue.h"
+#include "world/components.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+
+namespace game {
+
+void update(float) {}
+
+entt::entity findCombatantinRange(entt::entity combatant, float range) {
+    const auto& here = registry.get<LocationComponent>(combatant);
+    for (const auto other : registry.view<LocationComponent, CombatantComponent>()) {
+        if (other == combatant) continue;
+        const auto& candidate = registry.get<CombatantComponent>(other);
+        if (!candidate.canAttack || candidate.isDead) continue;
+        const auto& there = registry.get<LocationComponent>(other);
+        if (util::getDistance(here.x, here.y, there.x, there.y) < range) return other;
+    }
+    return entt::null;
+}
+
+}  // namespace game
+
+namespace combat {
+
+float combatUpdateTimer = 0;
+
+namespace {
+
+// Replaces the attacker's queue with a walk to the tile east of the target.
+void assignSeekOutCombat(entt::entity attacker, entt::entity target) {
+    task_system::resetTaskQueue(attacker);
+    const auto& there = registry.get<LocationComponent>(target);
+    AtomicTaskComponent seek;
+    seek.taskID = TaskID::SEEK_OUT_COMBAT;
+    seek.targetLocation = {there.x + 1, there.y};
+    seek.targetEntity = target;
+    registry.get<CombatantComponent>(attacker).listOfTargets.push_back(target);
+    SPDLOG_DEBUG("Adding {} to list of targets for combatant1", target);
+    registry.get<AssignedTaskComponent>(attacker).taskQueue.push_back(seek);
+    task_system::validateTaskQueue(attacker);
+    task_system::printCurrentTaskQueue(attacker);
+    SPDLOG_DEBUG("Assigned task to bear entity {}, target location: ({}, {})", attacker, there.x, there.y);
+}
+
+}  // namespace
+
+// Vitals run for every living combatant every frame. Once an idle attacker has to
+// wait for the assignment timer, the rest of the frame assigns nothing.
+void updateCombatants(float delta) {
+    combat::bloodLossTimer += delta;
+    bool assignmentsClosed = false;
+    for (const auto entity : registry.view<CombatantComponent>()) {
+        auto& combatant = registry.get<CombatantComponent>(entity);
+        if (combatant.isDead) continue;
+        game::updateCombatantVitals(entity, delta);
+        if (assignmentsClosed) continue;
+        if (!combatant.canAttack) {
+            task_system::resetTaskQueue(entity);
+            continue;
+        }
+        combatUpdateTimer += delta;
+        const auto target = game::findCombatantinRange(entity, opponentSearchRange);
+        if (target == entt::null) {
+            SPDLOG_DEBUG("No target found for combatant {}", entity);
+            continue;
+        }
+        if (registry.get<EntityStateComponent>(entity).workerState != WorkerState::IDLE) continue;
+        if (combatUpdateTimer < secondsBetweenAssignments) {
+            assignmentsClosed = true;
+            continue;
+        }
+        combatUpdateTimer = 0;
+        assignSeekOutCombat(entity, target);
+    }
+}
+
+}  // namespace combat

@@ -1,0 +1,28 @@
+// The combat driver: each frame every living combatant's vitals advance, and idle
+// attackers are sent to walk up to an opponent within range.
+#pragma once
+
+#include <entt/entt.hpp>
+
+#include "world/world_state.h"  // game::isPaused
+
+namespace game {
+
+void update(float delta);
+
+// The first other living attacker strictly closer than `range` tiles, or null.
+entt::entity findCombatantinRange(entt::entity combatant, float range);
+
+}  // namespace game
+
+namespace combat {
+
+// Seconds towards the next seek-out-combat assignment, shared by all combatants.
+extern float combatUpdateTimer;
+
+constexpr float opponentSearchRange = 10.0f;
+constexpr float secondsBetweenAssignments = 5.0f;
+
+void updateCombatants(float delta);
+
+}  // namespace combat

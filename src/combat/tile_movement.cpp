@@ -1,0 +1,63 @@
+#include "combat/tile_movement.h"
+
+#include <algorithm>
+#include <map>
+
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "services/events.h"
+#include "services/random.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+namespace game {
+namespace {
+
+using MD = MovementDirection;
+
+const std::map<MovementDirection, Vector2> directionOffsets = {
+    {MD::NORTH, {0, -1}},     {MD::SOUTH, {0, 1}},      {MD::EAST, {1, 0}},       {MD::WEST, {-1, 0}},
+    {MD::NORTHEAST, {1, -1}}, {MD::NORTHWEST, {-1, -1}}, {MD::SOUTHEAST, {1, 1}}, {MD::SOUTHWEST, {-1, 1}},
+};
+
+const ActionEvent sidesteps[] = {ActionEvent::EVADE_DUCK, ActionEvent::EVADE_ROLL, ActionEvent::EVADE_JUMP_AWAY,
+                                 ActionEvent::EVADE_SLIP};
+
+}  // namespace
+
+void applyOneTileMovement(Vector2& newLoc, MovementDirection direction) {
+    const auto offset = directionOffsets.find(direction);
+    if (offset == directionOffsets.end()) {
+        SPDLOG_ERROR("Invalid movement direction");
+        return;
+    }
+    newLoc.x += offset->second.x;
+    newLoc.y += offset->second.y;
+}
+
+void handleTileMovementForAction(ActionEvent action, entt::entity fighter, entt::entity opponent) {
+    if (std::find(std::begin(sidesteps), std::end(sidesteps), action) == std::end(sidesteps)) {
+        SPDLOG_DEBUG("Action {} does not require tile movement", magic_enum::enum_name(action));
+        return;
+    }
+    const auto& from = registry.get<LocationComponent>(fighter);
+    const auto& blocked = registry.get<LocationComponent>(opponent);
+    Vector2 newLoc;
+    do {
+        newLoc = {from.x, from.y};
+        const int direction = rng::uniformInt(0, 7);
+        applyOneTileMovement(newLoc, static_cast<MovementDirection>(direction));
+    } while (newLoc.x == blocked.x && newLoc.y == blocked.y);
+
+    SPDLOG_DEBUG("Moving fighter {} to new location due to action {}: ({}, {})", fighter, magic_enum::enum_name(action),
+                 newLoc.x, newLoc.y);
+    // Listeners still see the old position.
+    event::dispatcher.trigger(event::MoveEvent{fighter, newLoc.x, newLoc.y});
+    registry.patch<LocationComponent>(fighter, [&](LocationComponent& location) {
+        location.x = newLoc.x;
+        location.y = newLoc.y;
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "tasks/combat_start_listener.h"
+
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "tasks/task_queue.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+namespace task_system {
+
+TaskSystemListener taskSystemListenerObject;
+
+void TaskSystemListener::triggerState(const event::TriggerStateChangeEvent& event) {
+    SPDLOG_DEBUG("TaskSystemListener: Entity {} has triggered a state change event. New state: {}. Clearing all current "
+                 "tasks for this entity.",
+                 event.targetEntity, magic_enum::enum_name(event.state));
+    resetTaskQueue(event.targetEntity);
+    registry.get<EntityStateComponent>(event.targetEntity).workerState = event.state;
+    if (event.state != WorkerState::FIGHTING) return;
+    registry.get<CombatantComponent>(event.targetEntity).listOfTargets.push_back(event.initiatorEntity);
+    SPDLOG_DEBUG("Entity {}, iniatiator of combat, has been added to the list of targets for entity {}",
+                 event.initiatorEntity, event.targetEntity);
+}
+
+void init() {
+    event::dispatcher.sink<event::TriggerStateChangeEvent>()
+        .connect<&TaskSystemListener::triggerState>(taskSystemListenerObject);
+}
+
+}  // namespace task_system

@@ -1,0 +1,227 @@
+#include "ui/game_gui.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <magic_enum/magic_enum.hpp>
+#include <spdlog/spdlog.h>
+
+#include "app/app_state.h"
+#include "app/content.h"
+#include "combat/combatant_state.h"
+#include "combat/vocabulary_tables.h"
+#include "services/time_system.h"
+#include "ui/gui_state.h"
+#include "ui/log_view.h"
+#include "world/components.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+
+namespace gui {
+
+std::map<entt::entity, bool> isEntityStatsWindowOpen;
+ImTextCustomization tc;
+
+namespace {
+
+const ImColor white{255, 255, 255};
+const ImColor red{255, 0, 0};
+const ImColor green{0, 255, 0};
+const ImColor yellow{255, 255, 0};
+const ImColor cyan{0, 255, 255};
+
+constexpr ImGuiWindowFlags overlayFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoBringToFrontOnFocus |
+    ImGuiWindowFlags_NoNav;
+
+void coloured(ImTextCustomization& custom, const std::string& text, const ImColor& colour, bool wrapped = true) {
+    custom.Clear();
+    custom.Range(text.c_str(), text.c_str() + text.size()).TextColor(colour);
+    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size(), wrapped, false, &custom);
+}
+
+void fullScreenOverlay(const char* name) {
+    ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize, ImGuiCond_Always);
+    ImGui::Begin(name, nullptr, overlayFlags);
+}
+
+void showPauseScreen() {
+    if (!game::isPaused) return;
+    fullScreenOverlay("PauseScreen");
+    coloured(tc, "Game Paused - Space Bar to unpause", white);
+    ImGui::End();
+}
+
+void showStatsWindows() {
+    for (auto& [entity, open] : isEntityStatsWindowOpen) {
+        if (!open || !registry.valid(entity)) continue;
+        ImGui::SetNextWindowPos({100, 100}, ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize({200, 100}, ImGuiCond_FirstUseEver);
+        if (ImGui::Begin(statsWindowTitle(entity).c_str(), &open,
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+            printBodyStats(entity, tc);
+        }
+        ImGui::End();
+    }
+}
+
+void showRightClickMenu() {
+    if (!ImGui::BeginPopupContextVoid("RightClickMenu")) return;
+    if (ImGui::BeginMenu("Inspect")) {
+        for (const auto e : getListOfEntitiesOnTileAtMouseLocation()) {
+            const auto* info = registry.try_get<InfoComponent>(e);
+            if (!info) continue;
+            ImGui::PushID(static_cast<int>(entt::to_integral(e)));
+            if (ImGui::MenuItem(info->name.c_str())) isEntityStatsWindowOpen[e] = true;
+            ImGui::PopID();
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::EndPopup();
+}
+
+void showTooltip() {
+    const auto text = generateTooltipTextAtMouseLocation();
+    if (text.empty()) return;
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(450.0f);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+void showLogWindow() {
+    fullScreenOverlay("TransparentWindow");
+    // Until the player moves it (the toolkit remembers), the log sits bottom-left at a readable size.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos({10, display.y - 270}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({620, 260}, ImGuiCond_FirstUseEver);
+    ImGui::Begin("Orvandel");
+    ImGui::TextDisabled("%s", util::formatDate(gameTime).c_str());
+    ImGui::BeginChild("ScrollingRegion", {0, 0}, false, ImGuiWindowFlags_NoMove);
+    drawTextLog();
+    ImGui::EndChild();
+    ImGui::End();
+    ImGui::End();
+}
+
+std::string formatOneDecimal(float value) { return fmt::format("({:.1f})", value); }
+
+}  // namespace
+
+std::string statsWindowTitle(entt::entity creature) {
+    const auto* info = registry.try_get<InfoComponent>(creature);
+    return fmt::format("{}###stats{}", info ? info->name : std::string{}, creature);
+}
+
+void showGUI() {
+    showPauseScreen();
+    showStatsWindows();
+    showRightClickMenu();
+    if (ImGui::IsPopupOpen("RightClickMenu")) return;
+    showTooltip();
+    showLogWindow();
+}
+
+void showItemGUI() {}
+
+void printBodyStats(entt::entity combatant, ImTextCustomization& custom) {
+    auto* cc = registry.try_get<CombatantComponent>(combatant);
+    if (!cc) return;
+    for (auto part : magic_enum::enum_values<game::BodyPart>()) {
+        if (part == game::BodyPart::NONE) continue;
+        coloured(custom, std::string(magic_enum::enum_name(part)), white);
+        ImGui::SameLine();
+        coloured(custom, formatOneDecimal(cc->totalBloodLoss[part]), red);
+        ImGui::SameLine();
+        coloured(custom, game::getPainStringForBodyPart(combatant, part), red, false);
+        ImGui::Indent();
+        printWounds(combatant, part, custom);
+        ImGui::Unindent();
+    }
+    for (const auto& [part, severity] : cc->breakableBodyPartDamageSeverity) {
+        coloured(custom, std::string(magic_enum::enum_name(part)), white);
+        ImGui::SameLine();
+        coloured(custom, formatOneDecimal(severity), red);
+    }
+    coloured(custom, cc->isDead ? "Dead" : "Alive", cc->isDead ? red : green);
+    coloured(custom, cc->isArmed ? "Armed" : "Unarmed", red);
+    for (const auto& [state, active] : cc->applicableStates) {
+        if (!active) continue;
+        coloured(custom, game::stateShortHandMap[state], yellow);
+        ImGui::SameLine();
+        coloured(custom, fmt::format("({})", cc->stateDuration[state]), red);
+    }
+}
+
+void printWounds(entt::entity entity, game::BodyPart bodyPart, ImTextCustomization& custom) {
+    const auto& wounds = registry.get<CombatantComponent>(entity).wounds;
+    const auto found = wounds.find(bodyPart);
+    if (found == wounds.end()) return;
+    for (const auto wound : found->second) coloured(custom, game::woundTypeShorthandMap[wound], cyan);
+}
+
+std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation() {
+    if (!util::isTileWithinBounds(mouseClickTileLocationCache)) {
+        SPDLOG_DEBUG("getListOfEntitiesOnTileAtMouseLocation - Mouse location is out of bounds");
+        return {};
+    }
+    const auto tile = map[static_cast<int>(mouseClickTileLocationCache.x)][static_cast<int>(mouseClickTileLocationCache.y)];
+    const auto* tileComponent = registry.try_get<TileComponent>(tile);
+    if (!tileComponent) {
+        SPDLOG_DEBUG("getListOfEntitiesOnTileAtMouseLocation - Tile has no tile component");
+        return {};
+    }
+    return tileComponent->entitiesOnTile;
+}
+
+std::string generateTooltipTextAtMouseLocation() {
+    if (map.empty() || map[0].empty()) return {};
+    const Vector2 world = GetScreenToWorld2D(GetMousePosition(), camera);
+    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
+    const Vector2 tile{std::trunc(world.x / frame.width), std::trunc(world.y / frame.height)};
+    if (!util::isTileWithinBounds(tile)) return {};
+    return tooltipTextForTile(map[static_cast<int>(tile.x)][static_cast<int>(tile.y)]);
+}
+
+std::string tooltipTextForTile(entt::entity tile) {
+    const auto* tileComponent = registry.try_get<TileComponent>(tile);
+    if (!tileComponent) return {};
+    std::string text;
+    const auto appendItems = [&text](const std::vector<entt::entity>& items) {
+        for (const auto item : items) {
+            if (const auto* info = registry.try_get<InfoComponent>(item)) text += fmt::format("--{}\n", info->name);
+        }
+    };
+    for (const auto e : tileComponent->entitiesOnTile) {
+        const auto* info = registry.try_get<InfoComponent>(e);
+        if (!info) continue;
+        const auto* aqc = registry.try_get<AnimationQueueComponent>(e);
+        const auto* cc = registry.try_get<CombatantComponent>(e);
+        text += fmt::format("\u00b7{}{}{}{}\n", info->name,
+                            aqc ? fmt::format(" (DefAnim:{})", aqc->defaultAnimation.id) : std::string{}, "",
+                            cc && cc->isDead ? " (Dead)" : "");
+        if (const auto* inventory = registry.try_get<InventoryComponent>(e)) appendItems(inventory->items);
+        if (const auto* container = registry.try_get<ContainerComponent>(e)) appendItems(container->items);
+    }
+    for (const auto liquid : tileComponent->liquidsOnTile) {
+        if (!registry.all_of<BloodComponent>(liquid)) continue;
+        const auto* info = registry.try_get<InfoComponent>(liquid);
+        text += fmt::format("\u00b7{}\n", info ? info->name : std::string{});
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+}  // namespace gui
+
+namespace util {
+
+std::string getMuscleRankName(int muscleRank) {
+    return levelsJSON.at("muscle").at(static_cast<std::size_t>(muscleRank)).at("str").get<std::string>();
+}
+
+}  // namespace util

@@ -1,0 +1,37 @@
+// The in-game windows: pause screen, body-status windows, the right-click Inspect
+// menu, the tile tooltip and the message log window.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <entt/entt.hpp>
+
+#include "combat/vocabulary.h"
+#include "imgui_text_customization.h"
+
+namespace gui {
+
+extern std::map<entt::entity, bool> isEntityStatsWindowOpen;
+extern ImTextCustomization tc;
+
+void showGUI();
+void showItemGUI();
+void printBodyStats(entt::entity combatant, ImTextCustomization& tc);
+void printWounds(entt::entity entity, game::BodyPart bodyPart, ImTextCustomization& tc);
+
+std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation();
+std::string generateTooltipTextAtMouseLocation();
+// The tooltip for one tile entity: creatures with their inventories, then blood.
+std::string tooltipTextForTile(entt::entity tile);
+// Window title: the creature's name, with an identity of its own so namesakes get separate windows.
+std::string statsWindowTitle(entt::entity creature);
+
+}  // namespace gui
+
+namespace util {
+
+std::string getMuscleRankName(int muscleRank);
+
+}  // namespace util

@@ -1,0 +1,11 @@
+// Creature factories beyond the starting population.
+#pragma once
+
+#include <entt/entt.hpp>
+
+namespace factories {
+
+// A bear on a random tile; drawn from its sprite, it takes no part in fights.
+entt::entity makeBear();
+
+}  // namespace factories

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "app/content.h"
+#include "combat/driver.h"
+#include "names/name_gen.h"
+#include "services/random.h"
+#include "support/log_recorder.h"
+#include "support/temp_assets.h"
+#include "support/world_fixture.h"
+#include "world/factories.h"
+#include "world/starting_population.h"
+#include "world/world_state.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::LogRecorder;
+
+std::vector<std::string>* syllableLists[] = {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
+                                             &name_gen::end_syllables_first,   &name_gen::start_syllables_last,
+                                             &name_gen::middle_syllables_last, &name_gen::end_syllables_last};
+
+json frame(int number, int x) {
+    return {{"filename", "glyphs-" + std::to_string(number) + ".png"}, {"frame", {{"x", x}, {"y", 0}, {"w", 20}, {"h", 20}}}};
+}
+
+json animation(int sprite) {
+    return {{"frames", json::array({{{"sprite_number", sprite}, {"fg_color", "NONE"}, {"bg_color", "NONE"},
+                                     {"duration_seconds", 1}}})}};
+}
+
+class StartingPopulation : public testsupport::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        assets.write("graphics/cp437_20x20_sprites.json",
+                     {{"frames", json::array({frame(0, 0), frame(123, 40), frame(1371, 60)})}});
+        assets.write("raws/en/colors.json",
+                     json::array({{{"name", "STEAM_LORDS_PALETTE_7c94a1_PALE_BLUE_GREY"}, {"r", "124"}, {"g", "148"},
+                                   {"b", "161"}}}));
+        assets.write("graphics/animations.json",
+                     {{"combatant_default", animation(1)}, {"noncombatant_default", animation(2)}});
+        assets.write("raws/en/name_gen.json",
+                     {{"start_syllables_first", {"ka"}}, {"middle_syllables_first", {"ri"}},
+                      {"end_syllables_first", {"n"}}, {"start_syllables_last", {"vo"}},
+                      {"middle_syllables_last", {"l"}}, {"end_syllables_last", {"ek"}}});
+        assets.load();
+        for (auto* list : syllableLists) list->clear();
+        name_gen::init();
+    }
+    void TearDown() override {
+        for (auto* list : syllableLists) list->clear();
+        game::isPaused = false;
+        WorldTest::TearDown();
+        init::clearContentTables();
+        init::setAssetsDirectory("assets");
+    }
+    testsupport::TempAssets assets;
+};
+
+TEST_F(StartingPopulation, ThreeCreaturesStandOneEachOnTheirTiles) {
+    game::init();
+    EXPECT_EQ(entitiesOn(22, 21), std::vector<entt::entity>{game::combatant1});
+    EXPECT_EQ(entitiesOn(22, 25), std::vector<entt::entity>{game::combatant2});
+    EXPECT_EQ(entitiesOn(22, 29), std::vector<entt::entity>{game::debugJanice});
+    EXPECT_TRUE(entitiesOn(20, 20).empty()) << "the emplaced position lists nobody";
+    EXPECT_TRUE(entitiesOn(0, 0).empty()) << "the camera-focus entity is on no tile";
+    EXPECT_TRUE(game::isPaused);
+}
+
+TEST_F(StartingPopulation, TheFightersAreNamedAndReadyAndTheBystanderIsNot) {
+    game::init();
+    const struct {
+        entt::entity creature;
+        const char* id;
+        const char* name;
+        bool canAttack;
+        const char* animation;
+    } cases[] = {
+        {game::combatant1, "combatant1", "Karin Volek", true, "combatant_default"},
+        {game::combatant2, "combatant2", "Karin Volek", true, "combatant_default"},
+        {game::debugJanice, "janice", "Janice", false, "noncombatant_default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto& info = registry.get<InfoComponent>(c.creature);
+        EXPECT_EQ(info.id, c.id);
+        EXPECT_EQ(info.name, c.name);
+        const auto& combatant = registry.get<CombatantComponent>(c.creature);
+        EXPECT_EQ(combatant.canAttack, c.canAttack);
+        EXPECT_FALSE(combatant.isArmed);
+        EXPECT_EQ(combatant.combatSkillLevel, 0);
+        EXPECT_TRUE(combatant.wounds.empty());
+        EXPECT_EQ(combatant.painLevels.size(), 7u);
+        const auto& animation = registry.get<AnimationQueueComponent>(c.creature).defaultAnimation;
+        EXPECT_EQ(animation.id, c.animation);
+        EXPECT_EQ(animation.animationList.size(), 1u);
+        const auto& queue = registry.get<AssignedTaskComponent>(c.creature);
+        ASSERT_EQ(queue.taskQueue.size(), 1u);
+        EXPECT_FALSE(queue.taskQueue[0].isCompleted);
+        EXPECT_EQ(registry.get<EntityStateComponent>(c.creature).workerState, WorkerState::IDLE);
+        EXPECT_EQ(registry.get<HPComponent>(c.creature).maxHP, 1.0f);
+    }
+}
+
+TEST_F(StartingPopulation, EachCreatureCarriesItsOwnBucklerOffTheMap) {
+    game::init();
+    const std::pair<entt::entity, const char*> owners[] = {
+        {game::combatant1, "buckler"}, {game::combatant2, "buckler2"}, {game::debugJanice, "buckler3"}};
+    for (const auto& [owner, id] : owners) {
+        const auto& items = registry.get<InventoryComponent>(owner).items;
+        ASSERT_EQ(items.size(), 1u);
+        const auto buckler = items[0];
+        EXPECT_EQ(registry.get<InfoComponent>(buckler).id, id);
+        EXPECT_EQ(registry.get<InfoComponent>(buckler).name, "Buckler");
+        EXPECT_FALSE(registry.all_of<LocationComponent>(buckler));
+        const auto& sprite = registry.get<SpriteComponentASCII>(buckler);
+        EXPECT_EQ(sprite.spriteNumber, 123);
+        EXPECT_EQ(sprite.spriteFrame.x, 40);
+        EXPECT_EQ(sprite.fgColor.g, 148);
+    }
+}
+
+TEST_F(StartingPopulation, TheCameraGlidesToTheCentreOfFighterOnesTileInTwoSeconds) {
+    game::init();
+    const auto camera = game::tweenedCameraLocationEntity;
+    EXPECT_EQ(registry.get<LocationComponent>(camera).x, 0);
+    auto& tween = registry.get<TweenedLocationComponent>(camera).locationTween;
+    EXPECT_EQ(tween.duration(), 2000u);
+    const auto end = tween.peek(1.0f);
+    EXPECT_DOUBLE_EQ(end[0], 450.0);
+    EXPECT_DOUBLE_EQ(end[1], 430.0);
+}
+
+TEST_F(StartingPopulation, TheBodyPlanIsPrintedWithTheTorsoJoiningFiveParts) {
+    LogRecorder log;
+    game::init();
+    const auto torso = log.find("Node TORSO makes an edge with");
+    ASSERT_GE(torso, 0);
+    const auto texts = log.texts();
+    const std::vector<std::string> neighbours(texts.begin() + torso + 1, texts.begin() + torso + 6);
+    EXPECT_EQ(neighbours, (std::vector<std::string>{
+                              "\tNode NECK with edge weight = 10", "\tNode LEFT_ARM with edge weight = 10",
+                              "\tNode RIGHT_ARM with edge weight = 10", "\tNode RIGHT_LEG with edge weight = 10",
+                              "\tNode LEFT_LEG with edge weight = 10"}));
+    EXPECT_EQ(texts[static_cast<std::size_t>(torso) + 6], "Node LEFT_ARM makes an edge with");
+}
+
+TEST_F(StartingPopulation, ABearStandsOnARandomTileAndDoesNotFight) {
+    rng::seed(3);
+    LogRecorder log;
+    const auto bear = factories::makeBear();
+    const auto& at = registry.get<LocationComponent>(bear);
+    EXPECT_GE(at.x, 0);
+    EXPECT_LT(at.x, width);
+    EXPECT_GE(at.y, 0);
+    EXPECT_LT(at.y, height);
+    EXPECT_EQ(at.x, static_cast<int>(at.x));
+    EXPECT_EQ(entitiesOn(static_cast<int>(at.x), static_cast<int>(at.y)), std::vector<entt::entity>{bear});
+    EXPECT_EQ(registry.get<HPComponent>(bear).currentHP, 100);
+    EXPECT_TRUE(registry.get<AssignedTaskComponent>(bear).taskQueue[0].isCompleted);
+    EXPECT_EQ(registry.get<InfoComponent>(bear).name, "Bear");
+    EXPECT_EQ(registry.get<SpriteComponentASCII>(bear).spriteNumber, 1371);
+    EXPECT_FALSE(registry.any_of<CombatantComponent>(bear));
+    EXPECT_EQ(log.count(fmt::format("[ECS] Created bear entity {} at {}, {}", entt::to_integral(bear), at.x, at.y)), 1u);
+}
+
+}  // namespace
