@@ -42,13 +42,6 @@ void fromFile(const std::string& path, Step step) {
     }
 }
 
-int spriteNumberFromFilename(const std::string& filename) {
-    std::vector<std::string> pieces;
-    boost::split(pieces, filename, boost::is_any_of("-."));
-    if (pieces.size() < 2) throw std::runtime_error("sprite filename \"" + filename + "\" has no number");
-    return std::stoi(pieces[pieces.size() - 2]);
-}
-
 void loadSpriteFrames(const std::string& path) {
     fromFile(path, [] {
         for (const auto& cp437Sprite : cp437SpritesJSON.at("frames")) {
@@ -155,15 +148,17 @@ json readJSONFile(const std::string& path) {
     }
 }
 
-void loadJSONData() {
-    const auto configPath = assetsRoot() + "/config.json";
-    configJSON = readJSONFile(configPath);
-    std::string languagePath;
-    fromFile(configPath, [&] { languagePath = configJSON.at("game_language").get<std::string>(); });
-    SPDLOG_DEBUG("Got language path: {}", languagePath);
-    const auto raws = rawsDirectory();
+int spriteNumberFromFilename(const std::string& filename) {
+    std::vector<std::string> pieces;
+    boost::split(pieces, filename, boost::is_any_of("-."));
+    if (pieces.size() < 2) throw std::runtime_error("sprite filename \"" + filename + "\" has no number");
+    return std::stoi(pieces[pieces.size() - 2]);
+}
 
-    const std::pair<std::string, json*> files[] = {
+std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language) {
+    const auto raws = root + "/raws/" + language + "/";
+    const auto graphics = root + "/graphics/";
+    return {
         {raws + "activity.json", &activityJSON},
         {raws + "ui_strings.json", &uiStringsJSON},
         {raws + "colors.json", &colorsJSON},
@@ -175,21 +170,30 @@ void loadJSONData() {
         {raws + "name_gen.json", &namegenJSON},
         {raws + "professions.json", &professionJSON},
         {raws + "particle_effects.json", &particleEffectsJSON},
-        {graphicsPath("cp437_20x20_sprites.json"), &cp437SpritesJSON},
-        {graphicsPath("cp437_mappings.json"), &cp437MappingsJSON},
-        {graphicsPath("animations.json"), &animationsJSON},
+        {graphics + "cp437_20x20_sprites.json", &cp437SpritesJSON},
+        {graphics + "cp437_mappings.json", &cp437MappingsJSON},
+        {graphics + "animations.json", &animationsJSON},
         {raws + "worldgen.json", &worldGenJSON},
         {raws + "muscle.json", &muscleJSON},
         {raws + "time.json", &timeJSON},
         {raws + "levelCurves.json", &levelCurvesJSON},
-        {assetsRoot() + "/bts/bt_config.json", &behaviorTreeConfigJSON},
+        {root + "/bts/bt_config.json", &behaviorTreeConfigJSON},
         {raws + "items.json", &itemsJSON},
         {raws + "eng_synonyms.json", &thesaurusJSON},
         {raws + "combat_action_to_state_map.json", &combatActionToStateJSON},
         {raws + "combat_attack_wounds_map.json", &combatAttackWoundsJSON},
         {raws + "combat_available_actions_per_state.json", &combatAvailableActionsByStateJSON},
     };
-    for (const auto& [path, document] : files) *document = readJSONFile(path);
+}
+
+void loadJSONData() {
+    const auto configPath = assetsRoot() + "/config.json";
+    configJSON = readJSONFile(configPath);
+    std::string languagePath;
+    fromFile(configPath, [&] { languagePath = configJSON.at("game_language").get<std::string>(); });
+    SPDLOG_DEBUG("Got language path: {}", languagePath);
+    const auto raws = rawsDirectory();
+    for (const auto& [path, document] : contentFiles(assetsRoot(), languagePath)) *document = readJSONFile(path);
 
     loadSpriteFrames(graphicsPath("cp437_20x20_sprites.json"));
     loadCharacterMaps(graphicsPath("cp437_mappings.json"));

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <raylib.h>
@@ -60,5 +61,17 @@ void loadConfigFileValues();
 
 // Parses one file; errors name the file.
 json readJSONFile(const std::string& path);
+
+// One content file after "config.json": its path and the document it loads into.
+struct ContentFile {
+    std::string path;
+    json* document;
+};
+// Every content file in load order, under `root` with the raws of `language`.
+std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language);
+
+// The atlas cell named by a sprite file name: the number in its second-to-last piece
+// between '-' and '.' ("glyphs-7-12.png" is 12); throws when there is none.
+int spriteNumberFromFilename(const std::string& filename);
 
 }  // namespace init
