@@ -24,6 +24,8 @@ const std::vector<std::string> codeNamedAnimations = {
 const std::vector<std::string> codeNamedColors = {
     "STEAM_LORDS_PALETTE_170e19",
     "STEAM_LORDS_PALETTE_603b3a",
+    "STEAM_LORDS_PALETTE_775c4f",
+    "STEAM_LORDS_PALETTE_77744f",
     "PALE GOLDENROD",
     "DARK GOLDENROD",
     "STEAM_LORDS_PALETTE_a0b9ba_LIGHT_BLUE_GREEN",

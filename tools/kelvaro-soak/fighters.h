@@ -1,0 +1,14 @@
+// Fighters for the soak run: the same records as the starting population's fighters,
+// placed at random tiles of the world.
+#pragma once
+
+#include <vector>
+
+#include <entt/entt.hpp>
+
+namespace soak {
+
+// `count` fighters on tiles drawn from the shared generator (x then y for each).
+std::vector<entt::entity> placeFighters(int count);
+
+}  // namespace soak

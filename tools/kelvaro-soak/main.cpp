@@ -1,0 +1,135 @@
+// kelvaro-soak: the simulation without a window, the same systems as the frame loop,
+// with many fighters for a long simulated time. Prints the resident memory at every
+// ten simulated minutes and fails when a frame throws or a fight ends with a living
+// opponent still in range.
+// Usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] [--assets DIR]
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "app/content.h"
+#include "app/headless.h"
+#include "combat/driver.h"
+#include "fight_ledger.h"
+#include "fighters.h"
+#include "memory.h"
+#include "pathfinding/pathfinding_grid.h"
+#include "ui/message_log.h"
+#include "world/components.h"
+#include "world/world_state.h"
+
+namespace {
+
+// A fight between two fighters who reach each other is decided within minutes.
+constexpr float longFightSeconds = 300;
+
+struct Options {
+    int fighters = 100;
+    int size = 200;
+    int minutes = 60;
+    int fps = 60;
+    unsigned seed = 1337;
+    std::string assets = "assets";
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    const std::map<std::string, int*> numbers = {
+        {"--fighters", &options.fighters}, {"--size", &options.size}, {"--minutes", &options.minutes}, {"--fps", &options.fps}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (const auto number = numbers.find(key); number != numbers.end()) {
+            *number->second = std::stoi(argv[i + 1]);
+        } else if (key == "--seed") {
+            options.seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
+        } else if (key == "--assets") {
+            options.assets = argv[i + 1];
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1 && options.fighters > 1 && options.size > 0 && options.minutes > 0 && options.fps > 0;
+}
+
+std::size_t messageLogBytes() {
+    std::size_t bytes = 0;
+    for (const auto& entry : gui::textLog) bytes += entry.text.size() + entry.colorRanges.size() * 24;
+    return bytes;
+}
+
+int fightersOffTheMap(const std::vector<entt::entity>& fighters) {
+    int off = 0;
+    for (const auto fighter : fighters) {
+        const auto& location = registry.get<LocationComponent>(fighter);
+        const bool inside = location.x >= 0 && location.y >= 0 && location.x < static_cast<float>(worldWidth) &&
+                            location.y < static_cast<float>(worldHeight);
+        off += inside ? 0 : 1;
+    }
+    return off;
+}
+
+int livingFighters(const std::vector<entt::entity>& fighters) {
+    int alive = 0;
+    for (const auto fighter : fighters) alive += registry.get<CombatantComponent>(fighter).isDead ? 0 : 1;
+    return alive;
+}
+
+void printMark(int minute, const soak::FightLedger& ledger, const std::vector<entt::entity>& fighters, float now,
+               double wallSeconds) {
+    const auto memory = soak::residentMemory();
+    std::printf("t=%3d min  peak RSS %7.1f MiB  RSS %7.1f MiB  alive %3d  off the map %3d  fights ended %4d (death %4d, "
+                "out of range %3d)  ongoing %3d (longest %6.0f s)  log lines %6zu (%5.1f MiB)  wall %7.1f s\n",
+                minute, memory.peakKiB / 1024.0, memory.currentKiB / 1024.0, livingFighters(fighters),
+                fightersOffTheMap(fighters),
+                ledger.endedByDeath() + ledger.endedOutOfRange(), ledger.endedByDeath(), ledger.endedOutOfRange(),
+                ledger.ongoing(), ledger.longestOngoingSeconds(now), gui::textLog.size(),
+                messageLogBytes() / (1024.0 * 1024.0), wallSeconds);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] "
+                             "[--assets DIR]\n");
+        return 2;
+    }
+    spdlog::set_level(spdlog::level::warn);
+    const auto started = std::chrono::steady_clock::now();
+    const auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    try {
+        headless::initSimulation(options.assets, options.seed);
+        configJSON["world_data"] = {{"width", options.size}, {"height", options.size}};
+        headless::generateWorld();
+        init::initPathfinding();
+        const auto fighters = soak::placeFighters(options.fighters);
+        game::isPaused = false;
+
+        soak::FightLedger ledger{combat::opponentSearchRange};
+        const float dt = 1.0f / static_cast<float>(options.fps);
+        const long framesPerMinute = 60L * options.fps;
+        printMark(0, ledger, fighters, 0, wall());
+        for (long frame = 1; frame <= framesPerMinute * options.minutes; ++frame) {
+            headless::step(dt);
+            const float now = static_cast<float>(frame) / static_cast<float>(options.fps);
+            ledger.observe(fighters, now);
+            if (frame % (framesPerMinute * 10) == 0) printMark(static_cast<int>(frame / framesPerMinute), ledger, fighters, now, wall());
+        }
+        const float end = static_cast<float>(options.minutes) * 60.0f;
+        auto faults = ledger.faults();
+        for (const auto& line : ledger.describeEngagedLongerThan(longFightSeconds, end)) faults.push_back("unended " + line);
+        for (const auto& fault : faults) std::printf("FAULT %s\n", fault.c_str());
+        std::printf("soak: %d fighters, %dx%d tiles, %d simulated minutes at %d frames per second: %s\n",
+                    options.fighters, options.size, options.size, options.minutes, options.fps,
+                    faults.empty() ? "ok" : "some fights did not end in a death or out of range");
+        return faults.empty() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::printf("soak: exception after %.1f s of wall time: %s\n", wall(), e.what());
+        return 1;
+    }
+}
