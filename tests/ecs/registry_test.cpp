@@ -54,6 +54,21 @@ TEST_F(RegistrySignals, DestroySignalSeesTheComponentOnRemoveAndOnDestroy) {
     EXPECT_FALSE(reg.any_of<Position>(a));
 }
 
+struct SeenOnlyByAListener {};
+void onPositionDestroyedLookingElsewhere(entt::registry& reg, entt::entity e) {
+    calls.push_back(reg.all_of<SeenOnlyByAListener>(e) ? "tagged" : "untagged");
+}
+
+TEST_F(RegistrySignals, DestroyListenerMayTouchATypeTheRegistryHasNotSeenYet) {
+    reg.on_destroy<Position>().connect<&onPositionDestroyedLookingElsewhere>();
+    const auto e = reg.create();
+    reg.emplace<Position>(e);
+    for (int i = 0; i < 64; ++i) reg.emplace<Name>(reg.create());  // more pools before the listener adds one
+    reg.destroy(e);
+    EXPECT_EQ(calls, std::vector<std::string>{"untagged"});
+    EXPECT_FALSE(reg.valid(e));
+}
+
 TEST(Registry, RecyclingBumpsTheVersionAndInvalidatesTheOldHandle) {
     entt::registry reg;
     const auto first = reg.create();
