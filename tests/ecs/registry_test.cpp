@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <entt/entt.hpp>
@@ -115,6 +116,34 @@ TEST(Registry, EachAllowsDestroyingTheVisitedEntity) {
     });
     EXPECT_EQ(visits, 10);
     EXPECT_EQ(reg.size<Position>(), 5u);
+}
+
+template <std::size_t N>
+struct SeenFirstInAListener {};
+
+template <std::size_t... N>
+void touchUnseenTypes(entt::registry& reg, entt::entity e, std::index_sequence<N...>) {
+    (static_cast<void>(reg.all_of<SeenFirstInAListener<N>>(e)), ...);
+}
+
+void touchManyUnseenTypes(entt::registry& reg, entt::entity e) {
+    touchUnseenTypes(reg, e, std::make_index_sequence<96>{});
+}
+
+struct Later {
+    int value = 0;
+};
+
+// The listener grows the registry's table of pools while destroy walks it.
+TEST(Registry, DestroyListenerMayTouchComponentTypesNotSeenBefore) {
+    entt::registry reg;
+    const auto e = reg.create();
+    reg.emplace<Position>(e);
+    reg.emplace<Later>(e);
+    reg.on_destroy<Position>().connect<&touchManyUnseenTypes>();
+    reg.destroy(e);
+    EXPECT_FALSE(reg.valid(e));
+    EXPECT_EQ(reg.size<Later>(), 0u);
 }
 
 TEST(Registry, GetOrEmplaceAndEmplaceOrReplace) {
