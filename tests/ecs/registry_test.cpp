@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <entt/entt.hpp>
@@ -52,21 +53,6 @@ TEST_F(RegistrySignals, DestroySignalSeesTheComponentOnRemoveAndOnDestroy) {
     reg.destroy(b);
     EXPECT_EQ(calls, (std::vector<std::string>{"destroy 1.000000", "destroy 2.000000"}));
     EXPECT_FALSE(reg.any_of<Position>(a));
-}
-
-struct SeenOnlyByAListener {};
-void onPositionDestroyedLookingElsewhere(entt::registry& reg, entt::entity e) {
-    calls.push_back(reg.all_of<SeenOnlyByAListener>(e) ? "tagged" : "untagged");
-}
-
-TEST_F(RegistrySignals, DestroyListenerMayTouchATypeTheRegistryHasNotSeenYet) {
-    reg.on_destroy<Position>().connect<&onPositionDestroyedLookingElsewhere>();
-    const auto e = reg.create();
-    reg.emplace<Position>(e);
-    for (int i = 0; i < 64; ++i) reg.emplace<Name>(reg.create());  // more pools before the listener adds one
-    reg.destroy(e);
-    EXPECT_EQ(calls, std::vector<std::string>{"untagged"});
-    EXPECT_FALSE(reg.valid(e));
 }
 
 TEST(Registry, RecyclingBumpsTheVersionAndInvalidatesTheOldHandle) {
@@ -130,6 +116,34 @@ TEST(Registry, EachAllowsDestroyingTheVisitedEntity) {
     });
     EXPECT_EQ(visits, 10);
     EXPECT_EQ(reg.size<Position>(), 5u);
+}
+
+template <std::size_t N>
+struct SeenFirstInAListener {};
+
+template <std::size_t... N>
+void touchUnseenTypes(entt::registry& reg, entt::entity e, std::index_sequence<N...>) {
+    (static_cast<void>(reg.all_of<SeenFirstInAListener<N>>(e)), ...);
+}
+
+void touchManyUnseenTypes(entt::registry& reg, entt::entity e) {
+    touchUnseenTypes(reg, e, std::make_index_sequence<96>{});
+}
+
+struct Later {
+    int value = 0;
+};
+
+// The listener grows the registry's table of pools while destroy walks it.
+TEST(Registry, DestroyListenerMayTouchComponentTypesNotSeenBefore) {
+    entt::registry reg;
+    const auto e = reg.create();
+    reg.emplace<Position>(e);
+    reg.emplace<Later>(e);
+    reg.on_destroy<Position>().connect<&touchManyUnseenTypes>();
+    reg.destroy(e);
+    EXPECT_FALSE(reg.valid(e));
+    EXPECT_EQ(reg.size<Later>(), 0u);
 }
 
 TEST(Registry, GetOrEmplaceAndEmplaceOrReplace) {

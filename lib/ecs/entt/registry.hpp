@@ -131,9 +131,9 @@ public:
     // Removes every component (running destroy signals), then recycles the index with a new version.
     void destroy(entity e) {
         if (!valid(e)) return;
-        // By index: a destroy listener may touch a type seen for the first time, which grows pools_.
-        for (std::size_t index = 0; index < pools_.size(); ++index) {
-            if (pools_[index] && pools_[index]->contains(e)) pools_[index]->remove(*this, e);
+        // By index: a destroy listener may touch a component type seen for the first time, which grows pools_.
+        for (std::size_t i = 0; i < pools_.size(); ++i) {
+            if (pools_[i] && pools_[i]->contains(e)) pools_[i]->remove(*this, e);
         }
         const auto index = to_entity(e);
         auto version = (to_version(e) + 1) & entity_version_mask;
