@@ -54,33 +54,33 @@ entt::entity makeBuckler(const char* id) {
     return buckler;
 }
 
-void makeCreature(const CreatureSpec& spec) {
+void makeCreature(const CreatureSpec& blueprint) {
     const auto creature = registry.create();
-    *spec.global = creature;
+    *blueprint.global = creature;
 
     auto& combatant = registry.emplace<CombatantComponent>(creature);
     combatant.isArmed = false;
     combatant.wounds.clear();
-    if (!spec.fights) {
+    if (!blueprint.fights) {
         combatant.canAttack = false;
         combatant.combatSkillLevel = 0;
     }
 
-    const std::string name = spec.fixedName != nullptr ? spec.fixedName : name_gen::generateFullName();
-    registry.emplace<InfoComponent>(creature, spec.id, name, spec.desc);
+    const std::string name = blueprint.fixedName != nullptr ? blueprint.fixedName : name_gen::generateFullName();
+    registry.emplace<InfoComponent>(creature, blueprint.id, name, blueprint.desc);
 
-    registry.emplace<AnimationQueueComponent>(creature).defaultAnimation = animationsMap[spec.defaultAnimation];
+    registry.emplace<AnimationQueueComponent>(creature).defaultAnimation = animationsMap[blueprint.defaultAnimation];
 
-    registry.emplace<LocationComponent>(creature, spec.emplacedAt.x, spec.emplacedAt.y);
+    registry.emplace<LocationComponent>(creature, blueprint.emplacedAt.x, blueprint.emplacedAt.y);
     // Before the first patch, so the tween starts on the creature's tile and every later step glides.
     registry.emplace<TweenedLocationComponent>(creature);
     registry.patch<LocationComponent>(creature, [&](LocationComponent& lc) {
-        lc.x = spec.placedAt.x;
-        lc.y = spec.placedAt.y;
+        lc.x = blueprint.placedAt.x;
+        lc.y = blueprint.placedAt.y;
     });
 
     auto& inventory = registry.emplace<InventoryComponent>(creature);
-    inventory.items.push_back(makeBuckler(spec.shieldID));
+    inventory.items.push_back(makeBuckler(blueprint.shieldID));
 
     registry.emplace<AssignedTaskComponent>(creature);
     registry.emplace<HPComponent>(creature);
@@ -117,7 +117,7 @@ void startCameraGlide() {
 
 void init() {
     isPaused = true;
-    for (const auto& spec : startingCreatures) makeCreature(spec);
+    for (const auto& blueprint : startingCreatures) makeCreature(blueprint);
     logBodyPartGraph();
     startCameraGlide();
 }
