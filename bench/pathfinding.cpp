@@ -4,9 +4,12 @@
 // Maps folder: --maps=DIR or the environment variable KELVARO_MOVINGAI_DIR; without one the run is skipped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 

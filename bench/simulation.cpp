@@ -1,5 +1,6 @@
 // Simulated game seconds per wall-clock second of the headless update: the starting
 // population fighting from start-up, and 200 fighters spread over a 200x200 world.
+// Diagnostics are filtered at info level: the simulation is measured, not the console.
 #include <benchmark/benchmark.h>
 
 #include <spdlog/spdlog.h>
@@ -67,6 +68,6 @@ void BM_TwoHundredFighters(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_StartingPopulation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoHundredFighters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartingPopulation)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoHundredFighters)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "names/name_gen.h"
 #include "services/events.h"
 #include "services/random.h"
+#include "services/time_system.h"
 #include "tasks/combat_start_listener.h"
 #include "ui/message_log.h"
 #include "world/components.h"
@@ -35,6 +36,9 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
     event::init();
     task_system::init();
     rng::seed(seed);
+    gameTime = GameWorldTime{};
+    timeSystem.currentElapsedSeconds = 0;
+    timeSystem.currentElapsedTicks = 0;
     combat::combatUpdateTimer = 0;
     combat::bloodLossTimer = 0;
     gui::textLog = {util::processText(gui::output)};

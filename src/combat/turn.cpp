@@ -71,11 +71,12 @@ BodyPart chooseTarget(ActionEvent action) {
     return parts[static_cast<std::size_t>(index)];
 }
 
-void resolveAttack(ActionEvent action, entt::entity attacker, entt::entity defender, BodyPart target) {
+ActionEventResult resolveAttack(ActionEvent action, entt::entity attacker, entt::entity defender, BodyPart target) {
     const auto result = executeAttackActionEventOnBodyPart(attacker, defender, action, target);
     generateMessagesForActionEvent(attacker, defender, result);
     updateAnimationsForCombatant(defender, result);
     updateAnimationsForCombatant(attacker, result);
+    return result;
 }
 
 void recover(entt::entity fighter, CombatantState cleared) {
@@ -94,10 +95,13 @@ void recover(entt::entity fighter, CombatantState cleared) {
 
 }  // namespace
 
+TurnObserver turnObserver;
+
 void handleOneTurnCombatForTwoEntities(ActionEvent action, entt::entity attacker, entt::entity defender) {
     const auto target = chooseTarget(action);
+    ActionEventResult result;
     if (resolvedActions.contains(action)) {
-        resolveAttack(action, attacker, defender, target);
+        result = resolveAttack(action, attacker, defender, target);
     } else if (counterOnlyActions.contains(action)) {
         SPDLOG_DEBUG("Action {} ignored - will be handled in the reaction", magic_enum::enum_name(action));
     } else if (const auto recovery = stateClearedByRecovery.find(action); recovery != stateClearedByRecovery.end()) {
@@ -105,6 +109,7 @@ void handleOneTurnCombatForTwoEntities(ActionEvent action, entt::entity attacker
     } else {
         SPDLOG_WARN("[ECS] Unhandled action event {}", magic_enum::enum_name(action));
     }
+    if (turnObserver) turnObserver(action, attacker, defender, result);
 }
 
 }  // namespace game

@@ -72,6 +72,8 @@ void makeCreature(const CreatureSpec& spec) {
     registry.emplace<AnimationQueueComponent>(creature).defaultAnimation = animationsMap[spec.defaultAnimation];
 
     registry.emplace<LocationComponent>(creature, spec.emplacedAt.x, spec.emplacedAt.y);
+    // Before the first patch, so the tween starts on the creature's tile and every later step glides.
+    registry.emplace<TweenedLocationComponent>(creature);
     registry.patch<LocationComponent>(creature, [&](LocationComponent& lc) {
         lc.x = spec.placedAt.x;
         lc.y = spec.placedAt.y;

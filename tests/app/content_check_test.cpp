@@ -245,7 +245,7 @@ TEST(ShippedContent, ChecksClean) {
 // Every name the sources ask for by a string literal must be on the checker's lists.
 std::set<std::string> namesInSources(const std::regex& pattern) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(KELVARO_SOURCE_DIR "/src")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("src")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         if (entry.path().filename().string().rfind("content_check", 0) == 0) continue;
         std::ifstream in(entry.path());

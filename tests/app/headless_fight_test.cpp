@@ -8,6 +8,7 @@
 #include "app/headless.h"
 #include "combat/driver.h"
 #include "support/log_recorder.h"
+#include "support/simulation_guard.h"
 #include "ui/message_log.h"
 #include "world/components.h"
 #include "world/starting_population.h"
@@ -49,16 +50,7 @@ FightRecord fightToTheDeath(std::uint32_t seed) {
 
 class HeadlessFight : public ::testing::Test {
 protected:
-    void TearDown() override {
-        registry.clear();
-        map.clear();
-        worldWidth = 0;
-        worldHeight = 0;
-        game::isPaused = false;
-        init::clearContentTables();
-        init::setAssetsDirectory("assets");
-        gui::textLog = {util::processText(gui::output)};
-    }
+    testsupport::SimulationGuard guard;
     static std::string id(entt::entity e) { return std::to_string(entt::to_integral(e)); }
 };
 

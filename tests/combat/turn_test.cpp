@@ -6,6 +6,7 @@
 #include "combat/turn.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
+#include "support/simulation_guard.h"
 #include "support/world_fixture.h"
 #include "ui/message_log.h"
 #include "world/world_state.h"
@@ -28,11 +29,11 @@ protected:
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
         combatActionToStateJSON = savedStates;
-        gui::textLog = {util::processText(gui::output)};
         WorldTest::TearDown();
     }
     nlohmann::json savedWounds;
     nlohmann::json savedStates;
+    testsupport::SimulationGuard guard;
     static std::map<CombatantState, bool>& statesOf(entt::entity e) {
         return registry.get<CombatantComponent>(e).applicableStates;
     }

@@ -101,6 +101,23 @@ TEST(GridMap, PictureShowsStartGoalPathExpandedCellsAndWalls) {
               "G@oo\n");
 }
 
+TEST(GridNodeArray, ResetGivesFreshDefaultNodesThatKnowTheirCell) {
+    fudge::GridNodeArray<double> nodes(3, 2);
+    nodes.reset();
+    auto& used = nodes.at(2, 1);
+    used.g_ = 5;
+    used.state_ = fudge::NodeState::closed;
+    used.parent_ = &nodes.at(0, 0);
+    EXPECT_EQ(nodes.at(2, 1).g_, 5) << "a node keeps its values between accesses";
+    nodes.reset();
+    const auto& fresh = nodes.at(2, 1);
+    EXPECT_EQ(fresh.c_, (Coord{2, 1}));
+    EXPECT_EQ(fresh.g_, -1);
+    EXPECT_EQ(fresh.f_, -1);
+    EXPECT_EQ(fresh.state_, fudge::NodeState::unexplored);
+    EXPECT_EQ(fresh.parent_, nullptr);
+}
+
 TEST(SearchStats, StartZeroedAndPrintFourLines) {
     fudge::SearchStats stats;
     stats.nodes_opened = 4;

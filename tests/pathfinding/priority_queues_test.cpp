@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <fudge/binary_heap.h>
@@ -79,6 +80,25 @@ TEST(HotQueue, KeepsTheFirstBandHotAndLaterBandsInBuckets) {
     EXPECT_EQ(queue.find(&nodes[1]), 0);
     EXPECT_EQ(drain(queue), (std::vector<int>{3, 0, 2, 1}));
     EXPECT_EQ(queue.threshold_, 3) << "empty bands are skipped on the way";
+}
+
+TEST(HotQueue, BandTakenFromABucketComesOutInPriorityOrder) {
+    // One node opens band 0; the rest share band 1 and arrive in scrambled order.
+    std::vector<double> priorities{0.0};
+    for (int i = 0; i < 31; ++i) {
+        priorities.push_back(1.45 + 0.04 * ((i * 17) % 31));
+    }
+    auto nodes = nodesWithPriorities(priorities);
+    Hot queue;
+    for (auto& n : nodes) {
+        queue.insert(&n);
+    }
+    std::vector<double> drained;
+    while (!queue.is_empty()) {
+        drained.push_back(queue.remove_front()->f_);
+    }
+    EXPECT_TRUE(std::is_sorted(drained.begin(), drained.end()));
+    EXPECT_EQ(drained.size(), nodes.size());
 }
 
 TEST(HotQueue, IncreasingAColdPriorityMovesTheNodeToItsNewBand) {

@@ -7,12 +7,12 @@ prepare_assets
 start_game
 wait_for_log "Loading + worldgen finished." 60
 sleep 2.5
-press_key space
+press_until_logged space "game::isPaused is now false"
 wait_for_log "is now starting combat at location" 60
 wait_for_log "has decided to do action" 60
-turns_before=$(grep -c "has decided to do" "$WORK/game.log" || true)
+turns_before=$(grep -ac "has decided to do" "$WORK/game.log" || true)
 sleep 4
-turns_after=$(grep -c "has decided to do" "$WORK/game.log" || true)
+turns_after=$(grep -ac "has decided to do" "$WORK/game.log" || true)
 [ "$turns_after" -gt "$turns_before" ] || fail "no further turns after the first exchange"
 screenshot fight >/dev/null
 python3 - "$WORK/game.log" <<'PY' || fail "the fighters are not on neighbouring tiles"

@@ -1,43 +1,41 @@
 #!/usr/bin/env bash
-# The pause screen shows at start and goes with Space; right-click on fighter one's
-# tile, Inspect, its name: a window titled with its name lists HEAD to RIGHT_LEG;
-# hovering a creature shows its tooltip.
+# Driven like a player: the pause screen shows at start and goes with Space; hovering
+# fighter one shows its tooltip; right-click on its tile, Inspect, its name: a window
+# titled with its name opens at (100, 100) and lists HEAD down to RIGHT_LEG.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 start_game
 wait_for_log "Loading + worldgen finished." 60
-sleep 3  # camera glide onto fighter one, which then sits at the screen centre (640, 360)
-name=$(grep -a -oE "Generated full name: .*" "$WORK/game.log" | head -1 | sed 's/Generated full name: //') || true
+move_mouse 1200 40
+sleep 3  # the camera glides onto fighter one, which then sits at the screen centre
 paused=$(screenshot paused)
+ocr_text "$paused" 400x30+0+0 | grep -q "Game Paused" || fail "no pause screen at start"
 
-# Hover fighter one: a tooltip appears next to the mouse.
 move_mouse 640 360
 move_mouse 642 361
 hover=$(screenshot hover)
-changed=$(convert "$paused" "$hover" -crop 300x120+645+365 +repage miff:- | compare -metric AE - null: 2>&1 || true)
+ocr_text "$hover" 420x40+660+362 | grep -q "DefAnim" || fail "no tooltip when hovering fighter one"
 
+# The popup opens at the mouse: "Inspect" is its first row, its submenu opens to the right.
 click 642 361 3
-sleep 0.3
-click 672 371 1   # "Inspect"
-sleep 0.3
+move_mouse 690 373
+move_mouse 692 373
 menu=$(screenshot menu)
-# The submenu opens to the right of "Inspect"; its first item is fighter one's name.
-inspect_x=$(python3 -c "print(672 + 120)")
-click "$inspect_x" 371 1
-sleep 0.5
+ocr_text "$menu" 200x30+640+360 | grep -q "nspect" || fail "no Inspect menu after a right-click"
+click 800 374 1
+move_mouse 1200 40
 stats=$(screenshot stats)
-xdotool search --name . >/dev/null 2>&1 || true
+ocr_text "$stats" 220x60+95+95 | grep -q "HEAD" || fail "no body-status window at (100, 100)"
+# Scroll the small window down to its last body part.
+move_mouse 190 170
+for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
+sleep 0.3
+scrolled=$(screenshot stats_scrolled)
+ocr_text "$scrolled" 220x110+95+95 | grep -q "LEG" || fail "the body-status window does not list the legs"
 
-press_key space
+press_until_logged space "game::isPaused is now false"
 sleep 0.5
 unpaused=$(screenshot unpaused)
-
-pause_share=$(convert "$paused" -crop 330x22+0+0 +repage -format "%[fx:100*mean]" info:)
-after_share=$(convert "$unpaused" -crop 330x22+0+0 +repage -format "%[fx:100*mean]" info:)
-awk "BEGIN{exit !($pause_share > $after_share)}" || fail "the pause text did not go away after Space ($pause_share vs $after_share)"
-[ "${changed%%.*}" -gt 200 ] || fail "no tooltip appeared when hovering fighter one"
-# The stats window opens at (100, 100): its title bar region changes from the paused frame.
-opened=$(convert "$paused" "$stats" -crop 200x100+100+100 +repage miff:- | compare -metric AE - null: 2>&1 || true)
-[ "${opened%%.*}" -gt 500 ] || fail "no body-status window at (100, 100)"
+! ocr_text "$unpaused" 400x30+0+0 | grep -q "Game Paused" || fail "the pause screen stayed after Space"
 echo "gui: ok"

@@ -7,13 +7,14 @@ GAME_BIN="$1"
 SOURCE_DIR="$2"
 WORK=$(mktemp -d /tmp/kelvaro-windowed.XXXXXX)
 SHOTS="${KELVARO_SHOTS:-$WORK}"
+mkdir -p "$SHOTS"
 GAME_PID=""
 XVFB_PID=""
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  [ -z "${KELVARO_KEEP:-}" ] && rm -rf "$WORK"
+  if [ -z "${KELVARO_KEEP:-}" ]; then rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 
@@ -41,7 +42,7 @@ start_game() {
 
 wait_for_log() {  # text, seconds
   local deadline=$((SECONDS + ${2:-60}))
-  while ! grep -qF -- "$1" "$WORK/game.log" 2>/dev/null; do
+  while ! grep -aqF -- "$1" "$WORK/game.log" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && fail "timed out waiting for log line: $1"
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $1"
     sleep 0.2
@@ -57,10 +58,20 @@ wait_for_window() {
 }
 
 # raylib polls input once per frame: hold each key or button for a few frames.
-press_key() { xdotool keydown "$1"; sleep 0.08; xdotool keyup "$1"; sleep 0.1; }
+press_key() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.2; }
+# Presses a key until the game logs the expected line (a loaded machine can drop a frame's poll).
+press_until_logged() {  # key, log text
+  local tries
+  for tries in 1 2 3 4 5; do
+    press_key "$1"
+    sleep 0.5
+    grep -aqF -- "$2" "$WORK/game.log" && return 0
+  done
+  fail "pressing $1 never produced: $2"
+}
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
 move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
-click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.08; xdotool mouseup "$3"; sleep 0.15; }
+click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouseup "$3"; sleep 0.2; }
 
 screenshot() { import -window root "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
 
@@ -75,14 +86,20 @@ distinct_colours() { convert "$1" -crop "$2" +repage -format "%k" info:; }
 # Number of differing pixels between two screenshots.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
-game_exit_status() {  # waits up to N seconds for the game to end, prints its status
+# Waits up to N seconds for the game to end and sets GAME_STATUS (not in a subshell: wait needs the parent).
+wait_game_exit() {
   local deadline=$((SECONDS + ${1:-20}))
   while kill -0 "$GAME_PID" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && fail "game did not exit"
     sleep 0.2
   done
-  local status=0
-  wait "$GAME_PID" || status=$?
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
-  echo "$status"
+}
+
+# Text in a screenshot region WxH+X+Y, read by OCR (enlarged, light text on dark made dark on light).
+ocr_text() {  # image, region
+  convert "$1" -crop "$2" +repage -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
+  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }

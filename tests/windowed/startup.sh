@@ -19,16 +19,18 @@ wait_for_log "Loading + worldgen finished." 120
 sleep 1.5
 main=$(screenshot main)
 
-order=$(grep -nE "Starting taskflow task INIT\.|Starting taskflow task WORLD_GEN\.|Loading \+ worldgen finished\." "$WORK/game.log" | cut -d: -f1 | tr '\n' ' ')
+order=$(grep -anE "Starting taskflow task INIT\.|Starting taskflow task WORLD_GEN\.|Loading \+ worldgen finished\." "$WORK/game.log" | cut -d: -f1 | tr '\n' ' ')
 set -- $order
 [ $# -eq 3 ] && [ "$1" -lt "$2" ] && [ "$2" -lt "$3" ] || fail "loading log lines out of order: $order"
 
 # The loading window: black screen with a lighter box in the middle and yellow text.
-[ "$(distinct_colours "$loading" 500x80+390+320)" -gt 2 ] || fail "no loading window in the middle of the screen"
+[ "$(distinct_colours "$loading" 600x40+340+276)" -gt 3 ] || fail "no loading window in the middle of the screen"
 share=$(colour_share "$main" 170e19)
 awk "BEGIN{exit !($share > 20)}" || fail "main game background 170e19 covers only $share%"
 
 press_key Escape
-status=$(game_exit_status 30)
-[ "$status" -eq 0 ] || fail "Escape ended the game with status $status"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null && press_key Escape
+wait_game_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "Escape ended the game with status $GAME_STATUS"
 echo "startup: ok"

@@ -103,6 +103,20 @@ TEST_F(StartingPopulation, TheFightersAreNamedAndReadyAndTheBystanderIsNot) {
     }
 }
 
+TEST_F(StartingPopulation, CreaturesGlideFromTheirStartingTileOnTheirFirstStep) {
+    game::init();
+    const auto fighter = game::combatant2;
+    moveTo(fighter, 23, 24);
+    auto& tween = registry.get<TweenedLocationComponent>(fighter).locationTween;
+    EXPECT_EQ(tween.duration(), 500u);
+    const auto start = tween.peek(0.0f);
+    EXPECT_DOUBLE_EQ(start[0], 22.0);
+    EXPECT_DOUBLE_EQ(start[1], 25.0);
+    const auto end = tween.peek(1.0f);
+    EXPECT_DOUBLE_EQ(end[0], 23.0);
+    EXPECT_DOUBLE_EQ(end[1], 24.0);
+}
+
 TEST_F(StartingPopulation, EachCreatureCarriesItsOwnBucklerOffTheMap) {
     game::init();
     const std::pair<entt::entity, const char*> owners[] = {

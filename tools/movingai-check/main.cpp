@@ -2,10 +2,12 @@
 // over GridMap (8-connected) and over JumpPointMap must find a path exactly when the reference search
 // finds one, agree on its cost, and return a path that is legal step by step.
 // Usage: movingai-check <maps folder> [--every N]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 

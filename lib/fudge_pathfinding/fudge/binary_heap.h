@@ -1,6 +1,7 @@
 // An implicit binary heap of node pointers whose top has the smallest priority value.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -50,12 +51,11 @@ public:
     void clear() override { queue_.clear(); }
     std::size_t size() override { return queue_.size(); }
 
-    // Takes over a whole batch of elements and orders them in one pass.
+    // Takes over a whole batch of elements and orders them in one pass. (down() cannot serve here: its
+    // final lift may climb above the subtree being built, into elements not yet ordered.)
     void assign(std::vector<Element>&& elements) {
         queue_ = std::move(elements);
-        for (std::size_t i = queue_.size() / 2; i > 0; --i) {
-            down(i - 1);
-        }
+        std::make_heap(queue_.begin(), queue_.end(), Node::less_priority);
     }
 
     std::vector<Element> queue_;

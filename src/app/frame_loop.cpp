@@ -1,0 +1,78 @@
+#include "app/frame_loop.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <raylib.h>
+
+#include "app/app_state.h"
+#include "app/colors.h"
+#include "app/systems_update.h"
+#include "combat/driver.h"
+#include "rlImGui.h"
+#include "services/animation_system.h"
+#include "services/tweening.h"
+#include "ui/game_gui.h"
+#include "ui/input.h"
+#include "ui/world_render.h"
+#include "world/world_state.h"
+
+namespace {
+
+std::string loadingText() {
+    const auto stage = loadingStages.find(loadingStateIndex);
+    return fmt::format("{}: {}", stage == loadingStages.end() ? "" : stage->second, worldGenCurrentStep.get());
+}
+
+}  // namespace
+
+void loadingScreenStateGameLoop() {
+    BeginDrawing();
+    ClearBackground({0, 0, 0, 255});
+    rlImGuiBegin();
+    ImGui::PushFont(uiFont12);
+
+    const ImVec2 size{ImGui::GetFontSize() * 50, ImGui::GetFrameHeight() * 7};
+    const ImVec2 position{static_cast<float>(screenWidth / 2) - size.x / 2,
+                          static_cast<float>(screenHeight / 2) - size.y / 2};
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::SetNextWindowPos(position, ImGuiCond_Always, {0, 0});
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(1.0f);
+    ImGui::Begin("not important", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoNavFocus);
+    const auto text = loadingText();
+    ImGui::SetCursorPosX((ImGui::GetWindowWidth() - ImGui::CalcTextSize(text.c_str()).x) * 0.5f);
+    ImGui::TextColored({1, 1, 0, 1}, "%s", text.c_str());
+    ImGui::End();
+    ImGui::PopStyleVar();
+
+    ImGui::PopFont();
+    rlImGuiEnd();
+    EndDrawing();
+}
+
+void mainGameStateGameLoop() {
+    BeginDrawing();
+    ClearBackground(util::getColor("STEAM_LORDS_PALETTE_170e19"));
+    rlImGuiBegin();
+    ImGui::PushFont(uiFont12);
+
+    input::processInput();
+    locationTweeningSystem.update(GetFrameTime() * 1000);
+    animationSystem.update(GetFrameTime());
+    systems::updateCameraTweening();
+    const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
+    if (!shouldPauseFromNoFocus && !game::isPaused) {
+        game::update(GetFrameTime());
+        updateSystems(GetFrameTime());
+    }
+    BeginMode2D(camera);
+    graphics::drawWorldMap(GetFrameTime());
+    EndMode2D();
+    gui::showGUI();
+
+    ImGui::PopFont();
+    rlImGuiEnd();
+    EndDrawing();
+}

@@ -1,0 +1,106 @@
+#include "app/startup.h"
+
+#include <taskflow/taskflow.hpp>
+#include <spdlog/spdlog.h>
+
+#include "ai/ai_system.h"
+#include "app/app_state.h"
+#include "app/content.h"
+#include "app/logging.h"
+#include "names/name_gen.h"
+#include "pathfinding/pathfinding_grid.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "tasks/combat_start_listener.h"
+#include "ui/gui_setup.h"
+#include "world/starting_population.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+#include "worldgen/world_generation.h"
+
+namespace init {
+namespace {
+
+tf::Executor& executor() {
+    static tf::Executor instance;
+    return instance;
+}
+tf::Taskflow taskflow;
+tf::Future<void> loadingRun;
+std::atomic<bool> worldGenFailed{false};
+
+void runInitTask() {
+    SPDLOG_DEBUG("Starting taskflow task INIT.");
+    initAI();
+    ai_system::init();
+    initSystems();
+    ++loadingStateIndex;
+    initECS();
+    ++loadingStateIndex;
+    camera.zoom = 1.5f;
+    camera.offset = {screenWidth / 2.0f, screenHeight / 2.0f};
+    rng::seed(configJSON.at("seed").get<std::uint32_t>());
+    ++loadingStateIndex;
+}
+
+void runWorldGenTask() {
+    SPDLOG_DEBUG("Starting taskflow task WORLD_GEN.");
+    initWorld(worldGenCurrentStep);
+    ++loadingStateIndex;
+    initPathfinding();
+}
+
+template <typename Task>
+void guarded(const char* name, Task task, std::atomic<bool>* failed = nullptr) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        SPDLOG_ERROR("Error in taskflow {} task: {}", name, e.what());
+        if (failed) *failed = true;
+    }
+}
+
+}  // namespace
+
+void base_init() {
+    setupLogging(spdlog::level::trace);
+    loadJSONData();
+    loadConfigFileValues();
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+    InitWindow(screenWidth, screenHeight, "Kelvaro");
+    initGUI();
+    loadTextures();
+    name_gen::init();
+    initECS();
+}
+
+void loadTextures() {
+    spriteAtlas = LoadTexture((assetsDirectory() + "/graphics/cp437_20x20_sprites.png").c_str());
+    gameWorldViewPort = LoadRenderTexture(gameWorldViewportWidth, gameWorldViewportHeight);
+}
+
+void initSystems() {
+    name_gen::init();
+    event::init();
+    task_system::init();
+}
+
+void startInitWithTaskflow(std::atomic<bool>& loadingDone) {
+    auto initTask = taskflow.emplace([] { guarded("INIT", runInitTask); }).name("INIT");
+    auto worldGenTask = taskflow.emplace([] { guarded("WORLD_GEN", runWorldGenTask, &worldGenFailed); }).name("WORLD_GEN");
+    initTask.precede(worldGenTask);
+    loadingRun = executor().run(taskflow, [&loadingDone] {
+        SPDLOG_DEBUG("Loading + worldgen finished.");
+        loadingDone = true;
+        if (!worldGenFailed) game::init();
+        currentGameState = GameState::MAIN_GAME;
+    });
+}
+
+void waitForLoading() {
+    if (loadingRun.valid()) loadingRun.wait();
+}
+
+bool worldGenerationFailed() { return worldGenFailed; }
+
+}  // namespace init

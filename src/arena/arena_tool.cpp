@@ -1,0 +1,59 @@
+#include "arena/arena_tool.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <spdlog/spdlog.h>
+
+#include "arena/csv.h"
+#include "arena/fight.h"
+#include "arena/histogram.h"
+#include "arena/progress.h"
+
+namespace arena {
+
+RunResult runFights(const Options& options, const ProgressFunction& progress) {
+    // The game logs every exchange at debug level; a batch of fights wants none of it.
+    spdlog::set_level(spdlog::level::off);
+    std::optional<WorldSize> requested;
+    if (options.worldWidth && options.worldHeight) requested = WorldSize{*options.worldWidth, *options.worldHeight};
+    const WorldSize world = prepareSimulation(options.assetsDirectory, requested);
+    const FightSettings settings{options.seed, options.skillA, options.skillB, options.timeLimitSeconds};
+    const int workers = options.workers > 0 ? options.workers : coreCount();
+
+    RunResult result;
+    result.description = {options.fights, options.seed,      options.skillA,
+                          options.skillB, world.width,       world.height,
+                          options.timeLimitSeconds, framesPerSecond, options.assetsDirectory};
+    result.records = runInWorkers(
+        options.fights, workers, [&settings](int index) { return runFight(settings, index); }, progress);
+    return result;
+}
+
+int runArenaTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    Options options;
+    try {
+        options = parseOptions(arguments);
+    } catch (const UsageError& error) {
+        err << "kelvaro-arena: " << error.what() << "\n\n" << usageText();
+        return exitUsage;
+    }
+    if (options.help) {
+        out << usageText();
+        return 0;
+    }
+    try {
+        ProgressBar bar(options.fights, stderr, progressWanted(options.quiet));
+        const RunResult run = runFights(options, [&bar](int done) { bar.update(done); });
+        bar.finish();
+        out << formatReport(run.description, summarize(run.records, frameSeconds));
+        if (!options.csvPath.empty()) writeCsvFile(options.csvPath, run.records, frameSeconds);
+        if (!options.histogramPath.empty()) writeHistogramPng(options.histogramPath, run.records, frameSeconds);
+    } catch (const std::exception& error) {
+        err << "kelvaro-arena: " << error.what() << "\n";
+        return exitFailure;
+    }
+    return 0;
+}
+
+}  // namespace arena

@@ -1,0 +1,98 @@
+#include "arena/fight.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "app/content.h"
+#include "app/headless.h"
+#include "arena/fight_observer.h"
+#include "arena/options.h"
+#include "combat/driver.h"
+#include "combat/turn.h"
+#include "services/random.h"
+#include "world/components.h"
+#include "world/starting_population.h"
+#include "world/world_state.h"
+
+namespace arena {
+namespace {
+
+bool isDead(entt::entity fighter) { return registry.get<CombatantComponent>(fighter).isDead; }
+
+double totalBloodLoss(entt::entity fighter) {
+    double total = 0;
+    for (const auto& [part, loss] : registry.get<CombatantComponent>(fighter).totalBloodLoss) total += loss;
+    return total;
+}
+
+Outcome outcomeOf(bool deadA, bool deadB) {
+    if (deadA == deadB) return Outcome::DRAW;
+    return deadB ? Outcome::SIDE_A_WINS : Outcome::SIDE_B_WINS;
+}
+
+}  // namespace
+
+WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize) {
+    headless::initSimulation(assetsDirectory, 0);
+    if (worldSize) {
+        auto& worldData = configJSON.at("world_data");
+        worldData["width"] = worldSize->width;
+        worldData["height"] = worldSize->height;
+    }
+    headless::generateWorld();
+    if (worldWidth < minimumWorldWidth || worldHeight < minimumWorldHeight) {
+        throw std::runtime_error(fmt::format("{}/config.json: world_data of {}x{} cannot hold the starting population "
+                                             "(at least {}x{})",
+                                             assetsDirectory, worldWidth, worldHeight, minimumWorldWidth,
+                                             minimumWorldHeight));
+    }
+    return {worldWidth, worldHeight};
+}
+
+std::uint32_t fightSeed(std::uint32_t runSeed, int index) {
+    std::seed_seq sequence{runSeed, static_cast<std::uint32_t>(index)};
+    std::array<std::uint32_t, 1> seed{};
+    sequence.generate(seed.begin(), seed.end());
+    return seed[0];
+}
+
+int timeLimitFrames(double seconds) { return static_cast<int>(std::ceil(seconds * framesPerSecond - 1e-9)); }
+
+FightRecord runFight(const FightSettings& settings, int index) {
+    const std::uint32_t seed = fightSeed(settings.runSeed, index);
+    rng::seed(seed);
+    game::init();
+    registry.get<CombatantComponent>(game::combatant1).combatSkillLevel = settings.skillA;
+    registry.get<CombatantComponent>(game::combatant2).combatSkillLevel = settings.skillB;
+    game::isPaused = false;
+
+    FightObserver observer(game::combatant1, game::combatant2);
+    game::turnObserver = [&observer](game::ActionEvent action, entt::entity, entt::entity,
+                                     const game::ActionEventResult& result) { observer.onTurn(action, result); };
+    const int limit = timeLimitFrames(settings.timeLimitSeconds);
+    int frames = 0;
+    while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
+        headless::step(static_cast<float>(frameSeconds));
+        observer.afterFrame();
+        ++frames;
+    }
+    game::turnObserver = nullptr;
+
+    FightRecord record = observer.record();
+    const bool deadA = isDead(game::combatant1);
+    const bool deadB = isDead(game::combatant2);
+    record.index = index;
+    record.seed = seed;
+    record.frames = frames;
+    record.outcome = outcomeOf(deadA, deadB);
+    record.cause = deadA || deadB ? EndCause::BLOOD_LOSS : EndCause::TIME_LIMIT;
+    record.bloodLossA = totalBloodLoss(game::combatant1);
+    record.bloodLossB = totalBloodLoss(game::combatant2);
+    return record;
+}
+
+}  // namespace arena

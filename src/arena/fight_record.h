@@ -1,0 +1,50 @@
+// What one arena fight did: how it ended, how long it took, and counts of the actions,
+// wounds, inner damage, states, counters and fumbles seen in it. Records travel from the
+// worker processes to the parent as one line of JSON each.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "combat/vocabulary.h"
+
+namespace arena {
+
+enum class Outcome : int { SIDE_A_WINS = 0, SIDE_B_WINS, DRAW };
+enum class EndCause : int { BLOOD_LOSS = 0, TIME_LIMIT };
+
+struct FightRecord {
+    int index = 0;
+    std::uint32_t seed = 0;
+    Outcome outcome = Outcome::DRAW;
+    EndCause cause = EndCause::TIME_LIMIT;
+    int frames = 0;  // simulated frames of the fixed step, from unpausing to the end
+    int turns = 0;   // actions performed, both sides together
+    int attacks = 0;
+    int counters = 0;         // counters that worked: the blow was turned aside
+    int counterFumbles = 0;   // counters that were drawn but fumbled
+    int attackerFumbles = 0;  // skill, pain and blood fumbles together
+    int slips = 0;            // the fumbles that were a slip on blood
+    double bloodLossA = 0;
+    double bloodLossB = 0;
+    std::map<game::ActionEvent, int> actions;
+    std::map<std::pair<game::BodyPart, game::WoundType>, int> wounds;
+    std::map<game::BreakableBodyPart, int> innerDamage;
+    std::map<game::CombatantState, int> statesEntered;
+
+    bool operator==(const FightRecord&) const = default;
+};
+
+// One line of JSON, enumerators by name; parseRecord throws on a malformed line.
+std::string serializeRecord(const FightRecord& record);
+FightRecord parseRecord(const std::string& line);
+
+[[nodiscard]] int totalWounds(const FightRecord& record);
+[[nodiscard]] int totalInnerDamage(const FightRecord& record);
+
+std::string outcomeName(Outcome outcome);
+std::string causeName(EndCause cause);
+
+}  // namespace arena

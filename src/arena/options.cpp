@@ -1,0 +1,135 @@
+#include "arena/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include <fmt/format.h>
+
+namespace arena {
+namespace {
+
+template <typename Number>
+Number parseNumber(const std::string& option, const std::string& text) {
+    Number value{};
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        throw UsageError(fmt::format("{} expects a number, got \"{}\"", option, text));
+    }
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) throw UsageError(fmt::format("{} expects a finite number, got \"{}\"", option, text));
+    }
+    return value;
+}
+
+int parsePositive(const std::string& option, const std::string& text) {
+    const int value = parseNumber<int>(option, text);
+    if (value < 1) throw UsageError(fmt::format("{} must be at least 1, got {}", option, value));
+    return value;
+}
+
+float parseSkill(const std::string& option, const std::string& text) {
+    const double value = parseNumber<double>(option, text);
+    if (value < 0 || value > std::numeric_limits<float>::max()) {
+        throw UsageError(fmt::format("{} must be zero or more, got {}", option, text));
+    }
+    return static_cast<float>(value);
+}
+
+void parseWorld(Options& options, const std::string& text) {
+    const auto cross = text.find('x');
+    if (cross == std::string::npos) throw UsageError(fmt::format("--world expects WIDTHxHEIGHT, got \"{}\"", text));
+    const int width = parseNumber<int>("--world", text.substr(0, cross));
+    const int height = parseNumber<int>("--world", text.substr(cross + 1));
+    if (width < minimumWorldWidth || height < minimumWorldHeight) {
+        throw UsageError(fmt::format("--world must be at least {}x{} to hold the starting population, got {}",
+                                     minimumWorldWidth, minimumWorldHeight, text));
+    }
+    options.worldWidth = width;
+    options.worldHeight = height;
+}
+
+std::string nonEmpty(const std::string& option, const std::string& text) {
+    if (text.empty()) throw UsageError(fmt::format("{} expects a path", option));
+    return text;
+}
+
+using ValueHandler = std::function<void(Options&, const std::string&)>;
+
+const std::map<std::string, ValueHandler>& valueOptions() {
+    static const std::map<std::string, ValueHandler> table{
+        {"--fights", [](Options& o, const std::string& v) { o.fights = parsePositive("--fights", v); }},
+        {"--seed", [](Options& o, const std::string& v) { o.seed = parseNumber<std::uint32_t>("--seed", v); }},
+        {"--skill-a", [](Options& o, const std::string& v) { o.skillA = parseSkill("--skill-a", v); }},
+        {"--skill-b", [](Options& o, const std::string& v) { o.skillB = parseSkill("--skill-b", v); }},
+        {"--world", parseWorld},
+        {"--assets", [](Options& o, const std::string& v) { o.assetsDirectory = nonEmpty("--assets", v); }},
+        {"--csv", [](Options& o, const std::string& v) { o.csvPath = nonEmpty("--csv", v); }},
+        {"--histogram", [](Options& o, const std::string& v) { o.histogramPath = nonEmpty("--histogram", v); }},
+        {"--time-limit",
+         [](Options& o, const std::string& v) {
+             o.timeLimitSeconds = parseNumber<double>("--time-limit", v);
+             if (o.timeLimitSeconds <= 0) throw UsageError("--time-limit must be more than 0 seconds, got " + v);
+         }},
+        {"--workers", [](Options& o, const std::string& v) { o.workers = parsePositive("--workers", v); }},
+    };
+    return table;
+}
+
+const std::map<std::string, std::function<void(Options&)>>& flagOptions() {
+    static const std::map<std::string, std::function<void(Options&)>> table{
+        {"--quiet", [](Options& o) { o.quiet = true; }},
+        {"--help", [](Options& o) { o.help = true; }},
+        {"-h", [](Options& o) { o.help = true; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        if (const auto flag = flagOptions().find(name); flag != flagOptions().end()) {
+            if (equals != std::string::npos) throw UsageError(name + " takes no value");
+            flag->second(options);
+            continue;
+        }
+        const auto option = valueOptions().find(name);
+        if (option == valueOptions().end()) throw UsageError(fmt::format("unknown option \"{}\"", argument));
+        if (equals != std::string::npos) {
+            option->second(options, argument.substr(equals + 1));
+        } else if (i + 1 < arguments.size()) {
+            option->second(options, arguments[++i]);
+        } else {
+            throw UsageError(name + " expects a value");
+        }
+    }
+    return options;
+}
+
+std::string usageText() {
+    return "usage: kelvaro-arena [options]\n"
+           "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
+           "\n"
+           "  --fights N           number of fights (default 100)\n"
+           "  --seed S             random seed of the run, 0 to 4294967295 (default 1)\n"
+           "  --skill-a X          combat skill of the first fighter (default 0)\n"
+           "  --skill-b Y          combat skill of the second fighter (default 0)\n"
+           "  --world WxH          world size in tiles, at least 23x30 (default: the configuration's)\n"
+           "  --assets DIR         content directory (default assets)\n"
+           "  --csv FILE           write one row per fight to FILE\n"
+           "  --histogram FILE     draw the fight durations into a PNG file\n"
+           "  --time-limit SECONDS simulated time after which a fight is a draw (default 600)\n"
+           "  --workers N          worker processes (default: one per core)\n"
+           "  --quiet              no progress bar\n"
+           "  --help               this text\n";
+}
+
+}  // namespace arena

@@ -1,0 +1,42 @@
+// The arena's command line: what to run and where to write it. Bad input is a UsageError
+// whose message says what was wrong; the tool prints it with the usage and exits with 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace arena {
+
+struct Options {
+    int fights = 100;
+    std::uint32_t seed = 1;
+    float skillA = 0;
+    float skillB = 0;
+    std::optional<int> worldWidth;  // the configuration's world size when absent
+    std::optional<int> worldHeight;
+    std::string assetsDirectory = "assets";
+    std::string csvPath;        // no CSV when empty
+    std::string histogramPath;  // no histogram when empty
+    double timeLimitSeconds = 600;
+    int workers = 0;  // 0: one per core
+    bool quiet = false;
+    bool help = false;
+};
+
+// The starting population stands as far as (22, 29), so smaller worlds cannot hold it.
+constexpr int minimumWorldWidth = 23;
+constexpr int minimumWorldHeight = 30;
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments without the program name; "--name value" and "--name=value" both work.
+Options parseOptions(const std::vector<std::string>& arguments);
+std::string usageText();
+
+}  // namespace arena

@@ -1,0 +1,158 @@
+#include "arena/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <fmt/format.h>
+#include <magic_enum/magic_enum.hpp>
+
+namespace arena {
+namespace {
+
+double percentile(const std::vector<double>& sorted, double fraction) {
+    const double position = fraction * static_cast<double>(sorted.size() - 1);
+    const auto low = static_cast<std::size_t>(std::floor(position));
+    const std::size_t high = std::min(low + 1, sorted.size() - 1);
+    return sorted[low] + (position - static_cast<double>(low)) * (sorted[high] - sorted[low]);
+}
+
+template <typename Key>
+void addCounts(std::map<Key, long long>& total, const std::map<Key, int>& counts) {
+    for (const auto& [key, count] : counts) total[key] += count;
+}
+
+double share(long long part, long long whole) {
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+std::string per100(long long count, long long attacks) {
+    return attacks == 0 ? "n/a" : fmt::format("{:.2f}", share(count, attacks));
+}
+
+void appendDistribution(std::string& out, const std::string& title, const Distribution& d) {
+    out += fmt::format("{}\n  mean {:.2f}  median {:.2f}  10th percentile {:.2f}  90th percentile {:.2f}"
+                       "  min {:.2f}  max {:.2f}\n\n",
+                       title, d.mean, d.median, d.p10, d.p90, d.min, d.max);
+}
+
+template <typename Key>
+long long sumOf(const std::map<Key, long long>& counts) {
+    return std::accumulate(counts.begin(), counts.end(), 0LL, [](long long s, const auto& e) { return s + e.second; });
+}
+
+// Largest count first; equal counts keep the enumeration order.
+template <typename Key>
+std::vector<std::pair<Key, long long>> byCount(const std::map<Key, long long>& counts) {
+    std::vector<std::pair<Key, long long>> rows(counts.begin(), counts.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return rows;
+}
+
+template <typename Key>
+void appendCountTable(std::string& out, const std::map<Key, long long>& counts, long long whole) {
+    if (counts.empty()) out += "  none\n";
+    for (const auto& [key, count] : byCount(counts)) {
+        out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", magic_enum::enum_name(key), count, share(count, whole));
+    }
+    out += "\n";
+}
+
+void appendWounds(std::string& out, const Summary& s) {
+    std::map<game::BodyPart, long long> perPart;
+    for (const auto& [key, count] : s.wounds) perPart[key.first] += count;
+    const long long total = sumOf(perPart);
+    out += fmt::format("Wounds dealt per body part and wound type ({} wounds)\n", total);
+    if (perPart.empty()) out += "  none\n";
+    for (const auto& [part, partCount] : perPart) {
+        out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", magic_enum::enum_name(part), partCount, share(partCount, total));
+        for (const auto& [key, count] : s.wounds) {
+            if (key.first != part) continue;
+            out += fmt::format("    {:<40} {:>9}\n", magic_enum::enum_name(key.second), count);
+        }
+    }
+    out += "\n";
+}
+
+}  // namespace
+
+Distribution describe(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    Distribution d;
+    d.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    d.median = percentile(values, 0.5);
+    d.p10 = percentile(values, 0.1);
+    d.p90 = percentile(values, 0.9);
+    d.min = values.front();
+    d.max = values.back();
+    return d;
+}
+
+Summary summarize(const std::vector<FightRecord>& records, double frameSeconds) {
+    Summary s;
+    std::vector<double> durations;
+    std::vector<double> turns;
+    for (const FightRecord& r : records) {
+        ++s.fights;
+        s.winsA += r.outcome == Outcome::SIDE_A_WINS ? 1 : 0;
+        s.winsB += r.outcome == Outcome::SIDE_B_WINS ? 1 : 0;
+        s.draws += r.outcome == Outcome::DRAW ? 1 : 0;
+        ++s.causes[r.cause];
+        durations.push_back(r.frames * frameSeconds);
+        turns.push_back(r.turns);
+        s.turns += r.turns;
+        s.attacks += r.attacks;
+        s.counters += r.counters;
+        s.counterFumbles += r.counterFumbles;
+        s.attackerFumbles += r.attackerFumbles;
+        s.slips += r.slips;
+        addCounts(s.actions, r.actions);
+        addCounts(s.wounds, r.wounds);
+        addCounts(s.innerDamage, r.innerDamage);
+        addCounts(s.statesEntered, r.statesEntered);
+    }
+    s.durationSeconds = describe(durations);
+    s.turnsPerFight = describe(turns);
+    return s;
+}
+
+std::string formatReport(const RunDescription& run, const Summary& s) {
+    std::string out = fmt::format(
+        "Kelvaro arena: {} fights, seed {}, skill A {}, skill B {}, world {}x{}, time limit {} s, "
+        "step 1/{} s, content {}\n\n",
+        run.fights, run.seed, run.skillA, run.skillB, run.worldWidth, run.worldHeight, run.timeLimitSeconds,
+        run.framesPerSecond, run.assetsDirectory);
+
+    out += "Outcomes\n";
+    out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", "side A wins", s.winsA, share(s.winsA, s.fights));
+    out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", "side B wins", s.winsB, share(s.winsB, s.fights));
+    out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n\n", "draws", s.draws, share(s.draws, s.fights));
+
+    out += "Fights ended by\n";
+    for (const EndCause cause : magic_enum::enum_values<EndCause>()) {
+        const int count = s.causes.contains(cause) ? s.causes.at(cause) : 0;
+        out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", causeName(cause), count, share(count, s.fights));
+    }
+    out += "\n";
+
+    appendDistribution(out, "Fight duration (simulated seconds)", s.durationSeconds);
+    appendDistribution(out, "Turns per fight (both fighters)", s.turnsPerFight);
+
+    out += fmt::format("Actions chosen ({} turns)\n", s.turns);
+    appendCountTable(out, s.actions, s.turns);
+    appendWounds(out, s);
+    out += fmt::format("Inner damage: organs, bones, nerves and arteries ({} hits)\n", sumOf(s.innerDamage));
+    appendCountTable(out, s.innerDamage, sumOf(s.innerDamage));
+    out += fmt::format("States entered ({} times)\n", sumOf(s.statesEntered));
+    appendCountTable(out, s.statesEntered, sumOf(s.statesEntered));
+
+    out += fmt::format("Counters and fumbles per 100 attacks ({} attacks)\n", s.attacks);
+    out += fmt::format("  {:<42} {:>9}\n", "counters that turned the blow aside", per100(s.counters, s.attacks));
+    out += fmt::format("  {:<42} {:>9}\n", "counters fumbled", per100(s.counterFumbles, s.attacks));
+    out += fmt::format("  {:<42} {:>9}\n", "attacker fumbles", per100(s.attackerFumbles, s.attacks));
+    out += fmt::format("  {:<42} {:>9}\n", "  of which slips on blood", per100(s.slips, s.attacks));
+    return out;
+}
+
+}  // namespace arena

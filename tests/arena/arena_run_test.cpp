@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "app/content.h"
+#include "arena/arena_tool.h"
+#include "arena/fight.h"
+#include "ui/message_log.h"
+#include "world/world_state.h"
+
+namespace {
+
+using arena::FightRecord;
+
+// A run loads the content into this process (the fights themselves run in forked
+// workers); everything it loaded is put back afterwards.
+class ArenaRun : public ::testing::Test {
+protected:
+    void SetUp() override { level_ = spdlog::get_level(); }
+    void TearDown() override {
+        registry.clear();
+        map.clear();
+        worldWidth = 0;
+        worldHeight = 0;
+        init::clearContentTables();
+        init::setAssetsDirectory("assets");
+        gui::textLog = {util::processText(gui::output)};
+        spdlog::set_level(level_);
+    }
+
+    static arena::Options smallRun(std::uint32_t seed, int workers) {
+        arena::Options options;
+        options.fights = 6;
+        options.seed = seed;
+        options.worldWidth = 30;
+        options.worldHeight = 32;
+        options.timeLimitSeconds = 150;
+        options.workers = workers;
+        options.quiet = true;
+        return options;
+    }
+
+    static std::string reportOf(const arena::Options& options) {
+        const auto run = arena::runFights(options, [](int) {});
+        return arena::formatReport(run.description, arena::summarize(run.records, arena::frameSeconds));
+    }
+
+    static int runTool(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
+        std::ostringstream outStream;
+        std::ostringstream errStream;
+        const int status = arena::runArenaTool(arguments, outStream, errStream);
+        out = outStream.str();
+        err = errStream.str();
+        return status;
+    }
+
+private:
+    spdlog::level::level_enum level_ = spdlog::level::info;
+};
+
+template <typename Map>
+long long sumOf(const Map& counts) {
+    long long total = 0;
+    for (const auto& entry : counts) total += entry.second;
+    return total;
+}
+
+TEST_F(ArenaRun, ASeededRunIsConsistent) {
+    const arena::Options options = smallRun(5, 2);
+    const auto run = arena::runFights(options, [](int) {});
+    ASSERT_EQ(run.records.size(), 6u);
+    EXPECT_EQ(run.description.worldWidth, 30);
+    const int limit = arena::timeLimitFrames(options.timeLimitSeconds);
+    int deaths = 0;
+    for (std::size_t i = 0; i < run.records.size(); ++i) {
+        const FightRecord& r = run.records[i];
+        SCOPED_TRACE("fight " + std::to_string(i));
+        EXPECT_EQ(r.index, static_cast<int>(i));
+        EXPECT_EQ(r.seed, arena::fightSeed(5, r.index));
+        EXPECT_EQ(sumOf(r.actions), r.turns);
+        EXPECT_LE(r.attacks, r.turns);
+        EXPECT_LE(r.counters + r.counterFumbles, r.attacks);
+        EXPECT_LE(r.slips, r.attackerFumbles);
+        EXPECT_LE(r.attackerFumbles, r.attacks);
+        EXPECT_LE(arena::totalInnerDamage(r), arena::totalWounds(r));
+        EXPECT_LE(r.frames, limit);
+        if (r.cause == arena::EndCause::TIME_LIMIT) {
+            EXPECT_EQ(r.outcome, arena::Outcome::DRAW);
+            EXPECT_EQ(r.frames, limit);
+        } else {
+            ++deaths;
+            EXPECT_LT(r.frames, limit + 1);
+            const double loserLoss = r.outcome == arena::Outcome::SIDE_A_WINS ? r.bloodLossB : r.bloodLossA;
+            EXPECT_GT(loserLoss, 20.0) << "death comes from blood loss past 20";
+        }
+    }
+    EXPECT_GT(deaths, 0) << "some fight of a 150-second limit ends in a death";
+
+    const auto summary = arena::summarize(run.records, arena::frameSeconds);
+    EXPECT_EQ(summary.winsA + summary.winsB + summary.draws, summary.fights);
+    EXPECT_EQ(sumOf(summary.causes), summary.fights);
+    EXPECT_EQ(sumOf(summary.actions), summary.turns);
+    EXPECT_GT(summary.attacks, 0);
+    EXPECT_GT(sumOf(summary.wounds), 0);
+    EXPECT_GT(sumOf(summary.statesEntered), 0);
+}
+
+TEST_F(ArenaRun, TheSameSeedGivesTheSameReportWhateverTheWorkers) {
+    const std::string oneWorker = reportOf(smallRun(11, 1));
+    EXPECT_EQ(reportOf(smallRun(11, 3)), oneWorker);
+    EXPECT_NE(reportOf(smallRun(12, 2)), oneWorker);
+}
+
+TEST_F(ArenaRun, BadOptionsAreAUsageErrorWithStatusTwo) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(runTool({"--fights", "zero"}, out, err), 2);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(err.rfind("kelvaro-arena: --fights expects a number, got \"zero\"\n\nusage: kelvaro-arena", 0), 0u);
+    EXPECT_EQ(runTool({"--help"}, out, err), 0);
+    EXPECT_EQ(out, arena::usageText());
+}
+
+TEST_F(ArenaRun, MissingContentIsAFailureNamingTheFile) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(runTool({"--assets", "no-such-assets", "--fights", "1", "--quiet"}, out, err), 1);
+    EXPECT_NE(err.find("no-such-assets"), std::string::npos) << err;
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(ArenaRun, TheToolPrintsTheReportAndWritesTheFiles) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string csv = (dir / "kelvaro_arena_run_test.csv").string();
+    const std::string png = (dir / "kelvaro_arena_run_test.png").string();
+    std::string out;
+    std::string err;
+    ASSERT_EQ(runTool({"--fights", "2", "--seed", "3", "--world", "30x32", "--time-limit", "20", "--workers", "2",
+                       "--csv", csv, "--histogram", png, "--quiet"},
+                      out, err),
+              0)
+        << err;
+    EXPECT_EQ(out.rfind("Kelvaro arena: 2 fights, seed 3, skill A 0, skill B 0, world 30x32, time limit 20 s", 0), 0u);
+    EXPECT_TRUE(err.empty());
+    std::ifstream csvFile(csv);
+    std::string line;
+    int rows = 0;
+    while (std::getline(csvFile, line)) ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(std::filesystem::exists(png));
+    std::filesystem::remove(csv);
+    std::filesystem::remove(png);
+}
+
+}  // namespace

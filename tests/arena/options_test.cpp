@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arena/options.h"
+
+namespace {
+
+using arena::Options;
+using arena::parseOptions;
+using arena::UsageError;
+
+TEST(ArenaOptions, NoArgumentsGiveTheDefaults) {
+    const Options options = parseOptions({});
+    EXPECT_EQ(options.fights, 100);
+    EXPECT_EQ(options.seed, 1u);
+    EXPECT_EQ(options.skillA, 0.0f);
+    EXPECT_EQ(options.skillB, 0.0f);
+    EXPECT_FALSE(options.worldWidth.has_value());
+    EXPECT_EQ(options.assetsDirectory, "assets");
+    EXPECT_TRUE(options.csvPath.empty());
+    EXPECT_TRUE(options.histogramPath.empty());
+    EXPECT_EQ(options.timeLimitSeconds, 600.0);
+    EXPECT_EQ(options.workers, 0);
+    EXPECT_FALSE(options.quiet);
+    EXPECT_FALSE(options.help);
+}
+
+TEST(ArenaOptions, EveryOptionIsReadInBothSpellings) {
+    const Options options =
+        parseOptions({"--fights", "12", "--seed=4294967295", "--skill-a", "1.5", "--skill-b=0.25", "--world", "40x50",
+                      "--assets=tuned", "--csv", "out.csv", "--histogram=d.png", "--time-limit", "90.5",
+                      "--workers=3", "--quiet"});
+    EXPECT_EQ(options.fights, 12);
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.skillA, 1.5f);
+    EXPECT_EQ(options.skillB, 0.25f);
+    EXPECT_EQ(options.worldWidth, 40);
+    EXPECT_EQ(options.worldHeight, 50);
+    EXPECT_EQ(options.assetsDirectory, "tuned");
+    EXPECT_EQ(options.csvPath, "out.csv");
+    EXPECT_EQ(options.histogramPath, "d.png");
+    EXPECT_EQ(options.timeLimitSeconds, 90.5);
+    EXPECT_EQ(options.workers, 3);
+    EXPECT_TRUE(options.quiet);
+}
+
+TEST(ArenaOptions, HelpIsAFlag) {
+    EXPECT_TRUE(parseOptions({"--help"}).help);
+    EXPECT_TRUE(parseOptions({"-h"}).help);
+}
+
+TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--fights"}, "--fights expects a value"},
+        {{"--fights", "0"}, "--fights must be at least 1"},
+        {{"--fights", "-3"}, "--fights must be at least 1"},
+        {{"--fights", "ten"}, "--fights expects a number, got \"ten\""},
+        {{"--fights", "10x"}, "--fights expects a number"},
+        {{"--seed", "-1"}, "--seed expects a number"},
+        {{"--seed", "4294967296"}, "--seed expects a number"},
+        {{"--skill-a", "-0.5"}, "--skill-a must be zero or more"},
+        {{"--skill-b", "nan"}, "--skill-b expects a finite number"},
+        {{"--world", "40"}, "--world expects WIDTHxHEIGHT"},
+        {{"--world", "22x30"}, "--world must be at least 23x30"},
+        {{"--world", "40x29"}, "--world must be at least 23x30"},
+        {{"--world", "axb"}, "--world expects a number"},
+        {{"--time-limit", "0"}, "--time-limit must be more than 0 seconds"},
+        {{"--workers", "0"}, "--workers must be at least 1"},
+        {{"--csv="}, "--csv expects a path"},
+        {{"--quiet=yes"}, "--quiet takes no value"},
+        {{"--fight", "3"}, "unknown option \"--fight\""},
+        {{"fights"}, "unknown option \"fights\""},
+    };
+    for (const auto& [arguments, message] : cases) {
+        try {
+            parseOptions(arguments);
+            ADD_FAILURE() << "accepted " << arguments.front();
+        } catch (const UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos)
+                << "got \"" << error.what() << "\", wanted \"" << message << "\"";
+        }
+    }
+}
+
+TEST(ArenaOptions, UsageNamesEveryOption) {
+    const std::string usage = arena::usageText();
+    for (const char* option : {"--fights", "--seed", "--skill-a", "--skill-b", "--world", "--assets", "--csv",
+                               "--histogram", "--time-limit", "--workers", "--quiet", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "support/simulation_guard.h"
+
+#include "app/content.h"
+#include "combat/driver.h"
+#include "combat/narration_templates.h"
+#include "combat/vitals.h"
+#include "names/name_gen.h"
+#include "services/time_system.h"
+#include "ui/message_log.h"
+#include "world/world_state.h"
+
+namespace testsupport {
+
+// Narration looks its templates up with the inserting subscript, so a fight can grow them.
+struct SimulationGuard::NarrationTemplates {
+    decltype(game::actionEventToStringOutputTemplateMap) actions = game::actionEventToStringOutputTemplateMap;
+    decltype(game::woundTypeToStringOutputTemplateMap) wounds = game::woundTypeToStringOutputTemplateMap;
+    decltype(game::breakableBodyPartToStringOutputTemplateMap) innerParts =
+        game::breakableBodyPartToStringOutputTemplateMap;
+    decltype(game::stateChangeToStringOutputTemplateMapPositive) entered =
+        game::stateChangeToStringOutputTemplateMapPositive;
+    decltype(game::stateChangeToStringOutputTemplateMapNegative) left = game::stateChangeToStringOutputTemplateMapNegative;
+    decltype(game::messageMap) messages = game::messageMap;
+};
+
+SimulationGuard::SimulationGuard() : templates_{std::make_unique<NarrationTemplates>()} {}
+
+SimulationGuard::~SimulationGuard() {
+    game::actionEventToStringOutputTemplateMap = templates_->actions;
+    game::woundTypeToStringOutputTemplateMap = templates_->wounds;
+    game::breakableBodyPartToStringOutputTemplateMap = templates_->innerParts;
+    game::stateChangeToStringOutputTemplateMapPositive = templates_->entered;
+    game::stateChangeToStringOutputTemplateMapNegative = templates_->left;
+    game::messageMap = templates_->messages;
+    registry.clear();
+    map.clear();
+    worldWidth = 0;
+    worldHeight = 0;
+    init::clearContentTables();
+    init::setAssetsDirectory("assets");
+    for (auto* list : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
+                       &name_gen::end_syllables_first, &name_gen::start_syllables_last,
+                       &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
+        list->clear();
+    }
+    gameTime = GameWorldTime{};
+    timeSystem.currentElapsedSeconds = 0;
+    timeSystem.currentElapsedTicks = 0;
+    combat::combatUpdateTimer = 0;
+    combat::bloodLossTimer = 0;
+    game::isPaused = false;
+    gui::textLog = {util::processText(gui::output)};
+    gui::updateTextLogScroll = false;
+}
+
+}  // namespace testsupport
