@@ -35,20 +35,17 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-// The generated atlas files may be absent in a fuzz build; a plain one stands in.
-void ensureAtlas(const fs::path& graphics) {
-    if (!fs::exists(graphics / "cp437_20x20_sprites.json")) {
-        json frames = json::array();
-        for (int cell = 0; cell < 256; ++cell) {
-            frames.push_back({{"filename", "cp437_20x20-" + std::to_string(cell) + ".png"},
-                              {"frame", {{"x", cell % 16 * 20}, {"y", cell / 16 * 20}, {"w", 20}, {"h", 20}}}});
-        }
-        writeFile(graphics / "cp437_20x20_sprites.json", json{{"frames", frames}}.dump());
+// A plain 256-cell atlas stands in for the generated one, which may be absent and is
+// large enough to slow every run down.
+void writeSmallAtlas(const fs::path& graphics) {
+    json frames = json::array();
+    for (int cell = 0; cell < 256; ++cell) {
+        frames.push_back({{"filename", "cp437_20x20-" + std::to_string(cell) + ".png"},
+                          {"frame", {{"x", cell % 16 * 20}, {"y", cell / 16 * 20}, {"w", 20}, {"h", 20}}}});
     }
-    if (!fs::exists(graphics / "cp437_mappings.json")) {
-        writeFile(graphics / "cp437_mappings.json",
-                  json::array({{{"sprite_number", 46}, {"codepoint_UTF16", "2E"}, {"char_cp437", "."}}}).dump());
-    }
+    writeFile(graphics / "cp437_20x20_sprites.json", json{{"frames", frames}}.dump());
+    writeFile(graphics / "cp437_mappings.json",
+              json::array({{{"sprite_number", 46}, {"codepoint_UTF16", "2E"}, {"char_cp437", "."}}}).dump());
 }
 
 }  // namespace
@@ -58,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     treeRoot = fs::temp_directory_path() / ("kelvaro-fuzz-assets-" + std::to_string(::getpid()));
     fs::remove_all(treeRoot);
     fs::copy("assets", treeRoot, fs::copy_options::recursive);
-    ensureAtlas(treeRoot / "graphics");
+    writeSmallAtlas(treeRoot / "graphics");
     treeFiles.push_back({treeRoot / "config.json", {}});
     for (const auto& file : init::contentFiles(treeRoot.string(), "en")) treeFiles.push_back({file.path, {}});
     for (auto& file : treeFiles) file.original = readFile(file.path);

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/colors.h"
+#include "app/json_numbers.h"
 #include "world/world_state.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
@@ -47,8 +48,8 @@ void loadSpriteFrames(const std::string& path) {
         for (const auto& cp437Sprite : cp437SpritesJSON.at("frames")) {
             const int spriteNo = spriteNumberFromFilename(cp437Sprite.at("filename").get<std::string>());
             const auto& f = cp437Sprite.at("frame");
-            const Rectangle frame{static_cast<float>(f.at("x").get<int>()), static_cast<float>(f.at("y").get<int>()),
-                                  static_cast<float>(f.at("w").get<int>()), static_cast<float>(f.at("h").get<int>())};
+            const auto cell = [&](const char* key) { return static_cast<float>(wholeNumber<int>(f.at(key))); };
+            const Rectangle frame{cell("x"), cell("y"), cell("w"), cell("h")};
             SPDLOG_DEBUG("Got sprite number {}, frame : [x:{}, y:{}, w:{}, h:{}]", spriteNo, frame.x, frame.y,
                          frame.width, frame.height);
             spriteDrawFrames[spriteNo] = frame;
@@ -67,7 +68,7 @@ int parseHex(const std::string& text) {
 void loadCharacterMaps(const std::string& path) {
     fromFile(path, [] {
         for (const auto& sprite : cp437MappingsJSON) {
-            const int spriteNo = sprite.at("sprite_number").get<int>();
+            const int spriteNo = wholeNumber<int>(sprite.at("sprite_number"));
             const auto utf16 = parseHex(sprite.at("codepoint_UTF16").get<std::string>());
             const auto chars = sprite.at("char_cp437").get<std::string>();
             const char cp437Char = chars.empty() ? '\0' : chars[0];
@@ -112,7 +113,7 @@ SpriteComponentASCII animationFrame(const json& frame) {
     } else {
         sprite.fgColor = util::getColor(fg);
     }
-    sprite.spriteNumber = frame.at("sprite_number").get<int>();
+    sprite.spriteNumber = wholeNumber<int>(frame.at("sprite_number"));
     sprite.spriteFrame = spriteDrawFrames[sprite.spriteNumber];
     return sprite;
 }
@@ -214,12 +215,12 @@ void clearContentTables() {
 void loadConfigFileValues() {
     fromFile(assetsRoot() + "/config.json", [] {
         const auto& render = configJSON.at("render_data");
-        screenWidth = render.at("screen").at("width").get<int>();
-        screenHeight = render.at("screen").at("height").get<int>();
-        gameWorldViewportWidth = render.at("game_world_viewport").at("width").get<int>();
-        gameWorldViewportHeight = render.at("game_world_viewport").at("height").get<int>();
-        worldWidth = configJSON.at("world_data").at("width").get<int>();
-        worldHeight = configJSON.at("world_data").at("height").get<int>();
+        screenWidth = wholeNumber<int>(render.at("screen").at("width"));
+        screenHeight = wholeNumber<int>(render.at("screen").at("height"));
+        gameWorldViewportWidth = wholeNumber<int>(render.at("game_world_viewport").at("width"));
+        gameWorldViewportHeight = wholeNumber<int>(render.at("game_world_viewport").at("height"));
+        worldWidth = wholeNumber<int>(configJSON.at("world_data").at("width"));
+        worldHeight = wholeNumber<int>(configJSON.at("world_data").at("height"));
         configJSON.at("fonts");
     });
 }

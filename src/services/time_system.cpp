@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/content.h"
+#include "app/json_numbers.h"
 
 GameWorldTime gameTime;
 TimeSystem timeSystem{&gameTime};
@@ -26,12 +27,12 @@ void TimeSystem::update(double deltaTimeSeconds) {
         currentElapsedSeconds -= tickInSeconds;
         ++currentElapsedTicks;
     }
-    const auto dayInTicks = timeJSON.at("day_in_ticks").get<unsigned int>();
+    const auto dayInTicks = init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks"));
     if (currentElapsedTicks >= dayInTicks) {
         currentElapsedTicks -= dayInTicks;
         ++mTimeObject->currentDay;
     }
-    if (mTimeObject->currentDay > calendarEntry(*mTimeObject).at("days_in_month").get<unsigned int>()) {
+    if (mTimeObject->currentDay > init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"))) {
         mTimeObject->currentDay = 1;
         ++mTimeObject->currentMonth;
     }
