@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "tasks/task_queue.h"
+#include "tasks/worker_steps.h"
 #include "world/components.h"
 #include "world/world_state.h"
 
@@ -18,7 +19,7 @@ void TaskSystemListener::triggerState(const event::TriggerStateChangeEvent& even
     resetTaskQueue(event.targetEntity);
     registry.get<EntityStateComponent>(event.targetEntity).workerState = event.state;
     if (event.state != WorkerState::FIGHTING) return;
-    registry.get<CombatantComponent>(event.targetEntity).listOfTargets.push_back(event.initiatorEntity);
+    addTarget(registry.get<CombatantComponent>(event.targetEntity).listOfTargets, event.initiatorEntity);
     SPDLOG_DEBUG("Entity {}, iniatiator of combat, has been added to the list of targets for entity {}",
                  event.initiatorEntity, event.targetEntity);
 }

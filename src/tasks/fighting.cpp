@@ -21,12 +21,6 @@
 namespace task_system {
 namespace {
 
-bool isLiveTarget(entt::entity target) {
-    if (target == entt::null || !registry.valid(target)) return false;
-    const auto* combatant = registry.try_get<CombatantComponent>(target);
-    return combatant != nullptr && !combatant->isDead;
-}
-
 // Drops dead and vanished targets; returns the adjacent target if there is one, else the closest.
 entt::entity pickOpponent(entt::entity worker, std::vector<entt::entity>& targets) {
     const auto& here = registry.get<LocationComponent>(worker);
@@ -86,7 +80,7 @@ void chase(entt::entity worker, entt::entity opponent, std::vector<entt::entity>
     seek.taskID = TaskID::SEEK_OUT_COMBAT;
     seek.targetLocation = {there.x + 1, there.y};
     seek.targetEntity = opponent;
-    targets.push_back(opponent);
+    addTarget(targets, opponent);
     registry.get<AssignedTaskComponent>(worker).taskQueue.push_back(seek);
     validateTaskQueue(worker);
     printCurrentTaskQueue(worker);

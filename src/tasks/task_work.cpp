@@ -69,7 +69,7 @@ void fetchItems(entt::entity worker) {
 void seekOutCombat(entt::entity worker) {
     const auto& task = currentTask(worker);
     const auto target = task.targetLocation;
-    if (!standsOn(worker, target)) {
+    if (!hasReachedTask(worker, task)) {
         SPDLOG_DEBUG("Entity {} is moving to location {}, {} to seek out combat", worker, target.x, target.y);
         setState(worker, WorkerState::MOVING_TO_LOCATION);
         return;

@@ -1,6 +1,8 @@
 // The steps of the worker update and the small look-ups they share.
 #pragma once
 
+#include <vector>
+
 #include <entt/entt.hpp>
 #include <raylib.h>
 
@@ -11,7 +13,15 @@ namespace task_system {
 AtomicTaskComponent& currentTask(entt::entity worker);
 // Whether the worker stands on the target's tile (positions truncated to their cell).
 bool standsOn(entt::entity worker, Vector2 target);
+// Whether the target is a combatant still alive.
+bool isLiveTarget(entt::entity target);
+// Whether the worker has reached its task: on the target tile or, seeking combat, next to a
+// live opponent (two fighters chasing each other would otherwise pass and never meet).
+bool hasReachedTask(entt::entity worker, const AtomicTaskComponent& task);
 void setState(entt::entity worker, WorkerState state);
+// Lists a fighter's target once: a copy per chase or per combat start would grow the list
+// for as long as a fight lasts.
+void addTarget(std::vector<entt::entity>& targets, entt::entity target);
 
 // An arrived worker carries out its current task.
 void doWork(entt::entity worker);

@@ -44,8 +44,9 @@ void updateMoving(entt::entity worker, float dt) {
     state.moveTimer += dt;
     if (state.moveTimer < state.moveTickLength) return;
     state.moveTimer = 0;
-    const auto target = currentTask(worker).targetLocation;
-    if (standsOn(worker, target)) {
+    const auto& task = currentTask(worker);
+    const auto target = task.targetLocation;
+    if (hasReachedTask(worker, task)) {
         state.workerState = WorkerState::WORKING;
         SPDLOG_DEBUG("Entity {} has arrived at location {}, {}. Setting state to WORKING", worker, target.x, target.y);
         return;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/content.h"
@@ -222,8 +225,30 @@ TEST_F(WorkerUpdate, AFighterChasesItsNearestTargetOnceItsTurnComes) {
     EXPECT_EQ(seek.targetEntity, near);
     EXPECT_EQ(seek.targetLocation.x, 11);
     EXPECT_EQ(seek.targetLocation.y, 10);
-    EXPECT_EQ(targetsOf(fighter), (std::vector<entt::entity>{far, near, near}));
+    EXPECT_EQ(targetsOf(fighter), (std::vector<entt::entity>{far, near})) << "the chased target is not listed twice";
     EXPECT_EQ(stateOf(fighter), WorkerState::MOVING_TO_LOCATION);
+}
+
+TEST_F(WorkerUpdate, TwoFightersChasingEachOtherMeetInsteadOfPassing) {
+    const auto west = makeFighter(3, 10);
+    const auto east = makeFighter(12, 11);
+    targetsOf(west) = {east};
+    targetsOf(east) = {west};
+    for (const auto fighter : {west, east}) registry.get<EntityStateComponent>(fighter).workerState = WorkerState::FIGHTING;
+    const auto adjacent = [&] {
+        return std::abs(at(west).x - at(east).x) <= 1 && std::abs(at(west).y - at(east).y) <= 1;
+    };
+    float seconds = 0;
+    while (seconds < 30 && !(adjacent() && stateOf(west) == WorkerState::FIGHTING &&
+                             stateOf(east) == WorkerState::FIGHTING)) {
+        task_system::update(0.1f);
+        seconds += 0.1f;
+    }
+    EXPECT_LT(seconds, 30) << "west at " << at(west).x << ", east at " << at(east).x;
+    EXPECT_GE(std::min(at(west).x, at(east).x), 3);
+    EXPECT_LE(std::max(at(west).x, at(east).x), 13) << "they meet between their starting tiles";
+    EXPECT_EQ(targetsOf(west), std::vector<entt::entity>{east});
+    EXPECT_EQ(targetsOf(east), std::vector<entt::entity>{west});
 }
 
 TEST_F(WorkerUpdate, AFighterThatHasDiedStopsWhereItIs) {

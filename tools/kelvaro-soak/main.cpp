@@ -1,8 +1,10 @@
 // kelvaro-soak: the simulation without a window, the same systems as the frame loop,
 // with many fighters for a long simulated time. Prints the resident memory at every
-// ten simulated minutes and fails when a frame throws or a fight ends with a living
-// opponent still in range.
+// ten simulated minutes and fails when a frame throws, a fight ends with a living
+// opponent still in range or drags on, a fighter walks off the map or a target list
+// grows past the number of fighters.
 // Usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] [--assets DIR]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -71,6 +73,13 @@ int fightersOffTheMap(const std::vector<entt::entity>& fighters) {
     return off;
 }
 
+std::size_t longestTargetList(const std::vector<entt::entity>& fighters) {
+    std::size_t longest = 0;
+    for (const auto fighter : fighters)
+        longest = std::max(longest, registry.get<CombatantComponent>(fighter).listOfTargets.size());
+    return longest;
+}
+
 int livingFighters(const std::vector<entt::entity>& fighters) {
     int alive = 0;
     for (const auto fighter : fighters) alive += registry.get<CombatantComponent>(fighter).isDead ? 0 : 1;
@@ -123,10 +132,14 @@ int main(int argc, char** argv) {
         const float end = static_cast<float>(options.minutes) * 60.0f;
         auto faults = ledger.faults();
         for (const auto& line : ledger.describeEngagedLongerThan(longFightSeconds, end)) faults.push_back("unended " + line);
+        if (const int off = fightersOffTheMap(fighters); off > 0)
+            faults.push_back(std::to_string(off) + " fighters off the map");
+        if (const auto longest = longestTargetList(fighters); longest > fighters.size())
+            faults.push_back("a list of targets holds " + std::to_string(longest) + " entries");
         for (const auto& fault : faults) std::printf("FAULT %s\n", fault.c_str());
         std::printf("soak: %d fighters, %dx%d tiles, %d simulated minutes at %d frames per second: %s\n",
                     options.fighters, options.size, options.size, options.minutes, options.fps,
-                    faults.empty() ? "ok" : "some fights did not end in a death or out of range");
+                    faults.empty() ? "ok" : "faults found");
         return faults.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::printf("soak: exception after %.1f s of wall time: %s\n", wall(), e.what());
