@@ -3,12 +3,15 @@
 #include <chrono>
 #include <random>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "app/app_state.h"
 #include "app/colors.h"
 #include "app/content.h"
+#include "app/json_numbers.h"
 #include "world/components.h"
 #include "world/world_state.h"
 
@@ -16,6 +19,21 @@ namespace worldgen {
 namespace {
 
 using json = nlohmann::json;
+
+// Whole numbers go through init::wholeNumber, which refuses a float outside the type's range.
+template <typename T>
+T read(const json& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        return init::wholeNumber<T>(value);
+    } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+        if (!value.is_array()) return value.get<T>();
+        std::vector<int> numbers;
+        for (const auto& number : value) numbers.push_back(init::wholeNumber<int>(number));
+        return numbers;
+    } else {
+        return value.get<T>();
+    }
+}
 
 class TileDefinition {
 public:
@@ -49,8 +67,10 @@ public:
         try {
             const json* value = &from;
             for (const auto& key : path) value = &value->at(key);
-            return value->get<T>();
+            return read<T>(*value);
         } catch (const json::exception& e) {
+            fail(joined, e.what());
+        } catch (const std::out_of_range& e) {
             fail(joined, e.what());
         }
     }
@@ -167,8 +187,8 @@ void createTileGrid(int width, int height) {
 namespace init {
 
 void initWorld(StepText& /*stepDescription: this pipeline has no named steps*/) {
-    worldWidth = configJSON.at("world_data").at("width").get<int>();
-    worldHeight = configJSON.at("world_data").at("height").get<int>();
+    worldWidth = init::wholeNumber<int>(configJSON.at("world_data").at("width"));
+    worldHeight = init::wholeNumber<int>(configJSON.at("world_data").at("height"));
     SPDLOG_DEBUG("Creating world with dimensions {} x {}", worldWidth, worldHeight);
     SPDLOG_DEBUG("World gen steps: {}", worldGenJSON.size());
     worldgen::createTileGrid(worldWidth, worldHeight);

@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTileCase{"EmptyGlyph", "char_cp437", "", "char_cp437"},
                       BadTileCase{"EmptyColourList", "random_fg_colors", {{"enabled", true}, {"colors", json::array()}},
                                   "random_fg_colors"},
+                      BadTileCase{"SpriteNumberOutOfRange", "sprite_number", 1e20, "sprite_number"},
+                      BadTileCase{"DestructibleCountOutOfRange", "destructible",
+                                  {{"items", {{{"id", "wood"}, {"min", 1}, {"max", -1e12}}}}, {"replaceWith", "FLOOR"}},
+                                  "key \"max\""},
+                      BadTileCase{"RandomSpriteOutOfRange", "random_chars",
+                                  {{"enabled", true}, {"sprite_number_list", {3, 4e15}}},
+                                  "random_chars/sprite_number_list"},
                       BadTileCase{"DestructibleWithoutReplacement", "destructible", {{"items", json::array()}},
                                   "replaceWith"}),
     [](const auto& info) { return info.param.name; });
