@@ -1,8 +1,8 @@
 #include "app/colors.h"
 
+#include <cctype>
 #include <cstdlib>
 
-#include <boost/algorithm/string.hpp>
 #include <spdlog/spdlog.h>
 
 #include "app/content.h"
@@ -10,7 +10,8 @@
 namespace util {
 
 Color getColor(std::string colorName) {
-    boost::to_upper(colorName);
+    // Colour names are ASCII; the locale-aware upper-casing cost more than the look-up itself.
+    for (auto& c : colorName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const auto found = colorsMap.find(colorName);
     if (found == colorsMap.end()) {
         SPDLOG_ERROR("getColor() - Color name \"{}\" not found in colorsMap. Check for typos or incorrect cases.",

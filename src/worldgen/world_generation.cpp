@@ -116,9 +116,10 @@ void applyDestructible(const TileDefinition& def, entt::entity tile, TileCompone
 
 void applyVariation(const TileDefinition& def, SpriteComponentASCII& sprite) {
     // Tile variation is cosmetic and deliberately differs from run to run, whatever the seed.
-    std::random_device device;
-    std::seed_seq seq{device(), static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
-    std::mt19937 local{seq};
+    // Seeded once per thread: a generator per tile (random device, seeding, first refill) cost
+    // ten microseconds, most of a tile's time.
+    thread_local std::mt19937 local{std::random_device{}() ^
+                                    static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
     if (def.enabled("random_fg_colors")) {
         const auto colors = def.nested<std::vector<std::string>>("random_fg_colors", "colors");
         sprite.fgColor = util::getColor(drawFrom(colors, local, def, "random_fg_colors/colors"));
