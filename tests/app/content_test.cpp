@@ -83,6 +83,8 @@ struct BadContentCase {
     std::string mustMention;
 };
 
+void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.name; }
+
 class BadContent : public ::testing::TestWithParam<BadContentCase> {
 protected:
     void TearDown() override {

@@ -61,6 +61,8 @@ struct StateCase {
     const char* enteredLoop;  // nullptr: the state changes no animation
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) { *os << magic_enum::enum_name(c.state); }
+
 class StateLoops : public CombatFeedback, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(StateLoops, EnteringSetsTheStateLoopAndLeavingRestoresTheDefault) {

@@ -32,6 +32,8 @@ struct CapitalCase {
     std::string expected;
 };
 
+void PrintTo(const CapitalCase& c, std::ostream* os) { *os << c.name; }
+
 class Capitalisation : public ::testing::TestWithParam<CapitalCase> {};
 
 TEST_P(Capitalisation, OnlyTheFirstCharacterOfTheNameIsRaised) {

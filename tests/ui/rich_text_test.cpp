@@ -15,6 +15,8 @@ struct ProcessCase {
     Ranges ranges;
 };
 
+void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
+
 class ProcessText : public ::testing::TestWithParam<ProcessCase> {};
 
 TEST_P(ProcessText, StripsTagsAndRecordsByteRanges) {

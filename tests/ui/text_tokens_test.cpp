@@ -40,6 +40,8 @@ struct BadWord {
     const char* why;
 };
 
+void PrintTo(const BadWord& c, std::ostream* os) { *os << c.word; }
+
 class SynonymErrors : public Synonyms, public ::testing::WithParamInterface<BadWord> {};
 
 TEST_P(SynonymErrors, YieldErrorAndOneErrorLine) {

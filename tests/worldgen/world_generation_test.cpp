@@ -88,6 +88,8 @@ struct BadTileCase {
     std::string mustMention;
 };
 
+void PrintTo(const BadTileCase& c, std::ostream* os) { *os << c.name; }
+
 class BadTile : public EmplaceTile, public ::testing::WithParamInterface<BadTileCase> {};
 
 TEST_P(BadTile, ThrowsNamingTheTileAndKey) {
