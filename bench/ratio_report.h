@@ -10,7 +10,7 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::string baseline) : baseline_{"_" + std::move(baseline)} {}
+    explicit RatioReporter(const std::string& baseline) { baseline_.append("_").append(baseline); }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
