@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "arena/fight_record.h"
 

@@ -2,7 +2,7 @@
 // a "confused" flourish when the attack failed and an idle loop per state entered or left.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "combat/vocabulary.h"
 

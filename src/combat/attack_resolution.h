@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "combat/vocabulary.h"
 

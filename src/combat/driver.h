@@ -2,7 +2,7 @@
 // attackers are sent to walk up to an opponent within range.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "world/world_state.h"  // game::isPaused
 

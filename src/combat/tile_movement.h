@@ -1,7 +1,7 @@
 // The one-tile sidestep of an evading fighter.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 #include "combat/vocabulary.h"

@@ -2,7 +2,7 @@
 // bleed, and now and then a bleeding combatant leaves a blood splatter on its tile.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace combat {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "world/components/environment.h"
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "combat/vocabulary.h"
 #include "world/components/creature.h"

@@ -2,7 +2,7 @@
 // where it is drawn to its new position; the camera follows its own tweened entity.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 struct TweenedLocationComponent;

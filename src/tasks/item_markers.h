@@ -2,7 +2,7 @@
 // held in an inventory. They keep two workers from claiming one item.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace game {
 

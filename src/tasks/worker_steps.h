@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 #include "world/components.h"

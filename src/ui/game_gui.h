@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "combat/vocabulary.h"
 #include "imgui_text_customization.h"

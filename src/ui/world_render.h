@@ -2,7 +2,7 @@
 // one glyph per tile: an entity standing there, else a liquid, else the tile.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 struct TileComponent;

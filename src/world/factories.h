@@ -1,7 +1,7 @@
 // Creature factories beyond the starting population.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace factories {
 

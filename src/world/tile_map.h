@@ -2,7 +2,7 @@
 // lists in step with LocationComponent, the bounds test and the distance measure.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 namespace game {

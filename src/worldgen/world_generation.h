@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <nlohmann/json.hpp>
 
 class StepText;

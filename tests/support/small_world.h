@@ -2,7 +2,7 @@
 // hooks connected; everything is cleared again when the fixture goes away.
 #pragma once
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace testsupport {
 

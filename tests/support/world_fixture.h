@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "world/components.h"
 

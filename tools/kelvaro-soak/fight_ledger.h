@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace soak {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 namespace soak {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "combat/vocabulary.h"
 

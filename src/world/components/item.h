@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 #include "world/components/task.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 
 struct LocationComponent {
     float x = 0;

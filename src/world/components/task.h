@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include <entt/entt.hpp>
+#include <kelvaro_ecs/ecs.hpp>
 #include <raylib.h>
 
 enum class TaskID : unsigned int { NONE = 0, CREATE_TABLE = 1, FETCH_ITEM = 2, CREATE_TROPHY = 3, SEEK_OUT_COMBAT = 4 };
