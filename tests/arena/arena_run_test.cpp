@@ -8,11 +8,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
 #include "arena/arena_tool.h"
 #include "arena/fight.h"
-#include "ui/message_log.h"
-#include "world/world_state.h"
+#include "support/simulation_guard.h"
 
 namespace {
 
@@ -23,16 +21,7 @@ using arena::FightRecord;
 class ArenaRun : public ::testing::Test {
 protected:
     void SetUp() override { level_ = spdlog::get_level(); }
-    void TearDown() override {
-        registry.clear();
-        map.clear();
-        worldWidth = 0;
-        worldHeight = 0;
-        init::clearContentTables();
-        init::setAssetsDirectory("assets");
-        gui::textLog = {util::processText(gui::output)};
-        spdlog::set_level(level_);
-    }
+    void TearDown() override { spdlog::set_level(level_); }
 
     static arena::Options smallRun(std::uint32_t seed, int workers) {
         arena::Options options;
@@ -62,6 +51,7 @@ protected:
 
 private:
     spdlog::level::level_enum level_ = spdlog::level::info;
+    testsupport::SimulationGuard guard_;
 };
 
 template <typename Map>
