@@ -17,7 +17,7 @@
 #include <fudge/astar_search.h>
 #include <fudge/jump_point_map.h>
 
-#include "movingai_format.h"
+#include <fudge/movingai_format.h>
 
 namespace {
 

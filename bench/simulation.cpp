@@ -5,10 +5,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/headless.h"
 #include "combat/driver.h"
+#include "core/components.h"
 #include "services/random.h"
-#include "world/components.h"
+#include "sim/simulation.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
 
@@ -42,11 +42,11 @@ void runScenario(benchmark::State& state, float seconds, void (*populate)()) {
     double simulated = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        headless::initSimulation("assets", 1337);
+        sim::initSimulation("assets", 1337);
         populate();
         game::isPaused = false;
         state.ResumeTiming();
-        headless::run(seconds, frame);
+        sim::run(seconds, frame);
         simulated += seconds;
     }
     state.counters["game_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
@@ -54,14 +54,14 @@ void runScenario(benchmark::State& state, float seconds, void (*populate)()) {
 
 void BM_StartingPopulation(benchmark::State& state) {
     runScenario(state, 300, [] {
-        headless::generateWorld();
+        sim::generateWorld();
         game::init();
     });
 }
 
 void BM_TwoHundredFighters(benchmark::State& state) {
     runScenario(state, 60, [] {
-        headless::makeFloorMap(200, 200);
+        sim::makeFloorMap(200, 200);
         placeFighters(200);
     });
 }

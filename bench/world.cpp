@@ -6,10 +6,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
-#include "app/content.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "services/step_text.h"
 #include "ui/world_render.h"
-#include "world/components.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"
 

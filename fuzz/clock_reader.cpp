@@ -1,7 +1,7 @@
 // The clock over an arbitrary "time.json": a content error may throw, nothing may crash.
 #include <exception>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "fuzz_support.h"
 #include "services/time_system.h"
 

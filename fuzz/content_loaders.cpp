@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/content.h"
-#include "app/content_check.h"
+#include "content/content.h"
+#include "content/content_check.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     init::clearContentTables();
     try {
         init::loadJSONData();
-        init::loadConfigFileValues();
+        init::configFileValues();
     } catch (const std::exception&) {
         // A content error ends start-up with its message; that is the expected outcome here.
     }

@@ -1,7 +1,7 @@
 // The name generator over an arbitrary "name_gen.json": a content error may throw, nothing may crash.
 #include <exception>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "fuzz_support.h"
 #include "names/name_gen.h"
 

@@ -1,7 +1,7 @@
 // util::toUnsignedChar on arbitrary text: short decimal numbers reduce modulo 256.
 #include <cctype>
 
-#include "app/colors.h"
+#include "content/colors.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -4,7 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
+#include "content/content.h"
 
 namespace ai_system {
 

@@ -15,27 +15,6 @@ const std::map<int, std::string> loadingStages = {
 };
 std::atomic<int> loadingStateIndex{0};
 
-Camera2D camera = {};
-Texture2D spriteAtlas = {};
-RenderTexture2D gameWorldViewPort = {};
-
 bool pauseGameWhenOutofFocus = true;
-bool debugRenderWindowShowing = false;
-bool isMouseDragStarted = false;
-Vector2 mouseDragStartedCoords = {-1, -1};
-Vector2 mouseDragEndedCoords = {-1, -1};
-
-ImFont* uiFont12 = nullptr;
-Font font = {};
 
 StepText worldGenCurrentStep;
-
-void StepText::set(std::string text) {
-    std::lock_guard lock{mutex_};
-    text_ = std::move(text);
-}
-
-std::string StepText::get() const {
-    std::lock_guard lock{mutex_};
-    return text_;
-}

@@ -5,14 +5,14 @@
 #include <raylib.h>
 
 #include "app/app_state.h"
-#include "app/colors.h"
-#include "app/systems_update.h"
-#include "combat/driver.h"
+#include "content/colors.h"
 #include "rlImGui.h"
-#include "services/animation_system.h"
-#include "services/tweening.h"
+#include "sim/simulation.h"
+#include "ui/animation_system.h"
 #include "ui/game_gui.h"
 #include "ui/input.h"
+#include "ui/tweening.h"
+#include "ui/view_state.h"
 #include "ui/world_render.h"
 #include "world/world_state.h"
 
@@ -64,8 +64,7 @@ void mainGameStateGameLoop() {
     systems::updateCameraTweening();
     const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
     if (!shouldPauseFromNoFocus && !game::isPaused) {
-        game::update(GetFrameTime());
-        updateSystems(GetFrameTime());
+        sim::step(GetFrameTime());
     }
     BeginMode2D(camera);
     graphics::drawWorldMap(GetFrameTime());

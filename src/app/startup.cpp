@@ -5,14 +5,16 @@
 
 #include "ai/ai_system.h"
 #include "app/app_state.h"
-#include "app/content.h"
-#include "app/logging.h"
+#include "content/content.h"
+#include "content/logging.h"
 #include "names/name_gen.h"
 #include "pathfinding/pathfinding_grid.h"
-#include "services/events.h"
 #include "services/random.h"
-#include "tasks/combat_start_listener.h"
+#include "sim/simulation.h"
 #include "ui/gui_setup.h"
+#include "ui/message_log.h"
+#include "ui/tweening.h"
+#include "ui/view_state.h"
 #include "world/starting_population.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -72,6 +74,8 @@ void base_init() {
     loadTextures();
     name_gen::init();
     initECS();
+    gui::connectMessageLog();
+    tweening::connectGlides();
 }
 
 void loadTextures() {
@@ -79,10 +83,14 @@ void loadTextures() {
     gameWorldViewPort = LoadRenderTexture(gameWorldViewportWidth, gameWorldViewportHeight);
 }
 
-void initSystems() {
-    name_gen::init();
-    event::init();
-    task_system::init();
+void loadConfigFileValues() {
+    const auto config = configFileValues();
+    screenWidth = config.screenWidth;
+    screenHeight = config.screenHeight;
+    gameWorldViewportWidth = config.viewportWidth;
+    gameWorldViewportHeight = config.viewportHeight;
+    worldWidth = config.worldWidth;
+    worldHeight = config.worldHeight;
 }
 
 void startInitWithTaskflow(std::atomic<bool>& loadingDone) {

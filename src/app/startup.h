@@ -9,8 +9,8 @@ namespace init {
 // Log level, content and configuration, window, GUI, textures, names, tile hooks.
 void base_init();
 void loadTextures();
-// Name generator, event bus, task system.
-void initSystems();
+// The window, viewport and world sizes from the loaded configuration.
+void loadConfigFileValues();
 // Starts INIT then WORLD_GEN on the executor and returns at once; `loadingDone` is set by the completion step.
 void startInitWithTaskflow(std::atomic<bool>& loadingDone);
 // Blocks until a started background run has finished (shutdown must not race it).

@@ -7,14 +7,14 @@
 
 #include <fmt/format.h>
 
-#include "app/content.h"
-#include "app/headless.h"
 #include "arena/fight_observer.h"
 #include "arena/options.h"
 #include "combat/driver.h"
 #include "combat/turn.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "services/random.h"
-#include "world/components.h"
+#include "sim/simulation.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
 
@@ -37,13 +37,13 @@ Outcome outcomeOf(bool deadA, bool deadB) {
 }  // namespace
 
 WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize) {
-    headless::initSimulation(assetsDirectory, 0);
+    sim::initSimulation(assetsDirectory, 0);
     if (worldSize) {
         auto& worldData = configJSON.at("world_data");
         worldData["width"] = worldSize->width;
         worldData["height"] = worldSize->height;
     }
-    headless::generateWorld();
+    sim::generateWorld();
     if (worldWidth < minimumWorldWidth || worldHeight < minimumWorldHeight) {
         throw std::runtime_error(fmt::format("{}/config.json: world_data of {}x{} cannot hold the starting population "
                                              "(at least {}x{})",
@@ -76,7 +76,7 @@ FightRecord runFight(const FightSettings& settings, int index) {
     const int limit = timeLimitFrames(settings.timeLimitSeconds);
     int frames = 0;
     while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
-        headless::step(static_cast<float>(frameSeconds));
+        sim::step(static_cast<float>(frameSeconds));
         observer.afterFrame();
         ++frames;
     }

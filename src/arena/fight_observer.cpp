@@ -1,7 +1,7 @@
 #include "arena/fight_observer.h"
 
-#include "combat/vocabulary_tables.h"
-#include "world/components.h"
+#include "core/components.h"
+#include "core/vocabulary_tables.h"
 #include "world/world_state.h"
 
 namespace arena {

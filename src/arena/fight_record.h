@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "combat/vocabulary.h"
+#include "core/vocabulary.h"
 
 namespace arena {
 

@@ -7,9 +7,9 @@
 #include <spdlog/spdlog.h>
 
 #include "combat/rule_tables.h"
-#include "combat/vocabulary_tables.h"
+#include "core/components.h"
+#include "core/vocabulary_tables.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
-#include "combat/vocabulary.h"
+#include "core/vocabulary.h"
 
 namespace game {
 

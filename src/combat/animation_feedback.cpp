@@ -5,8 +5,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
-#include "world/components.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace game {

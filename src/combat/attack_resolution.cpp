@@ -8,16 +8,16 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
 #include "combat/action_selection.h"
 #include "combat/animation_feedback.h"
 #include "combat/combatant_state.h"
 #include "combat/rule_tables.h"
 #include "combat/tile_movement.h"
-#include "combat/vocabulary_tables.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 // One exchange takes its random draws in this order, so a seeded fight replays exactly:

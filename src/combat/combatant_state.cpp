@@ -7,10 +7,10 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
+#include "combat/narration.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "services/random.h"
-#include "ui/message_log.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 // States only change here, in the combat driver's recovery actions, and nowhere on a
@@ -130,7 +130,7 @@ void tryToGetReady(CombatantComponent& cc, const std::string& name) {
 }
 
 void dieFromBloodLoss(entt::entity combatant, CombatantComponent& cc, const std::string& name) {
-    gui::appendToLog(fmt::format("[color:255:0:0]{} has died from blood loss.[/color]", name), false);
+    narrate(fmt::format("[color:255:0:0]{} has died from blood loss.[/color]", name));
     SPDLOG_DEBUG("[ECS] Combatant {} has lost too much blood. Setting to dead.", name);
     cc.isDead = true;
     for (const auto state : clearedOnDeath) clear(cc, state);

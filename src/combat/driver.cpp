@@ -3,14 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include "combat/vitals.h"
-#include "tasks/task_queue.h"
-#include "world/components.h"
+#include "core/components.h"
+#include "services/events.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 
 namespace game {
-
-void update(float) {}
 
 entt::entity findCombatantinRange(entt::entity combatant, float range) {
     const auto& here = registry.get<LocationComponent>(combatant);
@@ -30,26 +28,6 @@ namespace combat {
 
 float combatUpdateTimer = 0;
 
-namespace {
-
-// Replaces the attacker's queue with a walk to the tile east of the target.
-void assignSeekOutCombat(entt::entity attacker, entt::entity target) {
-    task_system::resetTaskQueue(attacker);
-    const auto& there = registry.get<LocationComponent>(target);
-    AtomicTaskComponent seek;
-    seek.taskID = TaskID::SEEK_OUT_COMBAT;
-    seek.targetLocation = {there.x + 1, there.y};
-    seek.targetEntity = target;
-    registry.get<CombatantComponent>(attacker).listOfTargets.push_back(target);
-    SPDLOG_DEBUG("Adding {} to list of targets for combatant1", target);
-    registry.get<AssignedTaskComponent>(attacker).taskQueue.push_back(seek);
-    task_system::validateTaskQueue(attacker);
-    task_system::printCurrentTaskQueue(attacker);
-    SPDLOG_DEBUG("Assigned task to bear entity {}, target location: ({}, {})", attacker, there.x, there.y);
-}
-
-}  // namespace
-
 // Vitals run for every living combatant every frame. Once an idle attacker has to
 // wait for the assignment timer, the rest of the frame assigns nothing.
 void updateCombatants(float delta) {
@@ -61,7 +39,7 @@ void updateCombatants(float delta) {
         game::updateCombatantVitals(entity, delta);
         if (assignmentsClosed) continue;
         if (!combatant.canAttack) {
-            task_system::resetTaskQueue(entity);
+            event::dispatcher.trigger(event::CannotAttackEvent{entity});
             continue;
         }
         combatUpdateTimer += delta;
@@ -76,7 +54,7 @@ void updateCombatants(float delta) {
             continue;
         }
         combatUpdateTimer = 0;
-        assignSeekOutCombat(entity, target);
+        event::dispatcher.trigger(event::SeekOutCombatEvent{entity, target});
     }
 }
 

@@ -1,5 +1,5 @@
 // The combat driver: each frame every living combatant's vitals advance, and idle
-// attackers are sent to walk up to an opponent within range.
+// attackers are sent (an event::SeekOutCombatEvent) to walk up to an opponent within range.
 #pragma once
 
 #include <kelvaro_ecs/ecs.hpp>
@@ -7,8 +7,6 @@
 #include "world/world_state.h"  // game::isPaused
 
 namespace game {
-
-void update(float delta);
 
 // The first other living attacker strictly closer than `range` tiles, or null.
 entt::entity findCombatantinRange(entt::entity combatant, float range);

@@ -8,10 +8,10 @@
 #include <magic_enum/magic_enum.hpp>
 
 #include "combat/narration_templates.h"
-#include "combat/vocabulary_tables.h"
-#include "ui/message_log.h"
-#include "ui/text_tokens.h"
-#include "world/components.h"
+#include "core/components.h"
+#include "core/text_tokens.h"
+#include "core/vocabulary_tables.h"
+#include "services/events.h"
 #include "world/world_state.h"
 
 // An exchange is told in one of three shapes: a blow that lands ("A jabs at B with the
@@ -132,8 +132,8 @@ void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender
     }
     const auto tokens = tokensForExchange(attackerInfo->name, defenderInfo->name, result);
     const bool defenderUnconscious = defenderCombat->applicableStates[CombatantState::UNCONSCIOUS];
-    for (const auto& line : exchangeLines(result, tokens, defenderUnconscious)) gui::appendToLog(line, false);
-    gui::updateTextLogScroll = true;
+    const auto lines = exchangeLines(result, tokens, defenderUnconscious);
+    for (std::size_t i = 0; i < lines.size(); ++i) narrate(lines[i], i + 1 == lines.size());
     logExchange(attackerInfo->name, defenderInfo->name, result);
 }
 
@@ -144,7 +144,11 @@ void generateMessagesForStateChange(entt::entity entity, std::map<game::Combatan
         return;
     }
     const TokenMap plainTokens{{"[DEFENDER_NAME]", info->name}};
-    for (const auto& line : stateChangeLines(stateChangeMap, plainTokens)) gui::appendToLog(line, false);
+    for (const auto& line : stateChangeLines(stateChangeMap, plainTokens)) narrate(line);
+}
+
+void narrate(const std::string& taggedText, bool scroll) {
+    event::dispatcher.trigger(event::NarrationEvent{taggedText, scroll});
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "combat/vocabulary.h"
+#include "core/vocabulary.h"
 
 namespace game {
 

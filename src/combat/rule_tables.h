@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/vocabulary.h"
+#include "core/vocabulary.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
+#include "core/components.h"
 #include "services/events.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace game {

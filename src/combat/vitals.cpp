@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "app/colors.h"
-#include "app/content.h"
-#include "world/components.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace combat {

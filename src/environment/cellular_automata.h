@@ -7,7 +7,7 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
-#include "world/components/environment.h"
+#include "core/components/environment.h"
 
 namespace ca_sim {
 

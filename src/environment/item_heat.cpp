@@ -7,8 +7,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/components/location.h"
 #include "environment/cellular_automata.h"
-#include "world/components/location.h"
 #include "world/world_state.h"
 
 namespace ca_sim {

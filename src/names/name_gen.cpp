@@ -5,7 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "services/random.h"
 
 namespace name_gen {

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "world/components.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 std::vector<double> pathfindingMatrix;

@@ -3,7 +3,7 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "world/world_state.h"
+#include "core/entity_format.h"
 
 namespace event {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/content.h"
-#include "app/json_numbers.h"
+#include "content/content.h"
+#include "content/json_numbers.h"
 
 GameWorldTime gameTime;
 TimeSystem timeSystem{&gameTime};

@@ -3,9 +3,10 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
+#include "core/components.h"
+#include "tasks/combat_assignment.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace task_system {
@@ -27,6 +28,8 @@ void TaskSystemListener::triggerState(const event::TriggerStateChangeEvent& even
 void init() {
     event::dispatcher.sink<event::TriggerStateChangeEvent>()
         .connect<&TaskSystemListener::triggerState>(taskSystemListenerObject);
+    event::dispatcher.sink<event::SeekOutCombatEvent>().connect<&assignSeekOutCombat>();
+    event::dispatcher.sink<event::CannotAttackEvent>().connect<&standDown>();
 }
 
 }  // namespace task_system

@@ -13,7 +13,7 @@ public:
 
 extern TaskSystemListener taskSystemListenerObject;
 
-// Subscribes the listener to the event bus.
+// Subscribes the listener and the combat assignments to the event bus.
 void init();
 
 }  // namespace task_system

@@ -12,10 +12,10 @@
 #include "combat/action_selection.h"
 #include "combat/tile_movement.h"
 #include "combat/turn.h"
-#include "combat/vocabulary_tables.h"
+#include "core/components.h"
+#include "core/vocabulary_tables.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace task_system {

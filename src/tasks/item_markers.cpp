@@ -5,7 +5,7 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "world/components.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
-#include "world/components.h"
+#include "core/components.h"
 
 namespace task_system {
 

@@ -7,13 +7,13 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/colors.h"
-#include "app/content.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "services/events.h"
 #include "tasks/item_markers.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
-#include "world/components.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 

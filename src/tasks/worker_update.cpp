@@ -3,9 +3,9 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
+#include "core/components.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace task_system {

@@ -7,14 +7,14 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
-#include "app/content.h"
 #include "combat/combatant_state.h"
-#include "combat/vocabulary_tables.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "core/vocabulary_tables.h"
 #include "services/time_system.h"
 #include "ui/gui_state.h"
 #include "ui/log_view.h"
-#include "world/components.h"
+#include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 

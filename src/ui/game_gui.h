@@ -8,7 +8,7 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
-#include "combat/vocabulary.h"
+#include "core/vocabulary.h"
 #include "imgui_text_customization.h"
 
 namespace gui {

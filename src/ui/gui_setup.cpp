@@ -9,9 +9,10 @@
 #include <rlImGui.h>
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
-#include "app/colors.h"
-#include "app/content.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "ui/imgui_colors.h"
+#include "ui/view_state.h"
 
 namespace gui {
 namespace {
@@ -114,6 +115,10 @@ void applyStyle(ImGuiStyle& style) {
     for (const auto& entry : palette) {
         const ImVec4 color = util::getColorImVec(entry.colorName);
         for (const ImGuiCol slot : entry.slots) style.Colors[slot] = color;
+    }
+    // Looked up so a colour table without them is reported, though no slot uses them yet.
+    for (const char* name : {"CUSTOM_PALETTE_A_1", "CUSTOM_PALETTE_A_2", "CUSTOM_PALETTE_A_3", "CUSTOM_PALETTE_A_4"}) {
+        util::getColor(name);
     }
 }
 

@@ -6,9 +6,9 @@
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
+#include "core/components.h"
 #include "ui/gui_state.h"
-#include "world/components.h"
+#include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 
@@ -28,6 +28,7 @@ constexpr float maxZoom = 5.0f;
 // Tile under a screen position; cell size from the tile at (0, 0).
 Vector2 tileUnder(Vector2 screenPosition, Vector2& world) {
     world = GetScreenToWorld2D(screenPosition, camera);
+    if (map.empty() || map[0].empty()) return {-1, -1};  // no tiles to measure cells by
     const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
     return {std::trunc(world.x / frame.width), std::trunc(world.y / frame.height)};
 }
@@ -50,7 +51,6 @@ void applyKeyboard(const InputFrame& in) {
 }
 
 void logCreaturesUnderClick(Vector2 mousePosition) {
-    if (map.empty()) return;
     Vector2 world;
     const Vector2 tile = tileUnder(mousePosition, world);
     SPDLOG_DEBUG("left mouse button pressed at ({}, {})", world.x, world.y);
@@ -106,10 +106,6 @@ void applyInput(const InputFrame& in) {
 void processInput() { applyInput(pollInput()); }
 
 void cacheRightMouseTileLocationIfValid(Vector2 mousePosition) {
-    if (map.empty()) {
-        resetRightMouseTileLocationCache();
-        return;
-    }
     Vector2 world;
     const Vector2 tile = tileUnder(mousePosition, world);
     SPDLOG_DEBUG("right mouse button pressed at ({}, {})", world.x, world.y);

@@ -1,5 +1,7 @@
 #include "ui/message_log.h"
 
+#include "services/events.h"
+
 namespace gui {
 
 const std::string output =
@@ -19,5 +21,13 @@ void appendToLog(const std::string& taggedText, bool scroll) {
     textLog.push_back(util::processText(taggedText));
     if (scroll) updateTextLogScroll = true;
 }
+
+namespace {
+
+void appendNarration(const event::NarrationEvent& line) { appendToLog(line.taggedText, line.scroll); }
+
+}  // namespace
+
+void connectMessageLog() { event::dispatcher.sink<event::NarrationEvent>().connect<&appendNarration>(); }
 
 }  // namespace gui

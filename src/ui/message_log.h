@@ -15,4 +15,7 @@ extern bool updateTextLogScroll;
 // Parses a tagged line, appends it, and asks the log view to follow it.
 void appendToLog(const std::string& taggedText, bool scroll = true);
 
+// Appends every narration line published on the event bus; connecting again keeps one connection.
+void connectMessageLog();
+
 }  // namespace gui

@@ -6,10 +6,10 @@
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
-#include "app/colors.h"
-#include "services/tweening.h"
-#include "world/components.h"
+#include "content/colors.h"
+#include "core/components.h"
+#include "ui/tweening.h"
+#include "ui/view_state.h"
 #include "world/world_state.h"
 
 namespace graphics {

@@ -2,10 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/colors.h"
-#include "app/content.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace factories {

@@ -8,14 +8,13 @@
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "app/colors.h"
-#include "app/content.h"
-#include "combat/body_part_graph.h"
-#include "combat/driver.h"
-#include "combat/vocabulary.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "core/body_part_graph.h"
+#include "core/components.h"
+#include "core/vocabulary.h"
 #include "names/name_gen.h"
-#include "services/tweening.h"
-#include "world/components.h"
+#include "services/events.h"
 #include "world/world_state.h"
 
 namespace game {
@@ -110,7 +109,7 @@ void startCameraGlide() {
     const auto& target = registry.get<LocationComponent>(combatant1);
     const double destX = target.x * cell.width + cell.width / 2;
     const double destY = target.y * cell.height + cell.height / 2;
-    locationTweeningSystem.setTweenNewDestination(tweenedCameraLocationEntity, destX, destY, glideMilliseconds);
+    event::dispatcher.trigger(event::GlideEvent{tweenedCameraLocationEntity, destX, destY, glideMilliseconds});
 }
 
 }  // namespace

@@ -5,13 +5,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "services/tweening.h"
-#include "world/components.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace {
-
-constexpr int glideMilliseconds = 500;
 
 // The list of the tile at a cell within bounds; null when the tile entity is gone (shutdown, tests).
 std::vector<entt::entity>* listAt(entt::registry& registry, float x, float y, bool isBlood) {
@@ -41,9 +38,6 @@ void onLocationComponentUpdated(entt::registry& registry, entt::entity entity) {
     lc.prevY = lc.y;
     if (util::isTileWithinBounds({lc.x, lc.y})) {
         if (auto* list = listAt(registry, lc.x, lc.y, isBlood)) list->push_back(entity);
-    }
-    if (registry.all_of<TweenedLocationComponent>(entity)) {
-        locationTweeningSystem.setTweenNewDestination(entity, lc.x, lc.y, glideMilliseconds);
     }
 }
 

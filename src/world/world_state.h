@@ -4,20 +4,13 @@
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
-#include <fmt/format.h>
+
+#include "core/entity_format.h"
 
 extern entt::registry registry;
 extern std::vector<std::vector<entt::entity>> map;  // map[x][y]: column x, row y
 extern int worldWidth;
 extern int worldHeight;
-
-// Entities print as their integer value.
-template <>
-struct fmt::formatter<entt::entity> : fmt::formatter<std::uint32_t> {
-    auto format(entt::entity e, format_context& ctx) const {
-        return fmt::formatter<std::uint32_t>::format(entt::to_integral(e), ctx);
-    }
-};
 
 namespace game {
 

@@ -8,11 +8,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/app_state.h"
-#include "app/colors.h"
-#include "app/content.h"
-#include "app/json_numbers.h"
-#include "world/components.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "content/json_numbers.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace worldgen {

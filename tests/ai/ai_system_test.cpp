@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_system.h"
-#include "app/content.h"
+#include "content/content.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "ai/ai_system.h"
 #include "app/app_state.h"
-#include "app/content.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "pathfinding/pathfinding_grid.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"
 

@@ -2,9 +2,9 @@
 
 #include <magic_enum/magic_enum.hpp>
 
-#include "app/content.h"
 #include "combat/animation_feedback.h"
-#include "world/components.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace {

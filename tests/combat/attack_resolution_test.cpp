@@ -4,11 +4,11 @@
 
 #include <magic_enum/magic_enum.hpp>
 
-#include "app/content.h"
 #include "combat/attack_resolution.h"
 #include "combat/combatants.h"
 #include "combat/draw_script.h"
 #include "combat/rule_tables.h"
+#include "content/content.h"
 #include "services/events.h"
 #include "support/log_capture.h"
 

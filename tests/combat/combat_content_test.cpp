@@ -2,13 +2,13 @@
 
 #include <magic_enum/magic_enum.hpp>
 
-#include "app/content.h"
 #include "combat/action_selection.h"
 #include "combat/attack_resolution.h"
 #include "combat/combatants.h"
 #include "combat/rule_tables.h"
-#include "combat/vocabulary.h"
-#include "combat/vocabulary_tables.h"
+#include "content/content.h"
+#include "core/vocabulary.h"
+#include "core/vocabulary_tables.h"
 #include "services/random.h"
 #include "support/log_capture.h"
 

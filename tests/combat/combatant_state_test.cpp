@@ -2,10 +2,10 @@
 
 #include <magic_enum/magic_enum.hpp>
 
-#include "app/content.h"
 #include "combat/combatant_state.h"
 #include "combat/combatants.h"
 #include "combat/draw_counter.h"
+#include "content/content.h"
 #include "support/log_capture.h"
 #include "ui/message_log.h"
 

@@ -1,8 +1,9 @@
 #include "combat/combatants.h"
 
 #include "combat/rule_tables.h"
-#include "combat/vocabulary_tables.h"
+#include "core/vocabulary_tables.h"
 #include "services/events.h"
+#include "ui/message_log.h"
 #include "world/world_state.h"
 
 namespace testsupport {
@@ -14,6 +15,7 @@ void resetWorld() {
     worldWidth = 0;
     worldHeight = 0;
     event::dispatcher = entt::dispatcher{};
+    gui::connectMessageLog();  // the tests read published narration back from the log
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "world/components.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace testsupport {

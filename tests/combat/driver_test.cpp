@@ -3,6 +3,7 @@
 #include "combat/driver.h"
 #include "support/log_recorder.h"
 #include "support/world_fixture.h"
+#include "tasks/combat_start_listener.h"
 #include "world/world_state.h"
 
 namespace {
@@ -14,6 +15,7 @@ class CombatDriver : public testsupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        task_system::init();  // the task side carries out the driver's assignments
         combat::combatUpdateTimer = 0;
     }
     void TearDown() override {

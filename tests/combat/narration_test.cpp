@@ -6,7 +6,7 @@
 #include "combat/combatants.h"
 #include "combat/narration.h"
 #include "combat/narration_templates.h"
-#include "combat/vocabulary_tables.h"
+#include "core/vocabulary_tables.h"
 #include "support/log_capture.h"
 #include "ui/message_log.h"
 

@@ -2,8 +2,8 @@
 
 #include <magic_enum/magic_enum.hpp>
 
-#include "app/content.h"
 #include "combat/turn.h"
+#include "content/content.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
 #include "support/simulation_guard.h"
@@ -21,6 +21,7 @@ class OneTurn : public testsupport::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        gui::connectMessageLog();  // narration reaches the log through the event bus
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = init::readJSONFile("assets/raws/en/combat_attack_wounds_map.json");

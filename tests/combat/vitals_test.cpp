@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/colors.h"
-#include "app/content.h"
 #include "combat/action_selection.h"
 #include "combat/combatant_state.h"
 #include "combat/combatants.h"
 #include "combat/vitals.h"
+#include "content/colors.h"
+#include "content/content.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/content.h"
 #include "combat/attack_resolution.h"
 #include "combat/combatants.h"
 #include "combat/draw_script.h"
+#include "content/content.h"
 #include "support/log_capture.h"
 
 namespace {

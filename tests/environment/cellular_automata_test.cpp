@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/components/location.h"
 #include "environment/cellular_automata.h"
 #include "services/random.h"
-#include "world/components/location.h"
 #include "world/world_state.h"
 
 namespace {

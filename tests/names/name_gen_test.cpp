@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "names/name_gen.h"
 #include "services/random.h"
 

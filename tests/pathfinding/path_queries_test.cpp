@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/components.h"
 #include "pathfinding/grid_fixture.h"
 #include "pathfinding/path_queries.h"
 #include "pathfinding/pathfinding_grid.h"
 #include "pathfinding/print_result.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "services/time_system.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "support/simulation_guard.h"
 
-#include "app/content.h"
 #include "combat/driver.h"
 #include "combat/narration_templates.h"
 #include "combat/vitals.h"
+#include "content/content.h"
 #include "names/name_gen.h"
 #include "services/time_system.h"
 #include "ui/message_log.h"

@@ -1,6 +1,6 @@
 #include "support/small_world.h"
 
-#include "world/components.h"
+#include "core/components.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/content.h"
+#include "content/content.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #include "support/world_fixture.h"
 
-#include "app/headless.h"
+#include "sim/simulation.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 
@@ -10,7 +10,7 @@ void WorldTest::SetUp() {
     registry.clear();
     map.clear();
     init::initECS();
-    headless::makeFloorMap(width, height);
+    sim::makeFloorMap(width, height);
 }
 
 void WorldTest::TearDown() {

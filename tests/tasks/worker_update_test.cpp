@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/content.h"
+#include "content/content.h"
 #include "services/events.h"
 #include "support/log_recorder.h"
 #include "support/world_fixture.h"

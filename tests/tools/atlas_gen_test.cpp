@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <raylib.h>
 
-#include "app/content.h"
+#include "content/content.h"
 
 // The atlas files are generated into assets/graphics by the build before the tests run.
 namespace {

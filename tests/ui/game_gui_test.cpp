@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/components.h"
 #include "support/small_world.h"
 #include "ui/game_gui.h"
 #include "ui/gui_state.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace {

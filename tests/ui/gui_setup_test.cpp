@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/content.h"
+#include "content/content.h"
+#include "support/log_recorder.h"
 #include "ui/gui_setup.h"
 
 namespace {
@@ -44,6 +45,18 @@ TEST_F(GuiStyle, MetricsAndTheFourPaletteColoursAreApplied) {
     expectColor(style.Colors[ImGuiCol_PlotLinesHovered], 23, 14, 25);
     expectColor(style.Colors[ImGuiCol_PopupBg], 59, 33, 55);
     expectColor(style.Colors[ImGuiCol_PlotHistogram], 59, 33, 55);
+}
+
+TEST_F(GuiStyle, TheCustomPaletteIsLookedUpAndAMissingEntryReported) {
+    colorsMap["CUSTOM_PALETTE_A_1"] = {{"r", "1"}, {"g", "2"}, {"b", "3"}};
+    colorsMap["CUSTOM_PALETTE_A_2"] = {{"r", "1"}, {"g", "2"}, {"b", "3"}};
+    colorsMap["CUSTOM_PALETTE_A_4"] = {{"r", "1"}, {"g", "2"}, {"b", "3"}};
+    testsupport::LogRecorder log;
+    ImGuiStyle style;
+    gui::applyStyle(style);
+    EXPECT_GE(log.find("\"CUSTOM_PALETTE_A_3\" not found"), 0);
+    EXPECT_EQ(log.find("\"CUSTOM_PALETTE_A_1\" not found"), -1);
+    expectColor(style.Colors[ImGuiCol_Text], 160, 185, 186);
 }
 
 TEST(GuiFonts, TranslationGlyphRangesFollowTheLanguage) {

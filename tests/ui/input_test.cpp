@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "support/log_recorder.h"
 #include "support/small_world.h"
 #include "ui/gui_state.h"
 #include "ui/input.h"
+#include "ui/view_state.h"
 #include "world/world_state.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST_F(Input, RightClickCachesTheTileEvenOverTheGuiAndResetsOutsideTheMap) {
     EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, 0.0f);
     frame.mousePosition = {5000, 10};
     input::applyInput(frame);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, -1.0f);
+    EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.y, -1.0f);
+}
+
+TEST(InputWithoutMap, ClicksAreLoggedAndTheRightClickCacheResetWhenThereIsNoMap) {
+    camera = Camera2D{};
+    camera.zoom = 1.0f;
+    gui::mouseClickTileLocationCache = {3, 4};
+    testsupport::LogRecorder log;
+    input::InputFrame frame;
+    frame.leftPressed = true;
+    frame.rightPressed = true;
+    frame.mousePosition = {45, 65};
+    input::applyInput(frame);
+    EXPECT_GE(log.find("right mouse button pressed at (45, 65)"), 0);
+    EXPECT_GE(log.find("left mouse button pressed at (45, 65)"), 0);
     EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.x, -1.0f);
     EXPECT_FLOAT_EQ(gui::mouseClickTileLocationCache.y, -1.0f);
 }

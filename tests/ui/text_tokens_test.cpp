@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/content.h"
+#include "content/content.h"
+#include "core/text_tokens.h"
 #include "services/random.h"
+#include "services/synonyms.h"
 #include "support/log_capture.h"
-#include "ui/synonyms.h"
-#include "ui/text_tokens.h"
 
 namespace {
 

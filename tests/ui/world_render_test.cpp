@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/components.h"
 #include "support/small_world.h"
 #include "ui/world_render.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace {

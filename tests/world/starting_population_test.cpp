@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/content.h"
 #include "combat/driver.h"
+#include "content/content.h"
 #include "names/name_gen.h"
+#include "services/events.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
 #include "support/temp_assets.h"
 #include "support/world_fixture.h"
+#include "ui/tweening.h"
 #include "world/factories.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
@@ -104,6 +106,7 @@ TEST_F(StartingPopulation, TheFightersAreNamedAndReadyAndTheBystanderIsNot) {
 }
 
 TEST_F(StartingPopulation, CreaturesGlideFromTheirStartingTileOnTheirFirstStep) {
+    tweening::connectGlides();  // the game's tweens, which follow every LocationComponent patch
     game::init();
     const auto fighter = game::combatant2;
     moveTo(fighter, 23, 24);
@@ -135,15 +138,22 @@ TEST_F(StartingPopulation, EachCreatureCarriesItsOwnBucklerOffTheMap) {
     }
 }
 
+std::vector<event::GlideEvent> glides;
+void recordGlide(const event::GlideEvent& glide) { glides.push_back(glide); }
+
 TEST_F(StartingPopulation, TheCameraGlidesToTheCentreOfFighterOnesTileInTwoSeconds) {
+    glides.clear();
+    event::dispatcher.sink<event::GlideEvent>().connect<&recordGlide>();
     game::init();
+    event::dispatcher.sink<event::GlideEvent>().disconnect<&recordGlide>();
     const auto camera = game::tweenedCameraLocationEntity;
     EXPECT_EQ(registry.get<LocationComponent>(camera).x, 0);
-    auto& tween = registry.get<TweenedLocationComponent>(camera).locationTween;
-    EXPECT_EQ(tween.duration(), 2000u);
-    const auto end = tween.peek(1.0f);
-    EXPECT_DOUBLE_EQ(end[0], 450.0);
-    EXPECT_DOUBLE_EQ(end[1], 430.0);
+    EXPECT_TRUE(registry.all_of<TweenedLocationComponent>(camera));
+    ASSERT_EQ(glides.size(), 1u);
+    EXPECT_EQ(glides[0].entity, camera);
+    EXPECT_EQ(glides[0].milliseconds, 2000);
+    EXPECT_DOUBLE_EQ(glides[0].x, 450.0);
+    EXPECT_DOUBLE_EQ(glides[0].y, 430.0);
 }
 
 TEST_F(StartingPopulation, TheBodyPlanIsPrintedWithTheTorsoJoiningFiveParts) {

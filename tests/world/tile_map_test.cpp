@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/components.h"
 #include "support/small_world.h"
-#include "world/components.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
-#include "app/content.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "services/step_text.h"
 #include "support/small_world.h"
 #include "support/temp_assets.h"
-#include "world/components.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/content_check.h"
+#include "content/content_check.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <magic_enum/magic_enum.hpp>
 
-#include "world/components.h"
+#include "core/components.h"
 #include "world/world_state.h"
 
 namespace soak {

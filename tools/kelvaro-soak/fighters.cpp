@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/colors.h"
-#include "app/content.h"
+#include "content/colors.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "names/name_gen.h"
 #include "services/random.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace soak {

@@ -13,15 +13,15 @@
 
 #include <spdlog/spdlog.h>
 
-#include "app/content.h"
-#include "app/headless.h"
 #include "combat/driver.h"
+#include "content/content.h"
+#include "core/components.h"
 #include "fight_ledger.h"
 #include "fighters.h"
 #include "memory.h"
 #include "pathfinding/pathfinding_grid.h"
+#include "sim/simulation.h"
 #include "ui/message_log.h"
-#include "world/components.h"
 #include "world/world_state.h"
 
 namespace {
@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     try {
-        headless::initSimulation(options.assets, options.seed);
+        sim::initSimulation(options.assets, options.seed);
+        gui::connectMessageLog();  // the log grows as in the game; its size is part of the report
         configJSON["world_data"] = {{"width", options.size}, {"height", options.size}};
-        headless::generateWorld();
+        sim::generateWorld();
         init::initPathfinding();
         const auto fighters = soak::placeFighters(options.fighters);
         game::isPaused = false;
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
         const long framesPerMinute = 60L * options.fps;
         printMark(0, ledger, fighters, 0, wall());
         for (long frame = 1; frame <= framesPerMinute * options.minutes; ++frame) {
-            headless::step(dt);
+            sim::step(dt);
             const float now = static_cast<float>(frame) / static_cast<float>(options.fps);
             ledger.observe(fighters, now);
             if (frame % (framesPerMinute * 10) == 0) printMark(static_cast<int>(frame / framesPerMinute), ledger, fighters, now, wall());

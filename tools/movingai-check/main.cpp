@@ -15,7 +15,7 @@
 #include <fudge/astar_search.h>
 #include <fudge/jump_point_map.h>
 
-#include "../../bench/movingai_format.h"
+#include <fudge/movingai_format.h>
 #include "path_validation.h"
 #include "reference_search.h"
 

@@ -1,0 +1,13 @@
+// Colours by name from the colour table, as raylib values.
+#pragma once
+
+#include <string>
+
+#include <raylib.h>
+
+namespace util {
+
+Color getColor(std::string colorName);  // transparent black, and an error line, when unknown
+unsigned char toUnsignedChar(std::string value);  // decimal, reduced modulo 256
+
+}  // namespace util

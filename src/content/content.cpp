@@ -1,0 +1,228 @@
+#include "content/content.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include <boost/algorithm/string.hpp>
+#include <spdlog/spdlog.h>
+
+#include "content/colors.h"
+#include "content/json_numbers.h"
+
+json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
+    materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,
+    animationsJSON, worldGenJSON, muscleJSON, timeJSON, levelCurvesJSON, behaviorTreeConfigJSON, itemsJSON,
+    thesaurusJSON, combatActionToStateJSON, combatAttackWoundsJSON, combatAvailableActionsByStateJSON;
+
+std::map<int, Rectangle> spriteDrawFrames;
+std::map<int, std::pair<char, int>> spriteNumberToCP437_char_and_UTF16;
+std::map<char, int> CP437_charToSpriteNumber;
+std::map<std::string, json> environmentTilesMap;
+std::map<std::string, json> colorsMap;
+std::map<std::string, AnimationObject> animationsMap;
+
+namespace init {
+namespace {
+
+std::string& assetsRoot() {
+    static std::string root = "assets";
+    return root;
+}
+
+std::string graphicsPath(const std::string& name) { return assetsRoot() + "/graphics/" + name; }
+
+// Runs one table-building step; any JSON error is re-thrown naming the file it came from.
+template <typename Step>
+void fromFile(const std::string& path, Step step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+void loadSpriteFrames(const std::string& path) {
+    fromFile(path, [] {
+        for (const auto& cp437Sprite : cp437SpritesJSON.at("frames")) {
+            const int spriteNo = spriteNumberFromFilename(cp437Sprite.at("filename").get<std::string>());
+            const auto& f = cp437Sprite.at("frame");
+            const auto cell = [&](const char* key) { return static_cast<float>(wholeNumber<int>(f.at(key))); };
+            const Rectangle frame{cell("x"), cell("y"), cell("w"), cell("h")};
+            SPDLOG_DEBUG("Got sprite number {}, frame : [x:{}, y:{}, w:{}, h:{}]", spriteNo, frame.x, frame.y,
+                         frame.width, frame.height);
+            spriteDrawFrames[spriteNo] = frame;
+        }
+    });
+}
+
+int parseHex(const std::string& text) {
+    try {
+        return std::stoi(text, nullptr, 16);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void loadCharacterMaps(const std::string& path) {
+    fromFile(path, [] {
+        for (const auto& sprite : cp437MappingsJSON) {
+            const int spriteNo = wholeNumber<int>(sprite.at("sprite_number"));
+            const auto utf16 = parseHex(sprite.at("codepoint_UTF16").get<std::string>());
+            const auto chars = sprite.at("char_cp437").get<std::string>();
+            const char cp437Char = chars.empty() ? '\0' : chars[0];
+            spriteNumberToCP437_char_and_UTF16[spriteNo] = {cp437Char, utf16};
+            CP437_charToSpriteNumber[cp437Char] = spriteNo;
+            SPDLOG_DEBUG("sprite #{} ----- char: '{}' --- UTF16: {}", spriteNo, cp437Char, utf16);
+        }
+    });
+}
+
+void loadTileDefinitions(const std::string& path) {
+    fromFile(path, [] {
+        for (const auto& tile : environmentJSON) {
+            const auto id = tile.at("id").get<std::string>();
+            environmentTilesMap[id] = tile;
+            SPDLOG_DEBUG("Loading env tile {}", id);
+        }
+    });
+}
+
+void loadColors(const std::string& path) {
+    fromFile(path, [] {
+        for (const auto& color : colorsJSON) {
+            const auto name = color.at("name").get<std::string>();
+            colorsMap[boost::to_upper_copy(name)] = color;
+            SPDLOG_DEBUG("Loading color {}", name);
+        }
+    });
+}
+
+SpriteComponentASCII animationFrame(const json& frame) {
+    SpriteComponentASCII sprite;
+    const auto bg = frame.at("bg_color").get<std::string>();
+    const auto fg = frame.at("fg_color").get<std::string>();
+    if (bg == "NONE") {
+        sprite.noBackgroundColor = true;
+    } else {
+        sprite.bgColor = util::getColor(bg);
+    }
+    if (fg == "NONE") {
+        sprite.noForegroundColor = true;
+    } else {
+        sprite.fgColor = util::getColor(fg);
+    }
+    sprite.spriteNumber = wholeNumber<int>(frame.at("sprite_number"));
+    sprite.spriteFrame = spriteDrawFrames[sprite.spriteNumber];
+    return sprite;
+}
+
+void loadAnimations(const std::string& path) {
+    fromFile(path, [] {
+        for (const auto& [key, value] : animationsJSON.items()) {
+            SPDLOG_DEBUG("Starting load animation {}", key);
+            AnimationObject animation;
+            animation.id = key;
+            for (const auto& frame : value.at("frames")) {
+                animation.animationList.emplace_back(animationFrame(frame), frame.at("duration_seconds").get<double>());
+            }
+            animationsMap[key] = animation;
+            SPDLOG_DEBUG("[Animation] Loaded animation \"{}\"", key);
+        }
+    });
+}
+
+}  // namespace
+
+void setAssetsDirectory(const std::string& directory) { assetsRoot() = directory; }
+const std::string& assetsDirectory() { return assetsRoot(); }
+std::string rawsDirectory() { return assetsRoot() + "/raws/" + configJSON.at("game_language").get<std::string>() + "/"; }
+
+json readJSONFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open content file " + path);
+    try {
+        return json::parse(in, nullptr, true, false);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+int spriteNumberFromFilename(const std::string& filename) {
+    std::vector<std::string> pieces;
+    boost::split(pieces, filename, boost::is_any_of("-."));
+    if (pieces.size() < 2) throw std::runtime_error("sprite filename \"" + filename + "\" has no number");
+    return std::stoi(pieces[pieces.size() - 2]);
+}
+
+std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language) {
+    const auto raws = root + "/raws/" + language + "/";
+    const auto graphics = root + "/graphics/";
+    return {
+        {raws + "activity.json", &activityJSON},
+        {raws + "ui_strings.json", &uiStringsJSON},
+        {raws + "colors.json", &colorsJSON},
+        {raws + "environment.json", &environmentJSON},
+        {raws + "flora.json", &floraJSON},
+        {raws + "human.json", &humanJSON},
+        {raws + "levels.json", &levelsJSON},
+        {raws + "materials.json", &materialsJSON},
+        {raws + "name_gen.json", &namegenJSON},
+        {raws + "professions.json", &professionJSON},
+        {raws + "particle_effects.json", &particleEffectsJSON},
+        {graphics + "cp437_20x20_sprites.json", &cp437SpritesJSON},
+        {graphics + "cp437_mappings.json", &cp437MappingsJSON},
+        {graphics + "animations.json", &animationsJSON},
+        {raws + "worldgen.json", &worldGenJSON},
+        {raws + "muscle.json", &muscleJSON},
+        {raws + "time.json", &timeJSON},
+        {raws + "levelCurves.json", &levelCurvesJSON},
+        {root + "/bts/bt_config.json", &behaviorTreeConfigJSON},
+        {raws + "items.json", &itemsJSON},
+        {raws + "eng_synonyms.json", &thesaurusJSON},
+        {raws + "combat_action_to_state_map.json", &combatActionToStateJSON},
+        {raws + "combat_attack_wounds_map.json", &combatAttackWoundsJSON},
+        {raws + "combat_available_actions_per_state.json", &combatAvailableActionsByStateJSON},
+    };
+}
+
+void loadJSONData() {
+    const auto configPath = assetsRoot() + "/config.json";
+    configJSON = readJSONFile(configPath);
+    std::string languagePath;
+    fromFile(configPath, [&] { languagePath = configJSON.at("game_language").get<std::string>(); });
+    SPDLOG_DEBUG("Got language path: {}", languagePath);
+    const auto raws = rawsDirectory();
+    for (const auto& [path, document] : contentFiles(assetsRoot(), languagePath)) *document = readJSONFile(path);
+
+    loadSpriteFrames(graphicsPath("cp437_20x20_sprites.json"));
+    loadCharacterMaps(graphicsPath("cp437_mappings.json"));
+    loadTileDefinitions(raws + "environment.json");
+    loadColors(raws + "colors.json");
+    loadAnimations(graphicsPath("animations.json"));
+}
+
+void clearContentTables() {
+    spriteDrawFrames.clear();
+    spriteNumberToCP437_char_and_UTF16.clear();
+    CP437_charToSpriteNumber.clear();
+    environmentTilesMap.clear();
+    colorsMap.clear();
+    animationsMap.clear();
+}
+
+ConfigValues configFileValues() {
+    ConfigValues values;
+    fromFile(assetsRoot() + "/config.json", [&values] {
+        const auto& render = configJSON.at("render_data");
+        values.screenWidth = wholeNumber<int>(render.at("screen").at("width"));
+        values.screenHeight = wholeNumber<int>(render.at("screen").at("height"));
+        values.viewportWidth = wholeNumber<int>(render.at("game_world_viewport").at("width"));
+        values.viewportHeight = wholeNumber<int>(render.at("game_world_viewport").at("height"));
+        values.worldWidth = wholeNumber<int>(configJSON.at("world_data").at("width"));
+        values.worldHeight = wholeNumber<int>(configJSON.at("world_data").at("height"));
+        configJSON.at("fonts");
+    });
+    return values;
+}
+
+}  // namespace init

@@ -1,0 +1,88 @@
+// Configuration and content: every JSON file the game reads, loaded once at start,
+// and the look-up tables derived from them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <raylib.h>
+
+#include "core/components/graphics.h"
+
+using json = nlohmann::json;
+
+extern json configJSON;
+extern json activityJSON;
+extern json uiStringsJSON;
+extern json colorsJSON;
+extern json environmentJSON;
+extern json floraJSON;
+extern json humanJSON;
+extern json levelsJSON;
+extern json materialsJSON;
+extern json namegenJSON;
+extern json professionJSON;
+extern json particleEffectsJSON;
+extern json cp437SpritesJSON;
+extern json cp437MappingsJSON;
+extern json animationsJSON;
+extern json worldGenJSON;
+extern json muscleJSON;
+extern json timeJSON;
+extern json levelCurvesJSON;
+extern json behaviorTreeConfigJSON;
+extern json itemsJSON;
+extern json thesaurusJSON;
+extern json combatActionToStateJSON;
+extern json combatAttackWoundsJSON;
+extern json combatAvailableActionsByStateJSON;
+
+extern std::map<int, Rectangle> spriteDrawFrames;
+extern std::map<int, std::pair<char, int>> spriteNumberToCP437_char_and_UTF16;
+extern std::map<char, int> CP437_charToSpriteNumber;
+extern std::map<std::string, json> environmentTilesMap;
+extern std::map<std::string, json> colorsMap;
+extern std::map<std::string, AnimationObject> animationsMap;
+
+namespace init {
+
+// Root of the content tree ("assets" unless a tool points elsewhere).
+void setAssetsDirectory(const std::string& directory);
+const std::string& assetsDirectory();
+std::string rawsDirectory();
+
+void loadJSONData();
+// Empties the derived tables, so content can be loaded again from another directory.
+void clearContentTables();
+
+// The sizes "config.json" sets: the window, the world viewport and the world in tiles.
+struct ConfigValues {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    int worldWidth = 0;
+    int worldHeight = 0;
+};
+// Read from `configJSON`; throws naming config.json and the key.
+ConfigValues configFileValues();
+
+// Parses one file; errors name the file.
+json readJSONFile(const std::string& path);
+
+// One content file after "config.json": its path and the document it loads into.
+struct ContentFile {
+    std::string path;
+    json* document;
+};
+// Every content file in load order, under `root` with the raws of `language`.
+std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language);
+
+// The atlas cell named by a sprite file name: the number in its second-to-last piece
+// between '-' and '.' ("glyphs-7-12.png" is 12); throws when there is none.
+int spriteNumberFromFilename(const std::string& filename);
+
+}  // namespace init

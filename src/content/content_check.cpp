@@ -1,0 +1,181 @@
+#include "content/content_check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include <boost/algorithm/string.hpp>
+#include <fmt/format.h>
+
+#include "content/content.h"
+#include "content/content_check_files.h"
+
+namespace content_check {
+
+// Kept in step with the code by a test that reads these names out of the sources.
+const std::vector<std::string> codeNamedAnimations = {
+    "combatant_default",   "noncombatant_default", "combatant_dead",
+    "combatant_confused",  "combatant_paralyzed",  "combatant_vomiting",
+    "combatant_flying",    "combatant_unable_to_breathe",
+    "combatant_unconscious", "combatant_stunned",
+};
+const std::vector<std::string> codeNamedColors = {
+    "STEAM_LORDS_PALETTE_170e19",
+    "STEAM_LORDS_PALETTE_603b3a",
+    "STEAM_LORDS_PALETTE_775c4f",
+    "STEAM_LORDS_PALETTE_77744f",
+    "PALE GOLDENROD",
+    "DARK GOLDENROD",
+    "STEAM_LORDS_PALETTE_a0b9ba_LIGHT_BLUE_GREEN",
+    "STEAM_LORDS_PALETTE_7c94a1_PALE_BLUE_GREY",
+    "STEAM_LORDS_PALETTE_170e19_BLACKISH_PURPLE",
+    "STEAM_LORDS_PALETTE_3b2137_BURGUNDY",
+};
+const std::vector<std::string> codeNamedTiles = {"CAVERN_FLOOR"};
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rule = void (*)(const FileChecker&, const json&, const ContentIndex&);
+
+const std::map<std::string, Rule> rules = {
+    {"colors.json", checkColors},
+    {"environment.json", checkTiles},
+    {"name_gen.json", checkNameSyllables},
+    {"cp437_20x20_sprites.json", checkAtlasFrames},
+    {"cp437_mappings.json", checkCharacterMappings},
+    {"animations.json", checkAnimations},
+    {"time.json", checkCalendar},
+    {"eng_synonyms.json", checkThesaurus},
+    {"combat_action_to_state_map.json", checkStateChances},
+    {"combat_attack_wounds_map.json", checkWoundChances},
+    {"combat_available_actions_per_state.json", checkActionsPerState},
+};
+
+// Written by the build, not kept with the sources.
+bool isGenerated(const std::string& fileName) {
+    return fileName == "cp437_20x20_sprites.json" || fileName == "cp437_mappings.json";
+}
+
+std::string parseErrorText(const json::parse_error& error) {
+    std::string text = error.what();
+    const auto idEnd = text.find("] ");
+    return "unparsable JSON: " + (idEnd == std::string::npos ? text : text.substr(idEnd + 2));
+}
+
+std::optional<json> readDocument(const FileChecker& file) {
+    const auto name = fs::path(file.file()).filename().string();
+    if (!fs::is_regular_file(file.file())) {
+        file.report(Path{}, isGenerated(name) ? "missing; the build generates it (target glyph_atlas)" : "missing file");
+        return std::nullopt;
+    }
+    std::ifstream in(file.file());
+    if (!in) {
+        file.report(Path{}, "cannot be read");
+        return std::nullopt;
+    }
+    try {
+        return json::parse(in, nullptr, true, false);
+    } catch (const json::parse_error& e) {
+        file.report(Path{}, parseErrorText(e));
+        return std::nullopt;
+    }
+}
+
+struct LoadedFile {
+    FileChecker checker;
+    std::optional<json> document;
+};
+
+const json* documentNamed(const std::vector<LoadedFile>& files, const std::string& fileName) {
+    for (const auto& file : files) {
+        if (fs::path(file.checker.file()).filename() == fileName && file.document) return &*file.document;
+    }
+    return nullptr;
+}
+
+const FileChecker* checkerNamed(const std::vector<LoadedFile>& files, const std::string& fileName) {
+    for (const auto& file : files) {
+        if (fs::path(file.checker.file()).filename() == fileName) return &file.checker;
+    }
+    return nullptr;
+}
+
+ContentIndex buildIndex(const std::vector<LoadedFile>& files) {
+    ContentIndex index;
+    if (const json* colors = documentNamed(files, "colors.json")) indexColors(*colors, index);
+    if (const json* atlas = documentNamed(files, "cp437_20x20_sprites.json")) indexAtlasCells(*atlas, index);
+    if (const json* tiles = documentNamed(files, "environment.json")) indexTiles(*tiles, index);
+    return index;
+}
+
+// Names the code asks for and the content lacks; reported against the file that should define them.
+void checkCodeNames(const std::vector<LoadedFile>& files, const ContentIndex& index) {
+    if (const json* animations = documentNamed(files, "animations.json"); animations && animations->is_object()) {
+        for (const auto& name : codeNamedAnimations) {
+            if (!animations->contains(name)) {
+                checkerNamed(files, "animations.json")
+                    ->report(Path{}, fmt::format("missing animation \"{}\": the game's code asks for it", name));
+            }
+        }
+    }
+    if (documentNamed(files, "colors.json")) {
+        for (const auto& name : codeNamedColors) {
+            if (!index.colors.contains(boost::to_upper_copy(name))) {
+                checkerNamed(files, "colors.json")
+                    ->report(Path{}, fmt::format("missing colour \"{}\": the game's code asks for it", name));
+            }
+        }
+    }
+    if (documentNamed(files, "environment.json")) {
+        for (const auto& id : codeNamedTiles) {
+            if (!index.tiles.contains(id)) {
+                checkerNamed(files, "environment.json")
+                    ->report(Path{}, fmt::format("missing tile definition \"{}\": the game's code asks for it", id));
+            }
+        }
+    }
+}
+
+// Files in load order, each file's problems in the order found.
+void sortByFile(std::vector<Problem>& problems, const std::vector<LoadedFile>& files) {
+    const auto rank = [&](const Problem& problem) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i].checker.file() == problem.file) return i + 1;
+        }
+        return std::size_t{0};
+    };
+    std::stable_sort(problems.begin(), problems.end(),
+                     [&](const Problem& a, const Problem& b) { return rank(a) < rank(b); });
+}
+
+}  // namespace
+
+std::vector<Problem> checkContent(const std::string& assetsDirectory) {
+    std::vector<Problem> problems;
+    const FileChecker config{assetsDirectory + "/config.json", problems};
+    const auto configDocument = readDocument(config);
+    const auto language = configDocument ? checkConfig(config, *configDocument) : std::nullopt;
+    if (!language) {
+        config.report(Path{}, "without \"game_language\" the language's content files cannot be checked");
+        return problems;
+    }
+
+    std::vector<LoadedFile> files;
+    for (const auto& content : init::contentFiles(assetsDirectory, *language)) {
+        files.push_back({FileChecker{content.path, problems}, std::nullopt});
+        files.back().document = readDocument(files.back().checker);
+    }
+    const ContentIndex index = buildIndex(files);
+    for (const auto& file : files) {
+        const auto rule = rules.find(fs::path(file.checker.file()).filename().string());
+        if (file.document && rule != rules.end()) rule->second(file.checker, *file.document, index);
+    }
+    checkCodeNames(files, index);
+    sortByFile(problems, files);
+    return problems;
+}
+
+}  // namespace content_check

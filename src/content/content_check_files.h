@@ -1,0 +1,41 @@
+// The content checker's rules, one function per content file, and the names that
+// one file defines for the others to refer to (colours, atlas cells, tile ids).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "content/json_checks.h"
+
+namespace content_check {
+
+struct ContentIndex {
+    std::set<std::string> colors;  // upper case, as the colour look-up keys them
+    std::set<int> atlasCells;
+    bool atlasKnown = false;  // without a readable atlas file, cell numbers cannot be checked
+    std::set<std::string> tiles;
+};
+
+void indexColors(const json& colors, ContentIndex& index);
+void indexAtlasCells(const json& atlas, ContentIndex& index);
+void indexTiles(const json& tiles, ContentIndex& index);
+
+// Yields the language directory when "game_language" is usable.
+std::optional<std::string> checkConfig(const FileChecker& file, const json& config);
+
+void checkColors(const FileChecker& file, const json& colors, const ContentIndex& index);
+void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentIndex& index);
+void checkCharacterMappings(const FileChecker& file, const json& mappings, const ContentIndex& index);
+void checkTiles(const FileChecker& file, const json& tiles, const ContentIndex& index);
+void checkAnimations(const FileChecker& file, const json& animations, const ContentIndex& index);
+
+void checkCalendar(const FileChecker& file, const json& time, const ContentIndex& index);
+void checkNameSyllables(const FileChecker& file, const json& names, const ContentIndex& index);
+void checkThesaurus(const FileChecker& file, const json& thesaurus, const ContentIndex& index);
+
+void checkWoundChances(const FileChecker& file, const json& wounds, const ContentIndex& index);
+void checkStateChances(const FileChecker& file, const json& states, const ContentIndex& index);
+void checkActionsPerState(const FileChecker& file, const json& actions, const ContentIndex& index);
+
+}  // namespace content_check

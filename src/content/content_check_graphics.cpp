@@ -1,0 +1,227 @@
+// Checks of what is drawn: colours, the glyph atlas and its character map, tile
+// definitions and animations.
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include <boost/algorithm/string.hpp>
+#include <fmt/format.h>
+
+#include "content/content.h"
+#include "content/content_check_files.h"
+
+namespace content_check {
+namespace {
+
+bool isDecimalByte(const std::string& text) {
+    if (text.empty() || text.size() > 3) return false;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+    return std::stoi(text) <= 255;
+}
+
+bool isHex(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+void checkColorName(const FileChecker& file, const json& name, const Path& path, const ContentIndex& index) {
+    if (!file.expect(name, path, Kind::STRING)) return;
+    const auto text = name.get<std::string>();
+    if (!index.colors.contains(boost::to_upper_copy(text))) {
+        file.report(path, fmt::format("colour \"{}\" is not in the colour table", text));
+    }
+}
+
+// "NONE" is no colour at all in an animation frame.
+void checkFrameColor(const FileChecker& file, const json& frame, const Path& path, const std::string& key,
+                     const ContentIndex& index) {
+    const json* name = file.require(frame, path, key, Kind::STRING);
+    if (name && *name != "NONE") checkColorName(file, *name, path / key, index);
+}
+
+void checkAtlasCell(const FileChecker& file, const json& cell, const Path& path, const ContentIndex& index) {
+    if (!file.expect(cell, path, Kind::INTEGER)) return;
+    if (index.atlasKnown && !index.atlasCells.contains(cell.get<int>())) {
+        file.report(path, fmt::format("atlas cell {} does not exist", cell.dump()));
+    }
+}
+
+void checkRandomColors(const FileChecker& file, const json& tile, const Path& path, const std::string& key,
+                       const ContentIndex& index) {
+    const json* random = file.optional(tile, path, key, Kind::OBJECT);
+    if (!random) return;
+    file.require(*random, path / key, "enabled", Kind::BOOLEAN);
+    if (const json* colors = file.requireList(*random, path / key, "colors", Kind::STRING)) {
+        for (std::size_t i = 0; i < colors->size(); ++i) {
+            checkColorName(file, (*colors)[i], path / key / "colors" / i, index);
+        }
+    }
+}
+
+void checkRandomChars(const FileChecker& file, const json& tile, const Path& path, const ContentIndex& index) {
+    const json* random = file.optional(tile, path, "random_chars", Kind::OBJECT);
+    if (!random) return;
+    const Path here = path / "random_chars";
+    file.require(*random, here, "enabled", Kind::BOOLEAN);
+    if (!random->contains("sprite_number_list")) return;
+    if (const json* cells = file.requireList(*random, here, "sprite_number_list", Kind::INTEGER)) {
+        for (std::size_t i = 0; i < cells->size(); ++i) {
+            checkAtlasCell(file, (*cells)[i], here / "sprite_number_list" / i, index);
+        }
+    }
+}
+
+void checkDestructible(const FileChecker& file, const json& tile, const Path& path, const ContentIndex& index) {
+    const json* destructible = file.optional(tile, path, "destructible", Kind::OBJECT);
+    if (!destructible) return;
+    const Path here = path / "destructible";
+    if (const json* items = file.require(*destructible, here, "items", Kind::ARRAY)) {
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            const auto& item = (*items)[i];
+            if (!file.expect(item, here / "items" / i, Kind::OBJECT)) continue;
+            file.require(item, here / "items" / i, "id", Kind::STRING);
+            file.require(item, here / "items" / i, "min", Kind::INTEGER);
+            file.require(item, here / "items" / i, "max", Kind::INTEGER);
+        }
+    }
+    const json* replacement = file.require(*destructible, here, "replaceWith", Kind::STRING);
+    if (replacement && !index.tiles.contains(replacement->get<std::string>())) {
+        file.report(here / "replaceWith", fmt::format("no tile definition with id {}", replacement->dump()));
+    }
+}
+
+void checkTile(const FileChecker& file, const json& tile, const Path& path, const ContentIndex& index) {
+    if (!file.expect(tile, path, Kind::OBJECT)) return;
+    for (const char* key : {"id", "name", "desc"}) file.require(tile, path, key, Kind::STRING);
+    const json* glyph = file.require(tile, path, "char_cp437", Kind::STRING);
+    if (glyph && glyph->get<std::string>().empty()) file.report(path / "char_cp437", "empty string");
+    if (const json* cell = file.require(tile, path, "sprite_number", Kind::INTEGER)) {
+        checkAtlasCell(file, *cell, path / "sprite_number", index);
+    }
+    for (const char* key : {"fg_color", "bg_color"}) {
+        if (const json* color = file.require(tile, path, key, Kind::STRING)) checkColorName(file, *color, path / key, index);
+    }
+    file.require(tile, path, "impassable", Kind::BOOLEAN);
+    checkDestructible(file, tile, path, index);
+    checkRandomColors(file, tile, path, "random_fg_colors", index);
+    checkRandomColors(file, tile, path, "random_bg_colors", index);
+    checkRandomChars(file, tile, path, index);
+}
+
+void checkAnimationFrame(const FileChecker& file, const json& frame, const Path& path, const ContentIndex& index) {
+    if (!file.expect(frame, path, Kind::OBJECT)) return;
+    if (const json* cell = file.require(frame, path, "sprite_number", Kind::INTEGER)) {
+        checkAtlasCell(file, *cell, path / "sprite_number", index);
+    }
+    checkFrameColor(file, frame, path, "fg_color", index);
+    checkFrameColor(file, frame, path, "bg_color", index);
+    const json* duration = file.require(frame, path, "duration_seconds", Kind::NUMBER);
+    if (duration && duration->get<double>() < 0) file.report(path / "duration_seconds", "negative duration");
+}
+
+}  // namespace
+
+void indexColors(const json& colors, ContentIndex& index) {
+    if (!colors.is_array()) return;
+    for (const auto& color : colors) {
+        if (color.is_object() && color.contains("name") && color["name"].is_string()) {
+            index.colors.insert(boost::to_upper_copy(color["name"].get<std::string>()));
+        }
+    }
+}
+
+void indexAtlasCells(const json& atlas, ContentIndex& index) {
+    if (!atlas.is_object() || !atlas.contains("frames") || !atlas["frames"].is_array()) return;
+    index.atlasKnown = true;
+    for (const auto& frame : atlas["frames"]) {
+        if (!frame.is_object() || !frame.contains("filename") || !frame["filename"].is_string()) continue;
+        try {
+            index.atlasCells.insert(init::spriteNumberFromFilename(frame["filename"].get<std::string>()));
+        } catch (const std::exception&) {
+            // Reported by checkAtlasFrames.
+        }
+    }
+}
+
+void indexTiles(const json& tiles, ContentIndex& index) {
+    if (!tiles.is_array()) return;
+    for (const auto& tile : tiles) {
+        if (tile.is_object() && tile.contains("id") && tile["id"].is_string()) index.tiles.insert(tile["id"].get<std::string>());
+    }
+}
+
+void checkColors(const FileChecker& file, const json& colors, const ContentIndex&) {
+    if (!file.expect(colors, Path{}, Kind::ARRAY)) return;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const Path path = Path{} / i;
+        if (!file.expect(colors[i], path, Kind::OBJECT)) continue;
+        file.require(colors[i], path, "name", Kind::STRING);
+        for (const char* channel : {"r", "g", "b"}) {
+            const json* value = file.require(colors[i], path, channel, Kind::STRING);
+            if (value && !isDecimalByte(value->get<std::string>())) {
+                file.report(path / channel, fmt::format("{} is not a decimal number from 0 to 255", value->dump()));
+            }
+        }
+    }
+}
+
+void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentIndex&) {
+    if (!file.expect(atlas, Path{}, Kind::OBJECT)) return;
+    const json* frames = file.require(atlas, Path{}, "frames", Kind::ARRAY);
+    if (!frames) return;
+    for (std::size_t i = 0; i < frames->size(); ++i) {
+        const Path path = Path{"/frames"} / i;
+        const auto& frame = (*frames)[i];
+        if (!file.expect(frame, path, Kind::OBJECT)) continue;
+        if (const json* name = file.require(frame, path, "filename", Kind::STRING)) {
+            try {
+                init::spriteNumberFromFilename(name->get<std::string>());
+            } catch (const std::exception&) {
+                file.report(path / "filename", fmt::format("no cell number in file name {}", name->dump()));
+            }
+        }
+        if (const json* rectangle = file.require(frame, path, "frame", Kind::OBJECT)) {
+            for (const char* key : {"x", "y", "w", "h"}) file.require(*rectangle, path / "frame", key, Kind::INTEGER);
+        }
+    }
+}
+
+void checkCharacterMappings(const FileChecker& file, const json& mappings, const ContentIndex&) {
+    if (!file.expect(mappings, Path{}, Kind::ARRAY)) return;
+    for (std::size_t i = 0; i < mappings.size(); ++i) {
+        const Path path = Path{} / i;
+        if (!file.expect(mappings[i], path, Kind::OBJECT)) continue;
+        file.require(mappings[i], path, "sprite_number", Kind::INTEGER);
+        const json* codePoint = file.require(mappings[i], path, "codepoint_UTF16", Kind::STRING);
+        if (codePoint && !isHex(codePoint->get<std::string>())) {
+            file.report(path / "codepoint_UTF16", fmt::format("{} is not a hexadecimal number", codePoint->dump()));
+        }
+        const json* glyph = file.require(mappings[i], path, "char_cp437", Kind::STRING);
+        if (glyph && glyph->get<std::string>().empty()) file.report(path / "char_cp437", "empty string");
+    }
+}
+
+void checkTiles(const FileChecker& file, const json& tiles, const ContentIndex& index) {
+    if (!file.expect(tiles, Path{}, Kind::ARRAY)) return;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        checkTile(file, tiles[i], Path{} / i, index);
+        const json id = tiles[i].is_object() ? tiles[i].value("id", json()) : json();
+        if (id.is_string() && !seen.insert(id.get<std::string>()).second) {
+            file.report(Path{} / i / "id", fmt::format("tile id {} defined twice; the later definition wins", id.dump()));
+        }
+    }
+}
+
+void checkAnimations(const FileChecker& file, const json& animations, const ContentIndex& index) {
+    if (!file.expect(animations, Path{}, Kind::OBJECT)) return;
+    for (const auto& [name, animation] : animations.items()) {
+        const Path path = Path{} / name;
+        if (!file.expect(animation, path, Kind::OBJECT)) continue;
+        const json* frames = file.require(animation, path, "frames", Kind::ARRAY);
+        if (!frames) continue;
+        if (frames->empty()) file.report(path / "frames", "an animation needs at least one frame");
+        for (std::size_t i = 0; i < frames->size(); ++i) checkAnimationFrame(file, (*frames)[i], path / "frames" / i, index);
+    }
+}
+
+}  // namespace content_check

@@ -1,0 +1,81 @@
+#include "sim/simulation.h"
+
+#include "combat/driver.h"
+#include "combat/vitals.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "names/name_gen.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "services/step_text.h"
+#include "services/time_system.h"
+#include "sim/systems_update.h"
+#include "tasks/combat_start_listener.h"
+#include "world/tile_map.h"
+#include "world/world_state.h"
+#include "worldgen/world_generation.h"
+
+namespace init {
+
+void initSystems() {
+    name_gen::init();
+    event::init();
+    task_system::init();
+}
+
+}  // namespace init
+
+namespace sim {
+
+void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
+    registry.clear();
+    map.clear();
+    init::clearContentTables();
+    init::setAssetsDirectory(assetsDirectory);
+    init::loadJSONData();
+    const auto config = init::configFileValues();
+    worldWidth = config.worldWidth;
+    worldHeight = config.worldHeight;
+    init::initECS();
+    for (auto* syllables : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
+                            &name_gen::end_syllables_first, &name_gen::start_syllables_last,
+                            &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
+        syllables->clear();
+    }
+    name_gen::init();  // start-up loads the syllables twice; names are drawn as in the game
+    init::initSystems();
+    rng::seed(seed);
+    gameTime = GameWorldTime{};
+    timeSystem.currentElapsedSeconds = 0;
+    timeSystem.currentElapsedTicks = 0;
+    combat::combatUpdateTimer = 0;
+    combat::bloodLossTimer = 0;
+}
+
+void makeFloorMap(int width, int height) {
+    worldWidth = width;
+    worldHeight = height;
+    worldgen::createTileGrid(width, height);
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const auto tile = map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+            registry.emplace<TileComponent>(tile);
+            const auto fx = static_cast<float>(x);
+            const auto fy = static_cast<float>(y);
+            registry.emplace<LocationComponent>(tile, fx, fy, std::string{}, fx, fy);
+        }
+    }
+}
+
+void generateWorld() {
+    StepText step;
+    init::initWorld(step);
+}
+
+void step(float dt) { updateSystems(dt); }
+
+void run(float seconds, float dt) {
+    for (float elapsed = 0; elapsed < seconds; elapsed += dt) step(dt);
+}
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+// One way to set up a world and advance it, without a window: the frame loop, the arena,
+// the soak and the tests all step the simulation through here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace init {
+
+// The name generator, the event bus and the task system's subscriptions.
+void initSystems();
+
+}  // namespace init
+
+namespace sim {
+
+// Content from `assetsDirectory` (world size from its config.json), the tile hooks, names,
+// event bus and task system, and the generator seeded with `seed`. Clears the registry,
+// the map and the simulation's clocks and timers first.
+void initSimulation(const std::string& assetsDirectory, std::uint32_t seed);
+
+// A `width` x `height` world of plain floor tiles (tile record and position only).
+void makeFloorMap(int width, int height);
+
+// The game's own world generation, at the configured size.
+void generateWorld();
+
+// One frame of the running game's simulation: the systems update.
+void step(float dt);
+
+// Steps until `seconds` of game time have passed.
+void run(float seconds, float dt);
+
+}  // namespace sim

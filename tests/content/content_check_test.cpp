@@ -1,0 +1,284 @@
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <magic_enum/magic_enum.hpp>
+
+#include "content/content_check.h"
+#include "core/vocabulary_tables.h"
+#include "support/temp_assets.h"
+
+namespace {
+
+using nlohmann::json;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+using testsupport::TempAssets;
+
+json oneFrame(const std::string& fg) {
+    return {{"frames", json::array({{{"sprite_number", 1}, {"fg_color", fg}, {"bg_color", "NONE"},
+                                     {"duration_seconds", 0.5}}})}};
+}
+
+json colour(const std::string& name) { return {{"name", name}, {"r", "1"}, {"g", "2"}, {"b", "255"}}; }
+
+json cavernFloor() {
+    return {{"id", "CAVERN_FLOOR"},
+            {"name", "Floor"},
+            {"desc", "Stone."},
+            {"char_cp437", "."},
+            {"sprite_number", 2},
+            {"fg_color", "white"},
+            {"bg_color", "WHITE"},
+            {"impassable", false},
+            {"random_fg_colors", {{"enabled", true}, {"colors", {"WHITE"}}}},
+            {"random_chars", {{"enabled", true}, {"sprite_number_list", {1, 2}}}},
+            {"destructible", {{"items", json::array({{{"id", "stone"}, {"min", 1}, {"max", 2}}})},
+                              {"replaceWith", "CAVERN_FLOOR"}}}};
+}
+
+// The smallest tree that checks clean: every file well formed, every name the code asks for defined.
+class ContentCheck : public ::testing::Test {
+protected:
+    ContentCheck() {
+        json colors = json::array({colour("WHITE")});
+        for (const auto& name : content_check::codeNamedColors) colors.push_back(colour(name));
+        assets.write("raws/en/colors.json", colors);
+        json frames = json::array();
+        for (int cell = 0; cell < 4; ++cell) {
+            frames.push_back({{"filename", "cp437_20x20-" + std::to_string(cell) + ".png"},
+                              {"frame", {{"x", 20 * cell}, {"y", 0}, {"w", 20}, {"h", 20}}}});
+        }
+        assets.write("graphics/cp437_20x20_sprites.json", {{"frames", frames}});
+        assets.write("graphics/cp437_mappings.json",
+                     json::array({{{"sprite_number", 1}, {"codepoint_UTF16", "263A"}, {"char_cp437", "\x01"}}}));
+        assets.write("raws/en/environment.json", json::array({cavernFloor()}));
+        json animations = json::object();
+        for (const auto& name : content_check::codeNamedAnimations) animations[name] = oneFrame("WHITE");
+        assets.write("graphics/animations.json", animations);
+        assets.write("raws/en/time.json",
+                     {{"tick_in_seconds", 0.5},
+                      {"day_in_ticks", 24},
+                      {"calendar", {{"1", {{"name", "Thaw"}, {"season", "Spring"}, {"days_in_month", 30}}},
+                                    {"2", {{"name", "Seed"}, {"season", "Spring"}, {"days_in_month", 28}}}}}});
+        json names = json::object();
+        for (const char* key : {"start_syllables_first", "middle_syllables_first", "end_syllables_first",
+                                "start_syllables_last", "middle_syllables_last", "end_syllables_last"}) {
+            names[key] = {"a"};
+        }
+        assets.write("raws/en/name_gen.json", names);
+        assets.write("raws/en/eng_synonyms.json", {{"hit", {"strike", "smite"}}});
+        json wounds = json::object();
+        json states = json::object();
+        for (const auto action : magic_enum::enum_values<game::ActionEvent>()) {
+            if (!game::isActionOffensive(action)) continue;
+            const auto name = std::string(magic_enum::enum_name(action));
+            wounds[name] = {{"woundTypes", json::array({{{"type", "OPEN_WOUND_CUT"}, {"chance", 0.5}},
+                                                        {{"type", "CLOSED_WOUND_BRUISE_FAT"}, {"chance", 0.5}}})}};
+            states[name] = {{"STUNNED", {{"chance", 0.25}}}, {"ON_GROUND", {{"chance", 0.75}}}};
+        }
+        assets.write("raws/en/combat_attack_wounds_map.json", wounds);
+        assets.write("raws/en/combat_action_to_state_map.json", states);
+        assets.write("raws/en/combat_available_actions_per_state.json", {{"COMBAT_READY", {"STRIKE_PUNCH_JAB"}}});
+    }
+
+    json read(const std::string& relative) const {
+        std::ifstream in(assets.root() / relative);
+        return json::parse(in);
+    }
+    void edit(const std::string& relative, const std::function<void(json&)>& change) const {
+        json document = read(relative);
+        change(document);
+        assets.write(relative, document);
+    }
+    // Problem lines with the temporary root left out.
+    std::vector<std::string> problems() const {
+        std::vector<std::string> lines;
+        const auto prefix = assets.root().string() + "/";
+        for (const auto& problem : content_check::checkContent(assets.root().string())) {
+            auto line = content_check::describe(problem);
+            if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    TempAssets assets;
+};
+
+TEST_F(ContentCheck, WellFormedTreeHasNoProblems) { EXPECT_THAT(problems(), IsEmpty()); }
+
+struct Breakage {
+    const char* what;
+    const char* file;
+    std::function<void(json&)> change;
+    std::vector<std::string> expected;
+};
+
+TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
+    const std::vector<Breakage> cases = {
+        {"missing required key", "config.json", [](json& j) { j.erase("seed"); },
+         {"config.json: (whole file): missing required key \"seed\" (a non-negative integer)"}},
+        {"wrong kind", "raws/en/colors.json", [](json& j) { j[0]["r"] = 12; },
+         {"raws/en/colors.json: /0/r: expected a string, found number 12"}},
+        {"colour component out of range", "raws/en/colors.json", [](json& j) { j[0]["g"] = "300"; },
+         {"raws/en/colors.json: /0/g: \"300\" is not a decimal number from 0 to 255"}},
+        {"world of no width", "config.json", [](json& j) { j["world_data"]["width"] = 0; },
+         {"config.json: /world_data/width: 0 is below 1"}},
+        {"unknown wound type", "raws/en/combat_attack_wounds_map.json",
+         [](json& j) { j["STRIKE_PUNCH_JAB"]["woundTypes"][1]["type"] = "OPEN_WOUND_SCRATCH"; },
+         {"raws/en/combat_attack_wounds_map.json: /STRIKE_PUNCH_JAB/woundTypes/1/type: "
+          "\"OPEN_WOUND_SCRATCH\" is not an enumerator of WoundType"}},
+        {"unknown action", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_PUNCH_SLAP"] = json::object(); },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_PUNCH_SLAP: \"STRIKE_PUNCH_SLAP\" is not an enumerator of ActionEvent"}},
+        {"unknown state", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_KICK"]["DIZZY"] = {{"chance", 0.0}}; },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_KICK/DIZZY: \"DIZZY\" is not an enumerator of CombatantState"}},
+        {"resolved action without a roll", "raws/en/combat_attack_wounds_map.json",
+         [](json& j) { j.erase("STRIKE_KICK"); },
+         {"raws/en/combat_attack_wounds_map.json: (whole file): missing required key \"STRIKE_KICK\": "
+          "attack resolution rolls it"}},
+        {"chance above 1", "raws/en/combat_attack_wounds_map.json",
+         [](json& j) { j["STRIKE_KNEE"]["woundTypes"] = json::array({{{"type", "OPEN_WOUND_CUT"}, {"chance", 1.5}}}); },
+         {"raws/en/combat_attack_wounds_map.json: /STRIKE_KNEE/woundTypes/0/chance: chance 1.5 is outside [0, 1]"}},
+        {"chances summing above 1", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_KNEE"]["STUNNED"]["chance"] = 0.5; },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_KNEE: chances sum to 1.25, above 1"}},
+        {"unknown action in the per-state list", "raws/en/combat_available_actions_per_state.json",
+         [](json& j) { j["COMBAT_READY"].push_back("YODEL"); },
+         {"raws/en/combat_available_actions_per_state.json: /COMBAT_READY/1: \"YODEL\" is not an enumerator of ActionEvent"}},
+        {"tile colour not in the table", "raws/en/environment.json", [](json& j) { j[0]["bg_color"] = "MAUVE"; },
+         {"raws/en/environment.json: /0/bg_color: colour \"MAUVE\" is not in the colour table"}},
+        {"empty tile glyph and random lists", "raws/en/environment.json",
+         [](json& j) {
+             j[0]["char_cp437"] = "";
+             j[0]["random_fg_colors"]["colors"] = json::array();
+             j[0]["random_chars"]["sprite_number_list"] = json::array();
+         },
+         {"raws/en/environment.json: /0/char_cp437: empty string",
+          "raws/en/environment.json: /0/random_fg_colors/colors: empty list",
+          "raws/en/environment.json: /0/random_chars/sprite_number_list: empty list"}},
+        {"tile replaced by an unknown tile", "raws/en/environment.json",
+         [](json& j) { j[0]["destructible"]["replaceWith"] = "LAVA"; },
+         {"raws/en/environment.json: /0/destructible/replaceWith: no tile definition with id \"LAVA\""}},
+        {"animation frame with a missing colour and cell", "graphics/animations.json",
+         [](json& j) {
+             j["combatant_flying"]["frames"][0]["bg_color"] = "ULTRAVIOLET";
+             j["combatant_flying"]["frames"][0]["sprite_number"] = 400;
+         },
+         {"graphics/animations.json: /combatant_flying/frames/0/sprite_number: atlas cell 400 does not exist",
+          "graphics/animations.json: /combatant_flying/frames/0/bg_color: colour \"ULTRAVIOLET\" is not in the colour "
+          "table"}},
+        {"animation the code asks for", "graphics/animations.json", [](json& j) { j.erase("combatant_dead"); },
+         {"graphics/animations.json: (whole file): missing animation \"combatant_dead\": the game's code asks for it"}},
+        {"animation without frames", "graphics/animations.json", [](json& j) { j["wave"] = {{"frames", json::array()}}; },
+         {"graphics/animations.json: /wave/frames: an animation needs at least one frame"}},
+        {"colour the code asks for", "raws/en/colors.json", [](json& j) { j.erase(j.size() - 1); },
+         {"raws/en/colors.json: (whole file): missing colour \"STEAM_LORDS_PALETTE_3b2137_BURGUNDY\": the game's "
+          "code asks for it"}},
+        {"calendar with a gap", "raws/en/time.json",
+         [](json& j) { j["calendar"]["3"] = j["calendar"]["2"]; j["calendar"].erase("2"); },
+         {"raws/en/time.json: /calendar: month \"2\" missing; months are numbered 1 to 2"}},
+        {"empty syllable list", "raws/en/name_gen.json", [](json& j) { j["end_syllables_last"] = json::array(); },
+         {"raws/en/name_gen.json: /end_syllables_last: empty list"}},
+        {"synonym that is not a word", "raws/en/eng_synonyms.json", [](json& j) { j["hit"][1] = 3; },
+         {"raws/en/eng_synonyms.json: /hit/1: expected a string, found number 3"}},
+    };
+    for (const auto& breakage : cases) {
+        SCOPED_TRACE(breakage.what);
+        const auto original = read(breakage.file);
+        edit(breakage.file, breakage.change);
+        EXPECT_THAT(problems(), testing::UnorderedElementsAreArray(breakage.expected));
+        assets.write(breakage.file, original);
+    }
+}
+
+TEST_F(ContentCheck, UnparsableFileIsReportedWithLineAndColumnAndTheRestIsStillChecked) {
+    assets.writeText("raws/en/time.json", "{\n  \"tick_in_seconds\": ,\n}");
+    edit("raws/en/colors.json", [](json& j) { j[0].erase("b"); });
+    const auto lines = problems();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], testing::StartsWith("raws/en/colors.json: /0: missing required key \"b\""));
+    EXPECT_THAT(lines[1], testing::StartsWith("raws/en/time.json: (whole file): unparsable JSON: parse error at "
+                                              "line 2, column 22"));
+}
+
+TEST_F(ContentCheck, MissingAtlasIsAProblemAndCellsGoUnchecked) {
+    assets.remove("graphics/cp437_20x20_sprites.json");
+    EXPECT_THAT(problems(), ElementsAre("graphics/cp437_20x20_sprites.json: (whole file): missing; the build "
+                                        "generates it (target glyph_atlas)"));
+}
+
+TEST_F(ContentCheck, ConfigWithoutLanguageStopsAfterTheConfig) {
+    edit("config.json", [](json& j) { j["game_language"] = 2; });
+    EXPECT_THAT(problems(),
+                ElementsAre("config.json: /game_language: expected a string, found number 2",
+                            "config.json: (whole file): without \"game_language\" the language's content files "
+                            "cannot be checked"));
+}
+
+TEST_F(ContentCheck, ProblemsInSeveralFilesAreAllReported) {
+    edit("raws/en/time.json", [](json& j) { j.erase("day_in_ticks"); });
+    edit("raws/en/name_gen.json", [](json& j) { j["start_syllables_first"] = "Al"; });
+    edit("graphics/cp437_20x20_sprites.json", [](json& j) { j["frames"][3]["filename"] = "glyph"; });
+    edit("raws/en/environment.json", [](json& j) { j[0]["impassable"] = "no"; });
+    EXPECT_THAT(problems(),
+                UnorderedElementsAre(
+                    "raws/en/environment.json: /0/impassable: expected a boolean, found string \"no\"",
+                    "raws/en/name_gen.json: /start_syllables_first: expected an array, found string \"Al\"",
+                    "graphics/cp437_20x20_sprites.json: /frames/3/filename: no cell number in file name \"glyph\"",
+                    "raws/en/time.json: (whole file): missing required key \"day_in_ticks\" (an integer)"));
+}
+
+TEST(ShippedContent, ChecksClean) {
+    const auto problems = content_check::checkContent("assets");
+    for (const auto& problem : problems) ADD_FAILURE() << content_check::describe(problem);
+}
+
+// Every name the sources ask for by a string literal must be on the checker's lists.
+std::set<std::string> namesInSources(const std::regex& pattern) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("src")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        if (entry.path().filename().string().rfind("content_check", 0) == 0) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto source = text.str();
+        for (std::sregex_iterator it{source.begin(), source.end(), pattern}, end; it != end; ++it) {
+            names.insert((*it)[1].str());
+        }
+    }
+    return names;
+}
+
+TEST(ContentCheckNames, CoverEveryNameTheSourcesAskFor) {
+    const std::set<std::string> animations(content_check::codeNamedAnimations.begin(),
+                                           content_check::codeNamedAnimations.end());
+    const std::set<std::string> colors(content_check::codeNamedColors.begin(), content_check::codeNamedColors.end());
+    const std::set<std::string> tiles(content_check::codeNamedTiles.begin(), content_check::codeNamedTiles.end());
+    for (const auto& name : namesInSources(std::regex{R"re("((?:non)?combatant_[a-z_]+)")re"})) {
+        EXPECT_TRUE(animations.contains(name)) << name;
+    }
+    for (const auto& name : namesInSources(std::regex{R"re(animationsMap\["([^"]+)"\])re"})) {
+        EXPECT_TRUE(animations.contains(name)) << name;
+    }
+    for (const auto& name : namesInSources(std::regex{R"re(getColor(?:ImVec)?\("([^"]+)"\))re"})) {
+        EXPECT_TRUE(colors.contains(name)) << name;
+    }
+    for (const auto& name : namesInSources(std::regex{R"re("(STEAM_LORDS_PALETTE_\w+)")re"})) {
+        EXPECT_TRUE(colors.contains(name)) << name;
+    }
+    for (const auto& name : namesInSources(std::regex{R"re(emplaceTile\("([^"]+)")re"})) {
+        EXPECT_TRUE(tiles.contains(name)) << name;
+    }
+}
+
+}  // namespace

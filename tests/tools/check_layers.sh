@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The layer check passes on the real tree and fails, naming file and line, on each kind of bad include.
+set -euo pipefail
+ROOT="$1"
+CHECK="$ROOT/scripts/check-layers"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+"$CHECK" "$ROOT" >/dev/null || { echo "the real tree fails the layer check"; exit 1; }
+
+# file to append to | include line | text the report must contain
+cases=(
+  'src/core/components.h|#include "ui/view_state.h"|src/core/components.h:LINE: core/ includes ui/view_state.h'
+  'src/world/tile_map.cpp|#include "names/name_gen.h"|'
+  'src/names/name_gen.cpp|#include "world/world_state.h"|src/names/name_gen.cpp:LINE: names/ includes world/world_state.h'
+  'src/arena/fight.cpp|#include "ui/message_log.h"|src/arena/fight.cpp:LINE: arena/ includes ui/message_log.h'
+  'src/worldgen/cave_generator.cpp|#include "pathfinding/path_queries.h"|src/worldgen/cave_generator.cpp:LINE: worldgen/ includes pathfinding/path_queries.h'
+  'lib/ecs/kelvaro_ecs/entity.hpp|#include "core/events.h"|lib/ecs/kelvaro_ecs/entity.hpp:LINE: lib/ includes core/events.h'
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file include expected <<<"$entry"
+  rm -rf "$WORK/tree" && mkdir "$WORK/tree" && cp -r "$ROOT/src" "$ROOT/lib" "$WORK/tree/"
+  echo "$include" >>"$WORK/tree/$file"
+  line=$(wc -l <"$WORK/tree/$file")
+  set +e
+  out=$("$CHECK" "$WORK/tree" 2>&1)
+  status=$?
+  set -e
+  if [ -z "$expected" ]; then
+    [ $status -eq 0 ] || { echo "a downward include was refused: $file: $out"; exit 1; }
+    continue
+  fi
+  [ $status -eq 1 ] || { echo "$include in $file passed the check"; exit 1; }
+  grep -qF "${expected//LINE/$line}" <<<"$out" || { echo "report for $file does not name it: $out"; exit 1; }
+done
+
+rm -rf "$WORK/tree" && mkdir -p "$WORK/tree" && cp -r "$ROOT/src" "$ROOT/lib" "$WORK/tree/" && mkdir "$WORK/tree/src/gadgets"
+if "$CHECK" "$WORK/tree" >/dev/null 2>&1; then echo "a folder without a layer passed"; exit 1; fi
+echo "check_layers: ok"
