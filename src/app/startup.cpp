@@ -12,6 +12,7 @@
 #include "services/events.h"
 #include "services/random.h"
 #include "tasks/combat_start_listener.h"
+#include "ui/fight_log.h"
 #include "ui/gui_setup.h"
 #include "world/starting_population.h"
 #include "world/tile_map.h"
@@ -83,6 +84,7 @@ void initSystems() {
     name_gen::init();
     event::init();
     task_system::init();
+    gui::connectFightChapters();
 }
 
 void startInitWithTaskflow(std::atomic<bool>& loadingDone) {

@@ -17,6 +17,7 @@
 #include "combat/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/random.h"
+#include "ui/wound_history.h"
 #include "world/components.h"
 #include "world/world_state.h"
 
@@ -243,6 +244,8 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         event::dispatcher.trigger(event::TouchEvent{sourceCombatant, combatant, sourceBodyPart, bodyPartTarget});
         organ = generateBreakableBodyPartForWoundType(wound, bodyPartTarget);
         if (organ != BreakableBodyPart::NONE) defender.breakableBodyPartDamageSeverity[organ] += attacker.combatSkillLevel;
+        registry.get_or_emplace<WoundHistoryComponent>(combatant).causes[bodyPartTarget].push_back(
+            {sourceCombatant, registry.get<InfoComponent>(sourceCombatant).name, action, wound, organ});
         newState = generateStateChangeForActionEvent(combatant, action);
     }
 

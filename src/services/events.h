@@ -56,4 +56,9 @@ extern entt::dispatcher dispatcher;
 // Subscribes the diagnostic and default listeners; calling it again keeps one connection each.
 void init();
 
+// A creature has just died; triggered where its death is recorded.
+struct CreatureDiedEvent {
+    entt::entity creature = entt::null;
+};
+
 }  // namespace event
