@@ -1,6 +1,7 @@
 // Drawing the message log window (620x260) in a headless frame, font atlas built and no
 // renderer, for logs of 100 to 100,000 lines of narration, following the newest line as
-// the game does during a fight. The frame must cost the same whatever the log's length.
+// the game does during a fight. The frame must cost the same whatever the log's length;
+// the ratio is taken on CPU time, which other work on a shared machine does not inflate.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -41,10 +42,10 @@ std::string narrationLine(std::size_t i) {
     }
 }
 
-void frame() {
+void frame(float width = 620) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos({10, 450});
-    ImGui::SetNextWindowSize({620, 260});
+    ImGui::SetNextWindowSize({width, 260});
     ImGui::Begin("Orvandel");
     ImGui::BeginChild("ScrollingRegion", {0, 0}, false, ImGuiWindowFlags_NoMove);
     gui::updateTextLogScroll = true;
@@ -54,7 +55,7 @@ void frame() {
     ImGui::Render();
 }
 
-void BM_LogView(benchmark::State& state) {
+void headlessContext() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -64,9 +65,16 @@ void BM_LogView(benchmark::State& state) {
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
 
+void fillLog(std::size_t lines) {
     gui::textLog.clear();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(state.range(0)); ++i) gui::appendToLog(narrationLine(i));
+    for (std::size_t i = 0; i < lines; ++i) gui::appendToLog(narrationLine(i));
+}
+
+void BM_LogView(benchmark::State& state) {
+    headlessContext();
+    fillLog(static_cast<std::size_t>(state.range(0)));
     frame();  // lays out every row once, as the game has by the time the log is this long
     frame();
     for (auto _ : state) frame();
@@ -74,13 +82,26 @@ void BM_LogView(benchmark::State& state) {
     ImGui::DestroyContext();
 }
 
+// A resized window lays out every row again: the one frame that grows with the log.
+void BM_LogViewResized(benchmark::State& state) {
+    headlessContext();
+    fillLog(static_cast<std::size_t>(state.range(0)));
+    float width = 620;
+    for (auto _ : state) {
+        width = width == 620 ? 640 : 620;
+        frame(width);
+    }
+    ImGui::DestroyContext();
+}
+
 BENCHMARK(BM_LogView)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogViewResized)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 class LengthRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
     void Finalize() override {
         ConsoleReporter::Finalize();

@@ -227,7 +227,7 @@ void drawPart(const PartReport& report) {
     const auto colour = painColours.at(report.pain);
     const float share = static_cast<float>(report.pain) / static_cast<float>(DegreesOfPain::EXCRUCIATING_PAIN);
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, static_cast<ImVec4>(colour));
-    ImGui::ProgressBar(std::max(share, 0.02f), {110, ImGui::GetTextLineHeight()}, painWords(report.pain).c_str());
+    ImGui::ProgressBar(share, {110, ImGui::GetTextLineHeight()}, painWords(report.pain).c_str());
     ImGui::PopStyleColor();
     ImGui::Indent();
     for (const auto& wound : report.wounds) colouredText(wound, ImColor(120, 220, 230));

@@ -70,6 +70,7 @@ TEST_F(LogView, AScrollRequestIsConsumedByTheNextDrawing) {
 
 TEST_F(LogView, OnlyTheRowsInSightAreDrawn) {
     manyLines(20000);
+    nextFrame([] { return 0; });  // the scrolled height shows from the frame after
     const auto [vertices, scrollMax] = nextFrame([] {
         return std::pair{testsupport::vertexCount(), ImGui::GetScrollMaxY()};
     });
