@@ -88,11 +88,13 @@ void drawTextLog() {
         ImGui::SetScrollY(startY + offsets[rows.rowOfEntry(*pendingJump)]);
         pendingJump.reset();
         held = true;
-    } else if (held && ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) {
+    } else if (filterChanged) {
         held = false;
+        ImGui::SetScrollHereY(1.0f);
+    } else {
+        if (held && ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) held = false;
+        if (updateTextLogScroll && !held) ImGui::SetScrollHereY(1.0f);
     }
-    if (filterChanged) held = false;
-    if ((updateTextLogScroll && !held) || filterChanged) ImGui::SetScrollHereY(1.0f);
     updateTextLogScroll = false;
 }
 

@@ -91,9 +91,12 @@ TEST_F(LogView, AScrollRequestBringsTheNewestLineIntoSight) {
 
 TEST_F(LogView, AJumpHoldsTheViewAgainstNewLinesUntilTheFilterChanges) {
     manyLines(2000);
+    gui::logFilter.search = "exchange 7";
+    nextFrame([] { return 0; });
     gui::jumpToLogEntry(500);
     nextFrame([] { return 0; });
     const float atJump = nextFrame([] { return ImGui::GetScrollY(); });
+    EXPECT_TRUE(gui::logFilter.empty()) << "a jump shows the whole log";
     EXPECT_NEAR(atJump, gui::logRows().offsets()[500], ImGui::GetFontSize() * 2);
     gui::appendToLog("Bo Rask is bleeding!");
     nextFrame([] { return 0; });
