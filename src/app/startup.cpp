@@ -11,6 +11,7 @@
 #include "pathfinding/pathfinding_grid.h"
 #include "services/random.h"
 #include "sim/simulation.h"
+#include "ui/fight_log.h"
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"
 #include "ui/tweening.h"
@@ -75,6 +76,7 @@ void base_init() {
     name_gen::init();
     initECS();
     gui::connectMessageLog();
+    gui::connectFightChapters();
     tweening::connectGlides();
 }
 

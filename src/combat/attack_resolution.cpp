@@ -15,6 +15,7 @@
 #include "combat/tile_movement.h"
 #include "content/content.h"
 #include "core/components.h"
+#include "core/components/wound_history.h"
 #include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/random.h"
@@ -243,6 +244,8 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         event::dispatcher.trigger(event::TouchEvent{sourceCombatant, combatant, sourceBodyPart, bodyPartTarget});
         organ = generateBreakableBodyPartForWoundType(wound, bodyPartTarget);
         if (organ != BreakableBodyPart::NONE) defender.breakableBodyPartDamageSeverity[organ] += attacker.combatSkillLevel;
+        registry.get_or_emplace<WoundHistoryComponent>(combatant).causes[bodyPartTarget].push_back(
+            {sourceCombatant, registry.get<InfoComponent>(sourceCombatant).name, action, wound, organ});
         newState = generateStateChangeForActionEvent(combatant, action);
     }
 

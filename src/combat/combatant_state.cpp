@@ -10,6 +10,7 @@
 #include "combat/narration.h"
 #include "content/content.h"
 #include "core/components.h"
+#include "services/events.h"
 #include "services/random.h"
 #include "world/world_state.h"
 
@@ -132,11 +133,13 @@ void tryToGetReady(CombatantComponent& cc, const std::string& name) {
 void dieFromBloodLoss(entt::entity combatant, CombatantComponent& cc, const std::string& name) {
     narrate(fmt::format("[color:255:0:0]{} has died from blood loss.[/color]", name));
     SPDLOG_DEBUG("[ECS] Combatant {} has lost too much blood. Setting to dead.", name);
+    const bool alreadyDead = cc.isDead;
     cc.isDead = true;
     for (const auto state : clearedOnDeath) clear(cc, state);
     if (auto* animations = registry.try_get<AnimationQueueComponent>(combatant)) {
         animations->defaultAnimation = animationsMap["combatant_dead"];
     }
+    if (!alreadyDead) event::dispatcher.trigger(event::CreatureDiedEvent{combatant});
 }
 
 void faintFromPain(CombatantComponent& cc, const std::string& name) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <spdlog/spdlog.h>
 #include <magic_enum/magic_enum.hpp>
 
@@ -85,6 +86,22 @@ void logExchange(const std::string& attackerName, const std::string& defenderNam
     SPDLOG_DEBUG("Opponent countered with move: {}", magic_enum::enum_name(result.counterResult.actionEvent));
 }
 
+// ", grazing the skin and fracturing the skull", leaving out whichever phrase is missing,
+// and nothing at all for a blow that leaves no wound.
+template <typename Fill>
+std::string woundClause(const ActionEventResult& result, const Fill& fill) {
+    std::vector<std::string> phrases;
+    const auto wound = woundTypeToStringOutputTemplateMap.find(result.resultingWound);
+    if (wound != woundTypeToStringOutputTemplateMap.end() && !wound->second.empty()) {
+        phrases.push_back(fill(wound->second));
+    }
+    const auto inner = breakableBodyPartToStringOutputTemplateMap.find(result.resultingBreakableBodyPart);
+    if (inner != breakableBodyPartToStringOutputTemplateMap.end() && !inner->second.empty()) {
+        phrases.push_back(fill(inner->second));
+    }
+    return phrases.empty() ? std::string() : ", " + fmt::format("{}", fmt::join(phrases, " and "));
+}
+
 std::vector<std::string> exchangeLines(const ActionEventResult& result, const Tokens& tokens,
                                        bool defenderUnconscious) {
     const auto fill = [&tokens](const std::string& text) {
@@ -103,12 +120,7 @@ std::vector<std::string> exchangeLines(const ActionEventResult& result, const To
         lines.push_back(
             fmt::format("{}, but {}!", opening, fill(actionEventToStringOutputTemplateMap[counter.actionEvent])));
     } else {
-        const auto breakable =
-            result.resultingBreakableBodyPart == BreakableBodyPart::NONE
-                ? std::string()
-                : " and " + fill(breakableBodyPartToStringOutputTemplateMap[result.resultingBreakableBodyPart]);
-        lines.push_back(fmt::format("{}, {}{}!", opening,
-                                    fill(woundTypeToStringOutputTemplateMap[result.resultingWound]), breakable));
+        lines.push_back(opening + woundClause(result, fill) + "!");
         lines.push_back(fill(defenderUnconscious ? unconsciousCounterTemplate : failedCounterTemplate));
     }
     for (auto& line : stateChangeLines(result.resultingChangedStates, tokens.plainTokens)) lines.push_back(line);

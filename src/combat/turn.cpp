@@ -15,6 +15,7 @@
 #include "combat/rule_tables.h"
 #include "core/components.h"
 #include "core/vocabulary_tables.h"
+#include "services/events.h"
 #include "services/random.h"
 #include "world/world_state.h"
 
@@ -72,6 +73,8 @@ BodyPart chooseTarget(ActionEvent action) {
 }
 
 ActionEventResult resolveAttack(ActionEvent action, entt::entity attacker, entt::entity defender, BodyPart target) {
+    // Announced before it is resolved, so the exchange that kills counts towards the fight it ends.
+    event::dispatcher.trigger(event::CombatEvent{attacker, defender, action});
     const auto result = executeAttackActionEventOnBodyPart(attacker, defender, action, target);
     generateMessagesForActionEvent(attacker, defender, result);
     updateAnimationsForCombatant(defender, result);

@@ -62,6 +62,11 @@ struct CannotAttackEvent {
     entt::entity combatant = entt::null;
 };
 
+// A creature has just died; triggered where its death is recorded.
+struct CreatureDiedEvent {
+    entt::entity creature = entt::null;
+};
+
 // A finished line of narration in tagged text; `scroll` asks a log view to follow it.
 struct NarrationEvent {
     std::string taggedText;

@@ -22,6 +22,7 @@ TimeSystem::TimeSystem(GameWorldTime* timeObject) : mTimeObject(timeObject) {}
 // is shown as that day and the following step turns it into day 1 of the next.
 void TimeSystem::update(double deltaTimeSeconds) {
     currentElapsedSeconds += static_cast<float>(deltaTimeSeconds);
+    totalElapsedSeconds += deltaTimeSeconds;
     const auto tickInSeconds = timeJSON.at("tick_in_seconds").get<float>();
     if (currentElapsedSeconds >= tickInSeconds) {
         currentElapsedSeconds -= tickInSeconds;

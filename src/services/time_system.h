@@ -20,6 +20,7 @@ public:
     GameWorldTime* mTimeObject;
     float currentElapsedSeconds = 0;       // not yet turned into a tick
     unsigned int currentElapsedTicks = 0;  // not yet turned into a day
+    double totalElapsedSeconds = 0;        // all the time the clock has run, for timing fights
 };
 
 extern GameWorldTime gameTime;

@@ -48,6 +48,7 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
     gameTime = GameWorldTime{};
     timeSystem.currentElapsedSeconds = 0;
     timeSystem.currentElapsedTicks = 0;
+    timeSystem.totalElapsedSeconds = 0;
     combat::combatUpdateTimer = 0;
     combat::bloodLossTimer = 0;
 }

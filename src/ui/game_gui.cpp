@@ -4,16 +4,15 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
-#include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
-#include "combat/combatant_state.h"
 #include "content/content.h"
 #include "core/components.h"
-#include "core/vocabulary_tables.h"
 #include "services/time_system.h"
+#include "ui/body_status.h"
 #include "ui/gui_state.h"
 #include "ui/log_view.h"
+#include "ui/log_window.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -26,10 +25,6 @@ ImTextCustomization tc;
 namespace {
 
 const ImColor white{255, 255, 255};
-const ImColor red{255, 0, 0};
-const ImColor green{0, 255, 0};
-const ImColor yellow{255, 255, 0};
-const ImColor cyan{0, 255, 255};
 
 constexpr ImGuiWindowFlags overlayFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -59,10 +54,10 @@ void showStatsWindows() {
     for (auto& [entity, open] : isEntityStatsWindowOpen) {
         if (!open || !registry.valid(entity)) continue;
         ImGui::SetNextWindowPos({100, 100}, ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize({200, 100}, ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize({430, 340}, ImGuiCond_FirstUseEver);
         if (ImGui::Begin(statsWindowTitle(entity).c_str(), &open,
                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
-            printBodyStats(entity, tc);
+            body_status::draw(entity);
         }
         ImGui::End();
     }
@@ -101,14 +96,13 @@ void showLogWindow() {
     ImGui::SetNextWindowSize({620, 260}, ImGuiCond_FirstUseEver);
     ImGui::Begin("Orvandel");
     ImGui::TextDisabled("%s", util::formatDate(gameTime).c_str());
+    drawLogControls();
     ImGui::BeginChild("ScrollingRegion", {0, 0}, false, ImGuiWindowFlags_NoMove);
     drawTextLog();
     ImGui::EndChild();
     ImGui::End();
     ImGui::End();
 }
-
-std::string formatOneDecimal(float value) { return fmt::format("({:.1f})", value); }
 
 }  // namespace
 
@@ -127,42 +121,6 @@ void showGUI() {
 }
 
 void showItemGUI() {}
-
-void printBodyStats(entt::entity combatant, ImTextCustomization& custom) {
-    auto* cc = registry.try_get<CombatantComponent>(combatant);
-    if (!cc) return;
-    for (auto part : magic_enum::enum_values<game::BodyPart>()) {
-        if (part == game::BodyPart::NONE) continue;
-        coloured(custom, std::string(magic_enum::enum_name(part)), white);
-        ImGui::SameLine();
-        coloured(custom, formatOneDecimal(cc->totalBloodLoss[part]), red);
-        ImGui::SameLine();
-        coloured(custom, game::getPainStringForBodyPart(combatant, part), red, false);
-        ImGui::Indent();
-        printWounds(combatant, part, custom);
-        ImGui::Unindent();
-    }
-    for (const auto& [part, severity] : cc->breakableBodyPartDamageSeverity) {
-        coloured(custom, std::string(magic_enum::enum_name(part)), white);
-        ImGui::SameLine();
-        coloured(custom, formatOneDecimal(severity), red);
-    }
-    coloured(custom, cc->isDead ? "Dead" : "Alive", cc->isDead ? red : green);
-    coloured(custom, cc->isArmed ? "Armed" : "Unarmed", red);
-    for (const auto& [state, active] : cc->applicableStates) {
-        if (!active) continue;
-        coloured(custom, game::stateShortHandMap[state], yellow);
-        ImGui::SameLine();
-        coloured(custom, fmt::format("({})", cc->stateDuration[state]), red);
-    }
-}
-
-void printWounds(entt::entity entity, game::BodyPart bodyPart, ImTextCustomization& custom) {
-    const auto& wounds = registry.get<CombatantComponent>(entity).wounds;
-    const auto found = wounds.find(bodyPart);
-    if (found == wounds.end()) return;
-    for (const auto wound : found->second) coloured(custom, game::woundTypeShorthandMap[wound], cyan);
-}
 
 std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation() {
     if (!util::isTileWithinBounds(mouseClickTileLocationCache)) {

@@ -8,7 +8,6 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
-#include "core/vocabulary.h"
 #include "imgui_text_customization.h"
 
 namespace gui {
@@ -18,8 +17,6 @@ extern ImTextCustomization tc;
 
 void showGUI();
 void showItemGUI();
-void printBodyStats(entt::entity combatant, ImTextCustomization& tc);
-void printWounds(entt::entity entity, game::BodyPart bodyPart, ImTextCustomization& tc);
 
 std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation();
 std::string generateTooltipTextAtMouseLocation();

@@ -8,6 +8,7 @@
 
 #include "core/components.h"
 #include "ui/gui_state.h"
+#include "ui/log_export.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -70,9 +71,11 @@ InputFrame pollInput() {
     InputFrame in;
     in.guiWantsKeyboard = io.WantCaptureKeyboard;
     in.guiWantsMouse = io.WantCaptureMouse;
+    const bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
     in.panUp = IsKeyDown(KEY_W);
     in.panLeft = IsKeyDown(KEY_A);
-    in.panDown = IsKeyDown(KEY_S);
+    in.panDown = IsKeyDown(KEY_S) && !ctrl;  // Ctrl+S saves the log instead
+    in.saveLogPressed = ctrl && IsKeyPressed(KEY_S);
     in.panRight = IsKeyDown(KEY_D);
     in.f10Pressed = IsKeyPressed(KEY_F10);
     in.f7Pressed = IsKeyPressed(KEY_F7);
@@ -88,6 +91,8 @@ InputFrame pollInput() {
 }
 
 void applyInput(const InputFrame& in) {
+    // Saving works even while a text box of the GUI has the keyboard.
+    if (in.saveLogPressed) gui::saveLogNow();
     if (!in.guiWantsKeyboard) applyKeyboard(in);
     if (in.guiWantsMouse) {
         if (in.rightPressed) cacheRightMouseTileLocationIfValid(in.mousePosition);

@@ -17,6 +17,7 @@ struct InputFrame {
     bool guiWantsMouse = false;
     bool panUp = false, panLeft = false, panDown = false, panRight = false;
     bool f10Pressed = false, f7Pressed = false, f8Pressed = false, spacePressed = false;
+    bool saveLogPressed = false;  // Ctrl+S
     bool leftPressed = false, rightPressed = false, middleHeld = false;
     float wheel = 0;
     Vector2 mouseDelta = {0, 0};

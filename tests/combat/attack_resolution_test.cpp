@@ -9,6 +9,7 @@
 #include "combat/draw_script.h"
 #include "combat/rule_tables.h"
 #include "content/content.h"
+#include "core/components/wound_history.h"
 #include "services/events.h"
 #include "support/log_capture.h"
 
@@ -147,6 +148,7 @@ TEST_F(AttackResolution, SeededExchangesReplayDrawByDraw) {
         EXPECT_TRUE(combatant(bo).wounds[BP::TORSO].empty());
         EXPECT_TRUE(combatant(bo).painLevels[BP::TORSO].empty());
         EXPECT_TRUE(touches.empty());
+        EXPECT_FALSE(registry.all_of<WoundHistoryComponent>(bo)) << "no wound, no cause";
     };
     auto confusedOnce = [this] {
         const auto& queue = registry.get<AnimationQueueComponent>(bo).animationQueue;
@@ -172,6 +174,15 @@ TEST_F(AttackResolution, SeededExchangesReplayDrawByDraw) {
              EXPECT_EQ(combatant(bo).painLevels[BP::TORSO], std::vector<DegreesOfPain>{DegreesOfPain::ACUTE_PAIN});
              EXPECT_FLOAT_EQ(combatant(bo).breakableBodyPartDamageSeverity[BB::LUNGS], 1.5f) << "the attacker's skill";
              EXPECT_TRUE(collisions.empty());
+             const auto* history = registry.try_get<WoundHistoryComponent>(bo);
+             ASSERT_NE(history, nullptr) << "the body-status window learns who dealt the wound";
+             ASSERT_EQ(history->causes.at(BP::TORSO).size(), 1u);
+             const auto& cause = history->causes.at(BP::TORSO)[0];
+             EXPECT_EQ(cause.attacker, ana);
+             EXPECT_EQ(cause.attackerName, "Ana");
+             EXPECT_EQ(cause.action, AE::STRIKE_PUNCH_JAB);
+             EXPECT_EQ(cause.wound, WT::OPEN_WOUND_PUNCTURE);
+             EXPECT_EQ(cause.innerPart, BB::LUNGS);
          }},
         {"a takedown floors a ready defender",
          [&] { setStates(bo, {CombatantState::COMBAT_READY}); }, AE::GRAPPLE_TAKEDOWN,

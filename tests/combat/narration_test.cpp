@@ -60,6 +60,7 @@ protected:
         gui::updateTextLogScroll = false;
         game::bodyPartShortHandMap = bodyParts;
         game::woundTypeToStringOutputTemplateMap = wounds;
+        game::breakableBodyPartToStringOutputTemplateMap = innerParts;
         game::actionEventToStringOutputTemplateMap = actions;
         game::stateChangeToStringOutputTemplateMapPositive = entered;
         game::stateChangeToStringOutputTemplateMapNegative = left;
@@ -74,6 +75,8 @@ protected:
     std::size_t logSize = 0;
     const decltype(game::bodyPartShortHandMap) bodyParts = game::bodyPartShortHandMap;
     const decltype(game::woundTypeToStringOutputTemplateMap) wounds = game::woundTypeToStringOutputTemplateMap;
+    const decltype(game::breakableBodyPartToStringOutputTemplateMap) innerParts =
+        game::breakableBodyPartToStringOutputTemplateMap;
     const decltype(game::actionEventToStringOutputTemplateMap) actions = game::actionEventToStringOutputTemplateMap;
     const decltype(game::stateChangeToStringOutputTemplateMapPositive) entered =
         game::stateChangeToStringOutputTemplateMapPositive;
@@ -149,10 +152,17 @@ std::vector<ExchangeCase> exchangeCases() {
          exchange(ActionEvent::GRAPPLE_TAKEDOWN, BodyPart::TORSO, BodyPart::LEFT_LEG, true, WoundType::NONE,
                   BreakableBodyPart::NONE, {true, ActionEvent::EVADE_SLIP, true}, {{CombatantState::ON_GROUND, true}}),
          false,
-         {{"Ana Holt takes Bo Rask down in a grapple with the torso on Bo Rask's left leg, !",
+         {{"Ana Holt takes Bo Rask down in a grapple with the torso on Bo Rask's left leg!",
            {{ana, blue}, {bo, red}, {"torso", green}, {bo, red}, {"left leg", teal}}},
           {"Bo Rask tries to counter but fails!", {{bo, red}}},
           {"Bo Rask falls to the ground!", {{"Bo Rask falls to the ground", cyan}}}}},
+        {"InnerDamageWithoutAWoundPhraseHasNoStrayAnd",
+         exchange(ActionEvent::STRIKE_KNEE, BodyPart::LEFT_LEG, BodyPart::RIGHT_LEG, true, WoundType::NONE,
+                  BreakableBodyPart::BONE_FEMUR),
+         false,
+         {{"Ana Holt knees Bo Rask with the left leg on Bo Rask's right leg, fracturing the femur!",
+           {{ana, blue}, {bo, red}, {"left leg", green}, {bo, red}, {"right leg", teal}}},
+          {"Bo Rask tries to counter but fails!", {{bo, red}}}}},
         {"SlipOnBloodColoursTheAttackerButNotTheLiquid",
          slippedOn("Bo Rask's blood"),
          false,
@@ -183,6 +193,17 @@ TEST_P(ExchangeNarration, AppendsTheExactLinesWithTheirColoursAndScrolls) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeNarration, ::testing::ValuesIn(exchangeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Narration, AMissingInnerPartPhraseLeavesNoStrayAnd) {
+    game::breakableBodyPartToStringOutputTemplateMap.erase(game::BreakableBodyPart::SPLEEN);
+    game::generateMessagesForActionEvent(
+        attacker, defender,
+        exchange(ActionEvent::STRIKE_PUNCH_HOOK, BodyPart::RIGHT_ARM, BodyPart::TORSO, true,
+                 game::WoundType::OPEN_WOUND_CUT, game::BreakableBodyPart::SPLEEN));
+    const auto lines = newLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].text, "Ana Holt launches a hook at Bo Rask with the right arm on Bo Rask's torso, cutting the skin!");
+}
 
 TEST_F(Narration, ADeadParticipantIsNotNarrated) {
     const auto blow = exchange(ActionEvent::STRIKE_KICK, BodyPart::LEFT_LEG, BodyPart::TORSO, true);

@@ -46,6 +46,7 @@ SimulationGuard::~SimulationGuard() {
     gameTime = GameWorldTime{};
     timeSystem.currentElapsedSeconds = 0;
     timeSystem.currentElapsedTicks = 0;
+    timeSystem.totalElapsedSeconds = 0;
     combat::combatUpdateTimer = 0;
     combat::bloodLossTimer = 0;
     game::isPaused = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "support/headless_imgui.h"
 #include "ui/log_view.h"
 #include "ui/message_log.h"
@@ -15,6 +18,27 @@ protected:
     void TearDown() override {
         gui::textLog = saved_;
         gui::updateTextLogScroll = savedScroll_;
+        gui::logFilter = {};
+    }
+
+    // Ends the open frame and draws the log in a fresh one; returns what `inside` returns.
+    template <typename Inside>
+    static auto nextFrame(Inside inside) {
+        ImGui::Render();
+        ImGui::NewFrame();
+        testsupport::HeadlessImGui::beginWindow("log", {620, 260});
+        gui::drawTextLog();
+        auto result = inside();
+        ImGui::End();
+        return result;
+    }
+
+    static void manyLines(int count) {
+        gui::textLog.clear();
+        for (int i = 0; i < count; ++i) {
+            gui::textLog.push_back(util::processText(
+                "[color:0:0:255]Ana Holt[/color] jabs at [color:255:0:0]Bo Rask[/color], exchange " + std::to_string(i)));
+        }
     }
 
     testsupport::HeadlessImGui imgui;
@@ -42,6 +66,59 @@ TEST_F(LogView, AScrollRequestIsConsumedByTheNextDrawing) {
     gui::drawTextLog();
     ImGui::End();
     EXPECT_FALSE(gui::updateTextLogScroll);
+}
+
+TEST_F(LogView, OnlyTheRowsInSightAreDrawn) {
+    manyLines(20000);
+    nextFrame([] { return 0; });  // the scrolled height shows from the frame after
+    const auto [vertices, scrollMax] = nextFrame([] {
+        return std::pair{testsupport::vertexCount(), ImGui::GetScrollMaxY()};
+    });
+    EXPECT_LT(vertices, 20000) << "a few rows of glyphs, not twenty thousand lines";
+    EXPECT_GT(scrollMax, 20000 * ImGui::GetFontSize()) << "the rows out of sight still scroll";
+}
+
+TEST_F(LogView, AScrollRequestBringsTheNewestLineIntoSight) {
+    manyLines(2000);
+    gui::updateTextLogScroll = true;
+    nextFrame([] { return 0; });
+    const auto [scroll, scrollMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; });
+    EXPECT_GT(scroll, 0.0f);
+    EXPECT_FLOAT_EQ(scroll, scrollMax);
+    const auto shown = gui::logRows().visible(scroll, 260);
+    EXPECT_EQ(shown.last, gui::logRows().rows().size());
+}
+
+TEST_F(LogView, AJumpHoldsTheViewAgainstNewLinesUntilTheFilterChanges) {
+    manyLines(2000);
+    gui::logFilter.search = "exchange 7";
+    nextFrame([] { return 0; });
+    gui::jumpToLogEntry(500);
+    nextFrame([] { return 0; });
+    const float atJump = nextFrame([] { return ImGui::GetScrollY(); });
+    EXPECT_TRUE(gui::logFilter.empty()) << "a jump shows the whole log";
+    EXPECT_NEAR(atJump, gui::logRows().offsets()[500], ImGui::GetFontSize() * 2);
+    gui::appendToLog("Bo Rask is bleeding!");
+    nextFrame([] { return 0; });
+    EXPECT_FLOAT_EQ(nextFrame([] { return ImGui::GetScrollY(); }), atJump) << "the jump is not undone by a new line";
+    gui::logFilter.search = "exchange 1999";
+    nextFrame([] { return 0; });
+    gui::logFilter = {};
+    nextFrame([] { return 0; });
+    const auto [scroll, scrollMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; });
+    EXPECT_FLOAT_EQ(scroll, scrollMax) << "clearing the filter returns to the live log at the bottom";
+}
+
+TEST_F(LogView, SearchMatchesAreHighlightedAndRepeatsCarryADimCount) {
+    gui::textLog = {util::processText("Bo Rask is bleeding!"), util::processText("Bo Rask is bleeding!"),
+                    util::processText("Ana Holt kicks")};
+    gui::logFilter.search = "BLEED";
+    const auto colours = nextFrame([] { return testsupport::vertexColorsSince(0); });
+    const auto highlight = IM_COL32(255, 200, 0, 110);
+    const auto dim = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), highlight), 4) << "one rectangle over the match";
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), dim), 4 * 4) << "the four glyphs of \" (x2)\" that show";
+    ASSERT_EQ(gui::logRows().rows().size(), 1u) << "the line without a match is not shown";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Driven like a player: the pause screen shows at start and goes with Space; hovering
 # fighter one shows its tooltip; right-click on its tile, Inspect, its name: a window
-# titled with its name opens at (100, 100) and lists HEAD down to RIGHT_LEG.
+# titled with its name opens at (100, 100) with the vitals on top and lists the head down to the right leg.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
@@ -26,13 +26,14 @@ ocr_text "$menu" 200x30+640+360 | grep -q "nspect" || fail "no Inspect menu afte
 click 800 374 1
 move_mouse 1200 40
 stats=$(screenshot stats)
-ocr_text "$stats" 220x60+95+95 | grep -q "HEAD" || fail "no body-status window at (100, 100)"
-# Scroll the small window down to its last body part.
-move_mouse 190 170
+ocr_text "$stats" 300x60+95+95 | grep -q "alive" || fail "no body-status window with vitals at (100, 100)"
+ocr_text "$stats" 330x140+95+95 | grep -q "head" || fail "the body-status window does not start its list at the head"
+# Scroll the window down to its last body part.
+move_mouse 300 300
 for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
 sleep 0.3
 scrolled=$(screenshot stats_scrolled)
-ocr_text "$scrolled" 220x110+95+95 | grep -q "LEG" || fail "the body-status window does not list the legs"
+ocr_text "$scrolled" 430x340+95+95 | grep -q "right leg" || fail "the body-status window does not list the legs"
 
 press_until_logged space "game::isPaused is now false"
 sleep 0.5

@@ -1,0 +1,48 @@
+#include "ui/fight_log.h"
+
+#include "core/components.h"
+#include "services/events.h"
+#include "services/time_system.h"
+#include "ui/message_log.h"
+#include "world/world_state.h"
+
+namespace gui {
+
+chapters::Book fightBook;
+
+namespace {
+
+// Blood loss is the only way a creature dies today.
+constexpr const char* deathCause = "blood loss";
+
+std::string gold(const std::string& text) { return "[color:255:215:0]" + text + "[/color]"; }
+
+chapters::Fighter fighter(entt::entity e) {
+    const auto* info = registry.try_get<InfoComponent>(e);
+    return {e, info ? info->name : std::string("someone")};
+}
+
+void onCombatStart(const event::TriggerStateChangeEvent& e) {
+    if (e.state != WorkerState::FIGHTING) return;
+    const auto* fight =
+        chapters::startFight(fightBook, fighter(e.initiatorEntity), fighter(e.targetEntity), timeSystem.totalElapsedSeconds, textLog.size());
+    if (fight) appendToLog(gold(chapters::headerLine(*fight)), true);
+}
+
+void onExchange(const event::CombatEvent& e) { chapters::countExchange(fightBook, e.attacker, e.defender); }
+
+void onDeath(const event::CreatureDiedEvent& e) {
+    for (const auto& line : chapters::endFights(fightBook, e.creature, deathCause, timeSystem.totalElapsedSeconds)) {
+        appendToLog(gold(line), true);
+    }
+}
+
+}  // namespace
+
+void connectFightChapters() {
+    event::dispatcher.sink<event::TriggerStateChangeEvent>().connect<&onCombatStart>();
+    event::dispatcher.sink<event::CombatEvent>().connect<&onExchange>();
+    event::dispatcher.sink<event::CreatureDiedEvent>().connect<&onDeath>();
+}
+
+}  // namespace gui

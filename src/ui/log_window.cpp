@@ -1,0 +1,76 @@
+#include "ui/log_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <imgui.h>
+
+#include "core/components.h"
+#include "ui/fight_log.h"
+#include "ui/log_export.h"
+#include "ui/log_view.h"
+#include "world/world_state.h"
+
+namespace gui {
+namespace {
+
+constexpr const char* everyCreature = "All creatures";
+
+void creatureCombo() {
+    ImGui::SetNextItemWidth(170);
+    const char* current = logFilter.creature.empty() ? everyCreature : logFilter.creature.c_str();
+    if (!ImGui::BeginCombo("##creature", current)) return;
+    if (ImGui::Selectable(everyCreature, logFilter.creature.empty())) logFilter.creature.clear();
+    for (const auto& name : creatureNames()) {
+        if (ImGui::Selectable(name.c_str(), name == logFilter.creature)) logFilter.creature = name;
+    }
+    ImGui::EndCombo();
+}
+
+void searchBox() {
+    static std::array<char, 128> typed{};
+    // The buffer follows the filter when something else clears it.
+    if (logFilter.search != typed.data()) {
+        std::strncpy(typed.data(), logFilter.search.c_str(), typed.size() - 1);
+    }
+    ImGui::SetNextItemWidth(200);
+    if (ImGui::InputTextWithHint("##search", "search", typed.data(), typed.size())) logFilter.search = typed.data();
+}
+
+void fightsList() {
+    if (fightBook.fights.empty()) return;
+    if (!ImGui::CollapsingHeader("Fights")) return;
+    for (const auto& fight : fightBook.fights) {
+        ImGui::PushID(fight.number);
+        if (ImGui::Selectable(chapters::headerLine(fight).c_str())) jumpToLogEntry(fight.headerEntry);
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> creatureNames() {
+    std::vector<std::string> names;
+    for (const auto e : registry.view<CombatantComponent, InfoComponent>()) {
+        names.push_back(registry.get<InfoComponent>(e).name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void drawLogControls() {
+    creatureCombo();
+    ImGui::SameLine();
+    searchBox();
+    if (!logFilter.empty()) {
+        ImGui::SameLine();
+        if (ImGui::Button("Clear")) logFilter = {};
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Save log")) saveLogNow();
+    fightsList();
+}
+
+}  // namespace gui
