@@ -244,8 +244,9 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         event::dispatcher.trigger(event::TouchEvent{sourceCombatant, combatant, sourceBodyPart, bodyPartTarget});
         organ = generateBreakableBodyPartForWoundType(wound, bodyPartTarget);
         if (organ != BreakableBodyPart::NONE) defender.breakableBodyPartDamageSeverity[organ] += attacker.combatSkillLevel;
+        const auto* attackerInfo = registry.try_get<InfoComponent>(sourceCombatant);
         registry.get_or_emplace<WoundHistoryComponent>(combatant).causes[bodyPartTarget].push_back(
-            {sourceCombatant, registry.get<InfoComponent>(sourceCombatant).name, action, wound, organ});
+            {sourceCombatant, attackerInfo ? attackerInfo->name : std::string(), action, wound, organ});
         newState = generateStateChangeForActionEvent(combatant, action);
     }
 

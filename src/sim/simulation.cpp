@@ -45,6 +45,10 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
     name_gen::init();  // start-up loads the syllables twice; names are drawn as in the game
     init::initSystems();
     rng::seed(seed);
+    resetClocks();
+}
+
+void resetClocks() {
     gameTime = GameWorldTime{};
     timeSystem.currentElapsedSeconds = 0;
     timeSystem.currentElapsedTicks = 0;

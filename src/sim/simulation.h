@@ -19,6 +19,9 @@ namespace sim {
 // the map and the simulation's clocks and timers first.
 void initSimulation(const std::string& assetsDirectory, std::uint32_t seed);
 
+// The calendar, the clock and the combat timers back to the start of a game.
+void resetClocks();
+
 // A `width` x `height` world of plain floor tiles (tile record and position only).
 void makeFloorMap(int width, int height);
 

@@ -1,11 +1,9 @@
 #include "support/simulation_guard.h"
 
-#include "combat/driver.h"
 #include "combat/narration_templates.h"
-#include "combat/vitals.h"
 #include "content/content.h"
 #include "names/name_gen.h"
-#include "services/time_system.h"
+#include "sim/simulation.h"
 #include "ui/message_log.h"
 #include "world/world_state.h"
 
@@ -43,12 +41,7 @@ SimulationGuard::~SimulationGuard() {
                        &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
         list->clear();
     }
-    gameTime = GameWorldTime{};
-    timeSystem.currentElapsedSeconds = 0;
-    timeSystem.currentElapsedTicks = 0;
-    timeSystem.totalElapsedSeconds = 0;
-    combat::combatUpdateTimer = 0;
-    combat::bloodLossTimer = 0;
+    sim::resetClocks();
     game::isPaused = false;
     gui::textLog = {util::processText(gui::output)};
     gui::updateTextLogScroll = false;
