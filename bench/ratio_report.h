@@ -1,5 +1,7 @@
 // A console reporter that also prints, after the run, the ratio of each "<name>_<a>"
-// benchmark's time to its "<name>_<baseline>" partner measured in the same run.
+// benchmark's CPU time to its "<name>_<baseline>" partner measured in the same run (of the
+// medians, when the run has repetitions). CPU time, since the machine is shared and wall
+// time also counts other processes' turns.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,7 +16,13 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            // By function and arguments: a fixed iteration count or repetitions also show in the full name.
+            const auto& name = run.run_name;
+            times_[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] =
+                run.GetAdjustedCPUTime();
+        }
     }
 
     void Finalize() override {

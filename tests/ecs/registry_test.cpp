@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +45,18 @@ TEST_F(RegistrySignals, PatchRunsTheUpdateSignalOnceAfterTheChange) {
     reg.patch<Position>(e, [](Position& p) { p.x = 5; });
     reg.replace<Position>(e, 7.0f, 1.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"update 5.000000", "update 7.000000"}));
+}
+
+void onPositionUpdatedToo(entt::registry&, entt::entity) { calls.push_back("too"); }
+
+TEST_F(RegistrySignals, ReconnectingAListenerMovesItToTheEnd) {
+    reg.on_update<Position>().connect<&onPositionUpdated>();
+    reg.on_update<Position>().connect<&onPositionUpdatedToo>();
+    reg.on_update<Position>().connect<&onPositionUpdated>();
+    const auto e = reg.create();
+    reg.emplace<Position>(e, 3.0f, 0.0f);
+    reg.patch<Position>(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"too", "update 3.000000"}));
 }
 
 TEST_F(RegistrySignals, DestroySignalSeesTheComponentOnRemoveAndOnDestroy) {
@@ -157,6 +174,229 @@ TEST(Registry, GetOrEmplaceAndEmplaceOrReplace) {
     EXPECT_EQ(reg.try_get<Position>(e), nullptr);
 }
 
+// A seeded run of creates, destroys, emplaces and removes over two types, checked against a
+// plain map: tombstones, their reuse and both free lists must never mix up owners or values.
+struct Hp {
+    int value;
+};
+struct Mana {
+    int value;
+};
+
+struct Modelled {
+    std::optional<int> hp;
+    std::optional<int> mana;
+};
+
+void expectMatchesModel(entt::registry& reg, const std::map<entt::entity, Modelled>& model,
+                        const std::vector<entt::entity>& dead) {
+    using Row = std::pair<entt::entity, std::vector<int>>;
+    std::vector<Row> wantBoth, wantHp, wantManaOnly, gotBoth, gotHp, gotManaOnly;
+    for (const auto& [e, m] : model) {
+        ASSERT_TRUE(reg.valid(e));
+        ASSERT_EQ(reg.any_of<Hp>(e), m.hp.has_value());
+        ASSERT_EQ(reg.try_get<Mana>(e) != nullptr, m.mana.has_value());
+        if (m.hp) wantHp.push_back({e, {*m.hp}});
+        if (m.hp && m.mana) wantBoth.push_back({e, {*m.hp, *m.mana}});
+        if (!m.hp && m.mana) wantManaOnly.push_back({e, {*m.mana}});
+    }
+    for (const auto e : dead) ASSERT_FALSE(reg.valid(e));
+    reg.view<Hp, Mana>().each([&](entt::entity e, Hp& hp, Mana& mana) { gotBoth.push_back({e, {hp.value, mana.value}}); });
+    reg.view<Hp>().each([&](entt::entity e, Hp& hp) { gotHp.push_back({e, {hp.value}}); });
+    reg.view<Mana>(entt::exclude<Hp>).each([&](entt::entity e, Mana& mana) { gotManaOnly.push_back({e, {mana.value}}); });
+    for (auto* rows : {&gotBoth, &gotHp, &gotManaOnly}) std::sort(rows->begin(), rows->end());
+    EXPECT_EQ(gotBoth, wantBoth);
+    EXPECT_EQ(gotHp, wantHp);
+    EXPECT_EQ(gotManaOnly, wantManaOnly);
+    EXPECT_EQ(reg.size<Hp>(), wantHp.size());
+    EXPECT_EQ(reg.alive(), model.size());
+}
+
+TEST(Registry, ChurnKeepsEveryComponentWithItsOwner) {
+    entt::registry reg;
+    std::map<entt::entity, Modelled> model;
+    std::vector<entt::entity> live;
+    std::vector<entt::entity> dead;
+    std::mt19937 rng{11};
+    int nextValue = 0;
+    for (int step = 0; step < 40000; ++step) {
+        const auto roll = rng() % 100;
+        // Grows to a few pages of components, then wobbles around that size.
+        const bool grow = live.empty() || (live.size() < 2500 && roll < 35) || roll < 15;
+        if (grow) {
+            const auto e = reg.create();
+            live.push_back(e);
+            model[e] = {};
+            if (roll % 2 == 0) model[e].hp = reg.emplace<Hp>(e, ++nextValue).value;
+            continue;
+        }
+        const auto slot = rng() % live.size();
+        const auto e = live[slot];
+        auto& m = model[e];
+        if (roll < 45) {
+            reg.destroy(e);
+            model.erase(e);
+            live[slot] = live.back();
+            live.pop_back();
+            dead.push_back(e);
+        } else if (roll < 60) {
+            if (!m.hp) m.hp = reg.emplace<Hp>(e, ++nextValue).value;
+        } else if (roll < 70) {
+            EXPECT_EQ(reg.remove<Hp>(e), m.hp ? 1u : 0u);
+            m.hp.reset();
+        } else if (roll < 85) {
+            if (!m.mana) m.mana = reg.get_or_emplace<Mana>(e, ++nextValue).value;
+        } else if (roll < 95) {
+            EXPECT_EQ(reg.remove<Mana>(e), m.mana ? 1u : 0u);
+            m.mana.reset();
+        } else if (m.hp) {
+            reg.patch<Hp>(e, [&](Hp& hp) { hp.value = ++nextValue; });
+            m.hp = nextValue;
+        }
+        if (step % 2000 == 0) expectMatchesModel(reg, model, dead);
+    }
+    expectMatchesModel(reg, model, dead);
+}
+
+TEST(Registry, RecyclingAnIndexWrapsItsVersionAndKeepsEveryHandleApart) {
+    entt::registry reg;
+    auto e = reg.create();
+    reg.emplace<Position>(e, 0.0f, 0.0f);
+    // A tombstone that stays, so views check every owner they walk.
+    const auto gone = reg.create();
+    reg.emplace<Position>(gone);
+    reg.remove<Position>(gone);
+    for (int round = 1; round < 5000; ++round) {
+        reg.destroy(e);
+        const auto next = reg.create();
+        ASSERT_EQ(entt::to_entity(next), entt::to_entity(e));
+        ASSERT_FALSE(reg.valid(e));
+        ASSERT_NE(next, entt::null);
+        reg.emplace<Position>(next, static_cast<float>(round), 0.0f);
+        std::vector<float> seen;
+        reg.view<Position>().each([&](Position& p) { seen.push_back(p.x); });
+        ASSERT_EQ(seen, std::vector<float>{static_cast<float>(round)}) << "round " << round;
+        e = next;
+    }
+}
+
+// The first visit destroys every entity with an even x, all of them still ahead of the walk.
+template <typename... Extra>
+std::vector<int> visitsWhenTheFirstVisitDestroysTheEvenOnes() {
+    entt::registry reg;
+    std::vector<entt::entity> all;
+    for (int i = 0; i < 3000; ++i) {
+        all.push_back(reg.create());
+        reg.emplace<Position>(all.back(), static_cast<float>(i));
+        (reg.emplace<Extra>(all.back()), ...);
+    }
+    std::vector<int> seen;
+    reg.view<Position, Extra...>().each([&](Position& p, Extra&...) {
+        if (seen.empty()) {
+            for (const auto e : all) {
+                if (static_cast<int>(reg.get<Position>(e).x) % 2 == 0) reg.destroy(e);
+            }
+        }
+        seen.push_back(static_cast<int>(p.x));
+    });
+    std::sort(seen.begin(), seen.end());
+    return seen;
+}
+
+TEST(Registry, EachSkipsEntitiesDestroyedAheadOfTheWalk) {
+    std::vector<int> odd;
+    for (int i = 1; i < 3000; i += 2) odd.push_back(i);
+    EXPECT_EQ(visitsWhenTheFirstVisitDestroysTheEvenOnes<>(), odd) << "one component";
+    EXPECT_EQ(visitsWhenTheFirstVisitDestroysTheEvenOnes<Tag>(), odd) << "two components";
+}
+
+TEST(Registry, EachMayGiveTheWalkedTypeToNewEntities) {
+    entt::registry reg;
+    for (int i = 0; i < 1500; ++i) reg.emplace<Position>(reg.create(), static_cast<float>(i));
+    int visits = 0;
+    reg.view<Position>().each([&](entt::entity, Position& p) {
+        ++visits;
+        reg.emplace<Position>(reg.create(), p.x + 1500);
+    });
+    EXPECT_EQ(visits, 1500) << "components added during the walk wait for the next one";
+    EXPECT_EQ(reg.size<Position>(), 3000u);
+    float sum = 0;
+    reg.view<Position>().each([&](Position& p) { sum += p.x; });
+    EXPECT_EQ(sum, 2999.0f * 3000.0f / 2.0f);
+}
+
+struct Fussy {
+    explicit Fussy(bool refuse, int v = 0) : value{v} {
+        if (refuse) throw std::runtime_error("refused");
+    }
+    int value;
+};
+
+TEST(Registry, AComponentWhoseConstructorThrowsLeavesTheStorageAsItWas) {
+    entt::registry reg;
+    const auto a = reg.create();
+    const auto b = reg.create();
+    const auto c = reg.create();
+    reg.emplace<Fussy>(a, false, 1);
+    EXPECT_THROW(reg.emplace<Fussy>(b, true), std::runtime_error) << "at the end of the pool";
+    EXPECT_FALSE(reg.any_of<Fussy>(b));
+    reg.emplace<Fussy>(b, false, 2);
+    reg.remove<Fussy>(a);
+    EXPECT_THROW(reg.emplace<Fussy>(c, true), std::runtime_error) << "into a tombstone";
+    EXPECT_FALSE(reg.any_of<Fussy>(c));
+    reg.emplace<Fussy>(c, false, 3);
+    reg.emplace<Fussy>(a, false, 4);
+    std::vector<int> seen;
+    reg.view<Fussy>().each([&](Fussy& f) { seen.push_back(f.value); });
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(reg.size<Fussy>(), 3u);
+}
+
+struct Counted {
+    static inline int live = 0;
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    ~Counted() { --live; }
+};
+
+TEST(Registry, EveryComponentIsDestroyedExactlyOnce) {
+    {
+        entt::registry reg;
+        std::vector<entt::entity> all;
+        for (int i = 0; i < 2100; ++i) {
+            all.push_back(reg.create());
+            reg.emplace<Counted>(all.back());
+        }
+        for (std::size_t i = 0; i < all.size(); i += 3) reg.remove<Counted>(all[i]);
+        for (std::size_t i = 1; i < all.size(); i += 3) reg.destroy(all[i]);
+        for (std::size_t i = 0; i < all.size(); i += 6) reg.emplace<Counted>(all[i]);
+        EXPECT_EQ(Counted::live, static_cast<int>(reg.size<Counted>()));
+    }
+    EXPECT_EQ(Counted::live, 0) << "the storage skips its tombstones when it goes";
+}
+
+int destroyCalls = 0;
+void destroyOwnerOnce(entt::registry& reg, entt::entity e) {
+    if (destroyCalls++ == 0) reg.destroy(e);
+}
+
+TEST(Registry, DestroyListenerThatDestroysTheSameEntityFreesItsIndexOnce) {
+    entt::registry reg;
+    const auto e = reg.create();
+    reg.emplace<Position>(e);
+    reg.emplace<Later>(e);
+    reg.on_destroy<Position>().connect<&destroyOwnerOnce>();
+    destroyCalls = 0;
+    reg.destroy(e);
+    EXPECT_FALSE(reg.valid(e));
+    EXPECT_EQ(reg.size<Later>(), 0u);
+    const auto first = reg.create();
+    const auto second = reg.create();
+    EXPECT_NE(entt::to_entity(first), entt::to_entity(second));
+    EXPECT_EQ(reg.alive(), 2u);
+}
+
 struct Ping {
     int value;
 };
@@ -179,5 +419,62 @@ TEST(Dispatcher, TriggerDeliversSynchronouslyInConnectionOrder) {
     EXPECT_EQ(listener.received, (std::vector<int>{3, 4}));
     EXPECT_EQ(order, (std::vector<int>{1, 1}));
 }
+
+void second(Ping&) { order.push_back(2); }
+
+TEST(Dispatcher, ReconnectingAListenerMovesItToTheEnd) {
+    entt::dispatcher dispatcher;
+    order.clear();
+    dispatcher.sink<Ping>().connect<&first>();
+    dispatcher.sink<Ping>().connect<&second>();
+    dispatcher.sink<Ping>().connect<&first>();
+    dispatcher.trigger(Ping{1});
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+// The first listener disconnects the last one and connects a newcomer while the signal runs.
+struct Member {
+    int id;
+    std::vector<int>* log;
+    entt::signal<int>* sig;
+    Member* last;
+    Member* newcomer;
+    void on(int) {
+        log->push_back(id);
+        if (last == nullptr) return;
+        entt::sink<int> sink{*sig};
+        sink.disconnect<&Member::on>(*last);
+        sink.connect<&Member::on>(*newcomer);
+        last = nullptr;
+    }
+};
+
+class SignalChangedWhileRunning : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalChangedWhileRunning, TakesEffectFromTheNextCall) {
+    const int count = GetParam();
+    entt::signal<int> sig;
+    std::vector<int> log;
+    std::vector<Member> members(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i <= count; ++i) members[static_cast<std::size_t>(i)] = {i, &log, &sig, nullptr, nullptr};
+    members[0].last = &members[static_cast<std::size_t>(count) - 1];
+    members[0].newcomer = &members[static_cast<std::size_t>(count)];
+    entt::sink<int> sink{sig};
+    for (int i = 0; i < count; ++i) sink.connect<&Member::on>(members[static_cast<std::size_t>(i)]);
+
+    std::vector<int> firstCall(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) firstCall[static_cast<std::size_t>(i)] = i;
+    sig.publish(0);
+    EXPECT_EQ(log, firstCall);
+
+    std::vector<int> secondCall(firstCall.begin(), firstCall.end() - 1);
+    secondCall.push_back(count);
+    log.clear();
+    sig.publish(0);
+    EXPECT_EQ(log, secondCall);
+}
+
+// Up to 8 listeners the signal copies its list onto the stack, past that onto the heap.
+INSTANTIATE_TEST_SUITE_P(ListenerCounts, SignalChangedWhileRunning, ::testing::Values(1, 2, 8, 9, 20));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -31,22 +32,38 @@ public:
         std::invoke(Candidate, *static_cast<Type*>(instance), std::forward<Args>(args)...);
     }
 
-    // Connecting a slot that is already there keeps the one connection.
+    // Connecting a slot that is already there moves it to the end: it runs last, once.
     void connect(slot s) {
-        if (std::find(slots_.begin(), slots_.end(), s) == slots_.end()) slots_.push_back(s);
+        disconnect(s);
+        slots_.push_back(s);
     }
     void disconnect(slot s) { slots_.erase(std::remove(slots_.begin(), slots_.end(), s), slots_.end()); }
     void clear() { slots_.clear(); }
     [[nodiscard]] std::size_t size() const { return slots_.size(); }
     [[nodiscard]] bool empty() const { return slots_.empty(); }
 
-    // A copy of the list, so a listener may connect or disconnect while being called.
+    // Calls a copy of the list, so a listener may connect or disconnect while being called;
+    // the copy lives on the stack unless the list is long.
     void publish(Args... args) const {
-        const auto current = slots_;
-        for (const auto& s : current) s.thunk(s.instance, args...);
+        const auto count = slots_.size();
+        if (count == 0) return;
+        if (count == 1) {
+            const auto only = slots_.front();
+            only.thunk(only.instance, args...);
+            return;
+        }
+        if (count > inline_slots) {
+            const auto current = slots_;
+            for (const auto& s : current) s.thunk(s.instance, args...);
+            return;
+        }
+        std::array<slot, inline_slots> current;
+        std::copy(slots_.begin(), slots_.end(), current.begin());
+        for (std::size_t i = 0; i < count; ++i) current[i].thunk(current[i].instance, args...);
     }
 
 private:
+    static constexpr std::size_t inline_slots = 8;
     std::vector<slot> slots_;
 };
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -37,52 +40,46 @@ class basic_view;
 
 template <typename... Component, typename... Exclude>
 class basic_view<std::tuple<Component...>, std::tuple<Exclude...>> {
+    template <typename Type>
+    using pool_type = storage<std::remove_const_t<Type>>;
+
 public:
-    basic_view(storage<std::remove_const_t<Component>>&... pools, storage<Exclude>&... excluded)
+    basic_view(pool_type<Component>&... pools, storage<Exclude>&... excluded)
         : pools_{&pools...}, excluded_{&excluded...} {
-        const base_storage* smallest = std::get<0>(pools_);
-        ((smallest = pools.size() < smallest->size() ? &pools : smallest), ...);
-        lead_ = smallest;
+        const std::size_t extents[] = {pools.packed().size()...};
+        lead_ = static_cast<std::size_t>(std::min_element(std::begin(extents), std::end(extents)) - std::begin(extents));
     }
 
     [[nodiscard]] bool contains(entity e) const {
-        return (std::get<storage<std::remove_const_t<Component>>*>(pools_)->contains(e) && ...) &&
+        return (std::get<pool_type<Component>*>(pools_)->contains(e) && ...) &&
                !(std::get<storage<Exclude>*>(excluded_)->contains(e) || ...);
     }
 
     template <typename... Type>
     decltype(auto) get(entity e) const {
         if constexpr (sizeof...(Type) == 0) {
-            return std::forward_as_tuple(std::get<storage<std::remove_const_t<Component>>*>(pools_)->get(e)...);
+            return std::forward_as_tuple(std::get<pool_type<Component>*>(pools_)->get(e)...);
         } else if constexpr (sizeof...(Type) == 1) {
-            return (std::get<storage<std::remove_const_t<Type>>*>(pools_)->get(e), ...);
+            return (std::get<pool_type<Type>*>(pools_)->get(e), ...);
         } else {
-            return std::forward_as_tuple(std::get<storage<std::remove_const_t<Type>>*>(pools_)->get(e)...);
+            return std::forward_as_tuple(std::get<pool_type<Type>*>(pools_)->get(e)...);
         }
     }
 
-    // Visits back to front, so the current entity may be destroyed or lose a component.
+    // Walks the shortest pool back to front by position, so the current entity may be
+    // destroyed or lose a component: that only leaves a tombstone behind.
     template <typename Func>
     void each(Func func) const {
-        const auto& list = lead_->entities();
-        for (auto pos = list.size(); pos > 0; --pos) {
-            if (pos > list.size()) continue;
-            const auto e = list[pos - 1];
-            if (!contains(e)) continue;
-            if constexpr (std::is_invocable_v<Func, entity, Component&...>) {
-                func(e, std::get<storage<std::remove_const_t<Component>>*>(pools_)->get(e)...);
-            } else {
-                func(std::get<storage<std::remove_const_t<Component>>*>(pools_)->get(e)...);
-            }
-        }
+        walk_from_lead(func, std::index_sequence_for<Component...>{});
     }
 
     // Iteration over a snapshot of the matching entities.
     [[nodiscard]] std::vector<entity> entities() const {
         std::vector<entity> out;
-        const auto& list = lead_->entities();
-        for (auto pos = list.size(); pos > 0; --pos) {
-            if (contains(list[pos - 1])) out.push_back(list[pos - 1]);
+        const auto& packed = lead_pool().packed();
+        for (auto pos = packed.size(); pos > 0; --pos) {
+            const auto e = packed[pos - 1];
+            if (!internal::is_tombstone(e) && contains(e)) out.push_back(e);
         }
         return out;
     }
@@ -94,12 +91,105 @@ public:
     }
     auto end() const { return snapshot_.cend(); }
 
-    [[nodiscard]] std::size_t size_hint() const { return lead_->size(); }
+    [[nodiscard]] std::size_t size_hint() const { return lead_pool().packed().size(); }
 
 private:
-    std::tuple<storage<std::remove_const_t<Component>>*...> pools_;
+    template <typename Func, typename... Type>
+    static void call(Func& func, entity e, Type&... components) {
+        if constexpr (std::is_invocable_v<Func&, entity, Type&...>) {
+            func(e, components...);
+        } else {
+            func(components...);
+        }
+    }
+
+    template <typename Func, std::size_t... Index>
+    void walk_from_lead(Func& func, std::index_sequence<Index...>) const {
+        ((lead_ == Index ? walk<Index>(func, std::index_sequence<Index...>{}) : void()), ...);
+    }
+
+    // A page at a time. Where the other pools hold the same owners at the same positions and
+    // the lead has no tombstone, the page is a straight loop over the components.
+    template <std::size_t Lead, typename Func, std::size_t... Index>
+    void walk(Func& func, std::index_sequence<Index...> indices) const {
+        constexpr std::size_t page_size = base_storage::page_size;
+        const auto& packed = std::get<Lead>(pools_)->packed();
+        const std::size_t extent = packed.size();
+        for (auto page = (extent + page_size - 1) / page_size; page-- > 0;) {
+            const auto first = page * page_size;
+            auto count = std::min(extent - first, page_size);
+            if (lined_up<Lead>(first, count, indices)) count = walk_lined_up(func, packed, page, count, indices);
+            walk_checked<Lead>(func, packed, page, count, indices);
+        }
+    }
+
+    template <std::size_t Lead, std::size_t... Index>
+    bool lined_up(std::size_t first, std::size_t count, std::index_sequence<Index...>) const {
+        if constexpr (sizeof...(Exclude) > 0) {
+            return false;
+        } else {
+            const auto& lead = *std::get<Lead>(pools_);
+            const auto* owners = lead.packed().data() + first;
+            if (lead.has_tombstones()) {
+                bool tombstone = false;
+                for (std::size_t i = 0; i < count; ++i) tombstone |= internal::is_tombstone(owners[i]);
+                if (tombstone) return false;
+            }
+            const auto same_owners = [&](const base_storage& other) {
+                return &other == &lead || (first + count <= other.packed().size() &&
+                                           std::memcmp(owners, other.packed().data() + first, count * sizeof(entity)) == 0);
+            };
+            return (same_owners(*std::get<Index>(pools_)) && ...);
+        }
+    }
+
+    // Visits the page from the end until an erase in one of the pools may have broken the line-up;
+    // returns how many positions from the start of the page are left unvisited.
+    template <typename Func, std::size_t... Index>
+    std::size_t walk_lined_up(Func& func, const std::vector<entity>& packed, std::size_t page, std::size_t count,
+                              std::index_sequence<Index...>) const {
+        const std::uint32_t erasures[] = {std::get<Index>(pools_)->erasures()...};
+        const auto components = std::make_tuple(std::get<Index>(pools_)->page(page)...);
+        const auto first = page * base_storage::page_size;
+        for (auto offset = count; offset-- > 0;) {
+            if (((std::get<Index>(pools_)->erasures() != erasures[Index]) || ...)) return offset + 1;
+            call(func, packed[first + offset], std::get<Index>(components)[offset]...);
+        }
+        return 0;
+    }
+
+    // Visits the first count positions of the page from the end, checking each owner.
+    template <std::size_t Lead, typename Func, std::size_t... Index>
+    void walk_checked(Func& func, const std::vector<entity>& packed, std::size_t page, std::size_t count,
+                      std::index_sequence<Index...>) const {
+        auto* const lead_components = std::get<Lead>(pools_)->page(page);
+        const auto first = page * base_storage::page_size;
+        for (auto offset = count; offset-- > 0;) {
+            const auto e = packed[first + offset];
+            if (internal::is_tombstone(e)) continue;
+            if (!((Index == Lead || std::get<Index>(pools_)->contains(e)) && ...)) continue;
+            if ((std::get<storage<Exclude>*>(excluded_)->contains(e) || ...)) continue;
+            call(func, e, component<Index, Lead>(e, lead_components[offset])...);
+        }
+    }
+
+    template <std::size_t Index, std::size_t Lead, typename LeadType>
+    decltype(auto) component(entity e, LeadType& lead_component) const {
+        if constexpr (Index == Lead) {
+            return lead_component;
+        } else {
+            return std::get<Index>(pools_)->get(e);
+        }
+    }
+
+    [[nodiscard]] const base_storage& lead_pool() const {
+        const base_storage* pools[] = {std::get<pool_type<Component>*>(pools_)...};
+        return *pools[lead_];
+    }
+
+    std::tuple<pool_type<Component>*...> pools_;
     std::tuple<storage<Exclude>*...> excluded_;
-    const base_storage* lead_;
+    std::size_t lead_;
     mutable std::vector<entity> snapshot_;
 };
 
@@ -111,21 +201,23 @@ public:
     ~registry() { pools_.clear(); }
 
     entity create() {
-        if (!free_.empty()) {
-            const auto index = free_.back();
-            free_.pop_back();
-            const auto e = make_entity(index, to_version(entities_[index]));
-            entities_[index] = e;
-            return e;
+        if (free_ != none) {
+            const auto index = free_;
+            free_ = to_entity(entities_[index]);
+            entities_[index] = make_entity(index, to_version(entities_[index]));
+            ++alive_;
+            return entities_[index];
         }
+        if (entities_.size() == none) throw std::length_error("entt::registry: every entity index is in use");
         const auto e = make_entity(static_cast<std::uint32_t>(entities_.size()), 0);
         entities_.push_back(e);
+        ++alive_;
         return e;
     }
 
     [[nodiscard]] bool valid(entity e) const {
         const auto index = to_entity(e);
-        return index < entities_.size() && entities_[index] == e && e != null;
+        return index < entities_.size() && entities_[index] == e;
     }
 
     // Removes every component (running destroy signals), then recycles the index with a new version.
@@ -133,29 +225,33 @@ public:
         if (!valid(e)) return;
         // By index: a destroy listener may touch a component type seen for the first time, which grows pools_.
         for (std::size_t i = 0; i < pools_.size(); ++i) {
-            if (pools_[i] && pools_[i]->contains(e)) pools_[i]->remove(*this, e);
+            auto* pool = pools_[i].get();
+            if (pool && pool->contains(e)) pool->remove(*this, e);
         }
+        // A destroy listener may have destroyed the entity already.
+        if (!valid(e)) return;
+        // The free list runs through the entity array: a free slot holds the next free index.
         const auto index = to_entity(e);
-        auto version = (to_version(e) + 1) & entity_version_mask;
-        entities_[index] = make_entity(entity_index_mask, version);
-        free_.push_back(index);
+        entities_[index] = make_entity(free_, next_version(to_version(e)));
+        free_ = index;
+        --alive_;
     }
 
-    [[nodiscard]] std::size_t alive() const { return entities_.size() - free_.size(); }
+    [[nodiscard]] std::size_t alive() const { return alive_; }
 
     void clear() {
-        for (std::size_t index = entities_.size(); index > 0; --index) {
-            const auto e = make_entity(static_cast<std::uint32_t>(index - 1), to_version(entities_[index - 1]));
-            if (valid(e)) destroy(e);
+        for (auto index = static_cast<std::uint32_t>(entities_.size()); index > 0; --index) {
+            const auto e = entities_[index - 1];
+            if (to_entity(e) == index - 1) destroy(e);
         }
     }
 
     template <typename Type, typename... Args>
     Type& emplace(entity e, Args&&... args) {
         auto& pool = assure<Type>();
-        pool.emplace(e, std::forward<Args>(args)...);
+        auto& component = pool.emplace(e, std::forward<Args>(args)...);
         pool.on_construct.publish(*this, e);
-        return pool.get(e);
+        return component;
     }
 
     template <typename Type, typename... Args>
@@ -168,16 +264,17 @@ public:
     template <typename Type, typename... Args>
     Type& replace(entity e, Args&&... args) {
         auto& pool = assure<Type>();
+        auto& component = pool.get(e);
         if constexpr (std::is_aggregate_v<Type>) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-            pool.get(e) = Type{std::forward<Args>(args)...};
+            component = Type{std::forward<Args>(args)...};
 #pragma GCC diagnostic pop
         } else {
-            pool.get(e) = Type(std::forward<Args>(args)...);
+            component = Type(std::forward<Args>(args)...);
         }
         pool.on_update.publish(*this, e);
-        return pool.get(e);
+        return component;
     }
 
     // Applies the functions to the component, then runs the update signal.
@@ -187,13 +284,12 @@ public:
         auto& component = pool.get(e);
         (std::forward<Func>(func)(component), ...);
         pool.on_update.publish(*this, e);
-        return pool.get(e);
+        return component;
     }
 
     template <typename Type, typename... Args>
     Type& get_or_emplace(entity e, Args&&... args) {
-        auto& pool = assure<Type>();
-        if (pool.contains(e)) return pool.get(e);
+        if (auto* component = assure<Type>().try_get(e)) return *component;
         return emplace<Type>(e, std::forward<Args>(args)...);
     }
 
@@ -215,13 +311,14 @@ public:
     template <typename... Type>
     std::size_t remove(entity e) {
         std::size_t count = 0;
-        ((count += assure<Type>().contains(e) ? (assure<Type>().remove(*this, e), 1u) : 0u), ...);
+        ((count += remove_one(assure<Type>(), e)), ...);
         return count;
     }
 
+    // As remove, for types the entity is expected to have.
     template <typename... Type>
     void erase(entity e) {
-        (assure<Type>().remove(*this, e), ...);
+        (remove_one(assure<Type>(), e), ...);
     }
 
     template <typename... Type>
@@ -263,6 +360,14 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t none = entity_index_mask;
+
+    std::size_t remove_one(base_storage& pool, entity e) {
+        if (!pool.contains(e)) return 0;
+        pool.remove(*this, e);
+        return 1;
+    }
+
     template <typename Type>
     storage<Type>& assure() {
         static_assert(std::is_same_v<Type, std::decay_t<Type>>, "component types are plain records");
@@ -272,8 +377,9 @@ private:
         return static_cast<storage<Type>&>(*pools_[index]);
     }
 
-    std::vector<entity> entities_;
-    std::vector<std::uint32_t> free_;
+    std::vector<entity> entities_;  // live handles, and the free list through the free slots
+    std::uint32_t free_ = none;     // last freed index
+    std::size_t alive_ = 0;
     std::vector<std::unique_ptr<base_storage>> pools_;
 };
 
