@@ -1,6 +1,5 @@
 #include "arena/fight.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
