@@ -7,6 +7,8 @@
 #include "app/app_state.h"
 #include "content/colors.h"
 #include "rlImGui.h"
+#include "sim/fixed_step.h"
+#include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "ui/animation_system.h"
 #include "ui/game_gui.h"
@@ -64,7 +66,15 @@ void mainGameStateGameLoop() {
     systems::updateCameraTweening();
     const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
     if (!shouldPauseFromNoFocus && !game::isPaused) {
-        sim::step(GetFrameTime());
+        static sim::FixedStep fixedStep;
+        const auto& replay = sim::activeReplay();
+        for (int steps = fixedStep.advance(GetFrameTime(), sim::speedMultiplier); steps > 0; --steps) {
+            if (replay && !replay->finished()) {
+                replay->step();
+            } else {
+                sim::step(sim::stepSeconds);
+            }
+        }
     }
     BeginMode2D(camera);
     graphics::drawWorldMap(GetFrameTime());

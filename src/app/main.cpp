@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <raylib.h>
 #include <spdlog/spdlog.h>
@@ -10,11 +13,36 @@
 #include "app/app_state.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
+#include "content/content.h"
 #include "rlImGui.h"
+#include "sim/replay_session.h"
 
-int main() {
+namespace {
+
+// The one option, `--replay FILE`; a bad file stops here, before any window opens.
+int readCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return EXIT_SUCCESS;
+    if (arguments.size() != 2 || arguments[0] != "--replay") {
+        std::fprintf(stderr, "usage: kelvaro [--replay FILE]\n");
+        return 2;
+    }
+    try {
+        sim::activeReplay() =
+            std::make_unique<sim::ReplaySession>(sim::readReplay(arguments[1]), sim::contentHash(init::assetsDirectory()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Kelvaro cannot play the replay: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     static std::atomic<bool> loadingStarted{false};
     static std::atomic<bool> loadingDone{false};
+
+    if (const int status = readCommandLine({argv + 1, argv + argc}); status != EXIT_SUCCESS) return status;
 
     try {
         init::base_init();

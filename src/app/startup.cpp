@@ -10,6 +10,7 @@
 #include "names/name_gen.h"
 #include "pathfinding/pathfinding_grid.h"
 #include "services/random.h"
+#include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "ui/fight_log.h"
 #include "ui/gui_setup.h"
@@ -42,7 +43,8 @@ void runInitTask() {
     ++loadingStateIndex;
     camera.zoom = 1.5f;
     camera.offset = {screenWidth / 2.0f, screenHeight / 2.0f};
-    rng::seed(configJSON.at("seed").get<std::uint32_t>());
+    // A replay's world is built from the arena's world seed, 0.
+    rng::seed(sim::activeReplay() ? 0 : configJSON.at("seed").get<std::uint32_t>());
     ++loadingStateIndex;
 }
 
@@ -51,6 +53,14 @@ void runWorldGenTask() {
     initWorld(worldGenCurrentStep);
     ++loadingStateIndex;
     initPathfinding();
+}
+
+void startPopulation() {
+    if (const auto& replay = sim::activeReplay()) {
+        replay->startFight();
+    } else {
+        game::init();
+    }
 }
 
 template <typename Task>
@@ -69,6 +79,7 @@ void base_init() {
     setupLogging(spdlog::level::trace);
     loadJSONData();
     loadConfigFileValues();
+    if (const auto& replay = sim::activeReplay()) replay->applyWorldSize();
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(screenWidth, screenHeight, "Kelvaro");
     initGUI();
@@ -102,7 +113,7 @@ void startInitWithTaskflow(std::atomic<bool>& loadingDone) {
     loadingRun = executor().run(taskflow, [&loadingDone] {
         SPDLOG_DEBUG("Loading + worldgen finished.");
         loadingDone = true;
-        if (!worldGenFailed) game::init();
+        if (!worldGenFailed) startPopulation();
         currentGameState = GameState::MAIN_GAME;
     });
 }

@@ -9,6 +9,7 @@
 #include "arena/fight.h"
 #include "arena/histogram.h"
 #include "arena/progress.h"
+#include "arena/replay_writer.h"
 
 namespace arena {
 
@@ -25,8 +26,15 @@ RunResult runFights(const Options& options, const ProgressFunction& progress) {
     result.description = {options.fights, options.seed,      options.skillA,
                           options.skillB, world.width,       world.height,
                           options.timeLimitSeconds, framesPerSecond, options.assetsDirectory};
+    const bool saving = !options.savedFights.empty() || !options.savedFightsDirectory.empty();
+    const sim::Replay replay = saving ? replayTemplate(options, world) : sim::Replay{};
     result.records = runInWorkers(
-        options.fights, workers, [&settings](int index) { return runFight(settings, index); }, progress);
+        options.fights, workers,
+        [&](int index) {
+            if (const auto path = replayPathFor(options, index)) return runAndSaveFight(settings, index, replay, *path);
+            return runFight(settings, index);
+        },
+        progress);
     return result;
 }
 

@@ -1,8 +1,5 @@
 #include "arena/fight.h"
 
-#include <array>
-#include <cmath>
-#include <random>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -13,7 +10,8 @@
 #include "combat/turn.h"
 #include "content/content.h"
 #include "core/components.h"
-#include "services/random.h"
+#include "sim/fixed_step.h"
+#include "sim/replay.h"
 #include "sim/simulation.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
@@ -53,22 +51,13 @@ WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<Wo
     return {worldWidth, worldHeight};
 }
 
-std::uint32_t fightSeed(std::uint32_t runSeed, int index) {
-    std::seed_seq sequence{runSeed, static_cast<std::uint32_t>(index)};
-    std::array<std::uint32_t, 1> seed{};
-    sequence.generate(seed.begin(), seed.end());
-    return seed[0];
-}
+std::uint32_t fightSeed(std::uint32_t runSeed, int index) { return sim::fightSeed(runSeed, index); }
 
-int timeLimitFrames(double seconds) { return static_cast<int>(std::ceil(seconds * framesPerSecond - 1e-9)); }
+int timeLimitFrames(double seconds) { return sim::timeLimitSteps(seconds); }
 
-FightRecord runFight(const FightSettings& settings, int index) {
+FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration) {
     const std::uint32_t seed = fightSeed(settings.runSeed, index);
-    rng::seed(seed);
-    game::init();
-    registry.get<CombatantComponent>(game::combatant1).combatSkillLevel = settings.skillA;
-    registry.get<CombatantComponent>(game::combatant2).combatSkillLevel = settings.skillB;
-    game::isPaused = false;
+    sim::startFight(settings.runSeed, index, settings.skillA, settings.skillB);
 
     FightObserver observer(game::combatant1, game::combatant2);
     game::turnObserver = [&observer](game::ActionEvent action, entt::entity, entt::entity,
@@ -76,7 +65,8 @@ FightRecord runFight(const FightSettings& settings, int index) {
     const int limit = timeLimitFrames(settings.timeLimitSeconds);
     int frames = 0;
     while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
-        sim::step(static_cast<float>(frameSeconds));
+        if (narration != nullptr) narration->setStep(frames + 1);
+        sim::step(sim::stepSeconds);
         observer.afterFrame();
         ++frames;
     }

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "arena/fight_record.h"
+#include "sim/fixed_step.h"
+#include "sim/replay.h"
 
 namespace arena {
 
-constexpr int framesPerSecond = 60;
+constexpr int framesPerSecond = sim::stepsPerSecond;
 constexpr double frameSeconds = 1.0 / framesPerSecond;
 
 struct FightSettings {
@@ -35,7 +37,8 @@ std::uint32_t fightSeed(std::uint32_t runSeed, int index);
 int timeLimitFrames(double seconds);
 
 // Needs the prepared world untouched: it adds the fighters and runs them, so each fight
-// runs in a fresh copy of the prepared process (see workers.h).
-FightRecord runFight(const FightSettings& settings, int index);
+// runs in a fresh copy of the prepared process (see workers.h). `narration`, when given,
+// is told the step of each line.
+FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration = nullptr);
 
 }  // namespace arena

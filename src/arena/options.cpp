@@ -75,6 +75,8 @@ const std::map<std::string, ValueHandler>& valueOptions() {
              if (o.timeLimitSeconds <= 0) throw UsageError("--time-limit must be more than 0 seconds, got " + v);
          }},
         {"--workers", [](Options& o, const std::string& v) { o.workers = parsePositive("--workers", v); }},
+        {"--save-fights",
+         [](Options& o, const std::string& v) { o.savedFightsDirectory = nonEmpty("--save-fights", v); }},
     };
     return table;
 }
@@ -101,6 +103,14 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             flag->second(options);
             continue;
         }
+        if (argument == "--save-fight") {
+            if (i + 2 >= arguments.size()) throw UsageError("--save-fight expects a fight number and a file");
+            const int index = parseNumber<int>("--save-fight", arguments[i + 1]);
+            if (index < 0) throw UsageError(fmt::format("--save-fight: fight numbers start at 0, got {}", index));
+            options.savedFights[index] = nonEmpty("--save-fight", arguments[i + 2]);
+            i += 2;
+            continue;
+        }
         const auto option = valueOptions().find(name);
         if (option == valueOptions().end()) throw UsageError(fmt::format("unknown option \"{}\"", argument));
         if (equals != std::string::npos) {
@@ -109,6 +119,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             option->second(options, arguments[++i]);
         } else {
             throw UsageError(name + " expects a value");
+        }
+    }
+    for (const auto& [index, path] : options.savedFights) {
+        if (index >= options.fights) {
+            throw UsageError(fmt::format("--save-fight {}: the run has fights 0 to {}", index, options.fights - 1));
         }
     }
     return options;
@@ -128,6 +143,8 @@ std::string usageText() {
            "  --histogram FILE     draw the fight durations into a PNG file\n"
            "  --time-limit SECONDS simulated time after which a fight is a draw (default 600)\n"
            "  --workers N          worker processes (default: one per core)\n"
+           "  --save-fight N FILE  write fight N (from 0) as a replay file for `kelvaro --replay` (repeatable)\n"
+           "  --save-fights DIR    write every fight as DIR/fight-N.json\n"
            "  --quiet              no progress bar\n"
            "  --help               this text\n";
 }

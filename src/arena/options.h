@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@ struct Options {
     std::string histogramPath;  // no histogram when empty
     double timeLimitSeconds = 600;
     int workers = 0;  // 0: one per core
+    std::map<int, std::string> savedFights;  // fight index to replay file
+    std::string savedFightsDirectory;        // a replay file for every fight when not empty
     bool quiet = false;
     bool help = false;
 };

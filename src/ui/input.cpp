@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <imgui.h>
 #include <spdlog/spdlog.h>
 
 #include "core/components.h"
+#include "sim/fixed_step.h"
 #include "ui/gui_state.h"
 #include "ui/log_export.h"
 #include "ui/view_state.h"
@@ -49,6 +51,10 @@ void applyKeyboard(const InputFrame& in) {
         game::isPaused = !game::isPaused;
         SPDLOG_DEBUG("game::isPaused is now {}", game::isPaused);
     }
+    if (in.speedKey >= 1 && in.speedKey <= static_cast<int>(std::size(sim::speedChoices))) {
+        sim::speedMultiplier = sim::speedChoices[in.speedKey - 1];
+        SPDLOG_DEBUG("Simulation speed is now {}x", sim::speedMultiplier);
+    }
 }
 
 void logCreaturesUnderClick(Vector2 mousePosition) {
@@ -81,6 +87,9 @@ InputFrame pollInput() {
     in.f7Pressed = IsKeyPressed(KEY_F7);
     in.f8Pressed = IsKeyPressed(KEY_F8);
     in.spacePressed = IsKeyPressed(KEY_SPACE);
+    for (int key = 1; key <= static_cast<int>(std::size(sim::speedChoices)); ++key) {
+        if (IsKeyPressed(KEY_ZERO + key)) in.speedKey = key;
+    }
     in.leftPressed = IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
     in.rightPressed = IsMouseButtonPressed(MOUSE_BUTTON_RIGHT);
     in.middleHeld = IsMouseButtonDown(MOUSE_BUTTON_MIDDLE);

@@ -18,6 +18,7 @@ struct InputFrame {
     bool panUp = false, panLeft = false, panDown = false, panRight = false;
     bool f10Pressed = false, f7Pressed = false, f8Pressed = false, spacePressed = false;
     bool saveLogPressed = false;  // Ctrl+S
+    int speedKey = 0;             // 1 to 4: simulation speed 1, 2, 4 or 8 times; 0 none
     bool leftPressed = false, rightPressed = false, middleHeld = false;
     float wheel = 0;
     Vector2 mouseDelta = {0, 0};

@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include "core/components.h"
+#include "sim/fixed_step.h"
+#include "sim/replay_session.h"
 #include "ui/fight_log.h"
 #include "ui/log_export.h"
 #include "ui/log_view.h"
@@ -48,6 +50,20 @@ void fightsList() {
     }
 }
 
+// The replay's standing, with the two lines where it parted, and the simulation speed.
+void replayAndSpeedLine() {
+    ImGui::Text("Speed %dx (keys 1-4)", sim::speedMultiplier);
+    const auto& replay = sim::activeReplay();
+    if (!replay) return;
+    const auto& check = replay->check();
+    ImGui::SameLine();
+    const ImVec4 colour = check.diverged() ? ImVec4{1, 0.4f, 0.3f, 1} : ImVec4{0.5f, 1, 0.5f, 1};
+    ImGui::TextColored(colour, "%s", check.status().c_str());
+    if (!check.diverged()) return;
+    ImGui::TextWrapped("expected: %s", check.expectedLine().c_str());
+    ImGui::TextWrapped("played:   %s", check.playedLine().c_str());
+}
+
 }  // namespace
 
 std::vector<std::string> creatureNames() {
@@ -61,6 +77,7 @@ std::vector<std::string> creatureNames() {
 }
 
 void drawLogControls() {
+    replayAndSpeedLine();
     creatureCombo();
     ImGui::SameLine();
     searchBox();

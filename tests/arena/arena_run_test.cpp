@@ -10,6 +10,7 @@
 
 #include "arena/arena_tool.h"
 #include "arena/fight.h"
+#include "sim/replay.h"
 #include "support/simulation_guard.h"
 
 namespace {
@@ -146,6 +147,37 @@ TEST_F(ArenaRun, TheToolPrintsTheReportAndWritesTheFiles) {
     EXPECT_TRUE(std::filesystem::exists(png));
     std::filesystem::remove(csv);
     std::filesystem::remove(png);
+}
+
+// A saved fight is the fight the report counted: saving changes no figure, the file names
+// the run, and a fight saved twice (alone, and among all) is the same file.
+TEST_F(ArenaRun, SavedFightsAreReplayFilesOfTheCountedFights) {
+    const auto dir = std::filesystem::temp_directory_path() / "kelvaro_arena_saved_fights";
+    std::filesystem::remove_all(dir);
+    const std::vector<std::string> run{"--fights", "3", "--seed", "3", "--world", "30x32", "--time-limit", "60",
+                                       "--workers", "2", "--quiet"};
+    std::string plain;
+    std::string saved;
+    std::string err;
+    ASSERT_EQ(runTool(run, plain, err), 0) << err;
+    auto saving = run;
+    saving.insert(saving.end(), {"--save-fight", "1", (dir / "one.json").string(), "--save-fights", (dir / "all").string()});
+    ASSERT_EQ(runTool(saving, saved, err), 0) << err;
+    EXPECT_EQ(saved, plain);
+
+    const auto replay = sim::readReplay((dir / "one.json").string());
+    EXPECT_EQ(replay.runSeed, 3u);
+    EXPECT_EQ(replay.fightIndex, 1);
+    EXPECT_EQ(replay.worldWidth, 30);
+    EXPECT_EQ(replay.timeLimitSeconds, 60);
+    EXPECT_EQ(replay.contentHash, sim::contentHash("assets"));
+    ASSERT_FALSE(replay.lines.empty());
+    EXPECT_EQ(replay.lines.front().text.find("[color"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "all" / "fight-1.json"));
+    for (const int index : {0, 2}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "all" / ("fight-" + std::to_string(index) + ".json"))) << index;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ TEST(ArenaOptions, EveryOptionIsReadInBothSpellings) {
     EXPECT_TRUE(options.quiet);
 }
 
+TEST(ArenaOptions, SavedFightsTakeANumberAndAFileAndMayRepeat) {
+    const Options options = parseOptions(
+        {"--fights", "50", "--save-fight", "42", "a.json", "--save-fight", "0", "b.json", "--save-fights=all"});
+    EXPECT_EQ(options.savedFights, (std::map<int, std::string>{{0, "b.json"}, {42, "a.json"}}));
+    EXPECT_EQ(options.savedFightsDirectory, "all");
+}
+
 TEST(ArenaOptions, HelpIsAFlag) {
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"-h"}).help);
@@ -72,6 +80,11 @@ TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"--fight", "3"}, "unknown option \"--fight\""},
         {{"fights"}, "unknown option \"fights\""},
+        {{"--save-fight", "3"}, "--save-fight expects a fight number and a file"},
+        {{"--save-fight", "x", "f.json"}, "--save-fight expects a number"},
+        {{"--save-fight", "-1", "f.json"}, "fight numbers start at 0"},
+        {{"--fights", "5", "--save-fight", "5", "f.json"}, "--save-fight 5: the run has fights 0 to 4"},
+        {{"--save-fights="}, "--save-fights expects a path"},
     };
     for (const auto& [arguments, message] : cases) {
         try {
@@ -87,7 +100,8 @@ TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
 TEST(ArenaOptions, UsageNamesEveryOption) {
     const std::string usage = arena::usageText();
     for (const char* option : {"--fights", "--seed", "--skill-a", "--skill-b", "--world", "--assets", "--csv",
-                               "--histogram", "--time-limit", "--workers", "--quiet", "--help"}) {
+                               "--histogram", "--time-limit", "--workers", "--save-fight", "--save-fights", "--quiet",
+                               "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/log_recorder.h"
 #include "support/small_world.h"
+#include "sim/fixed_step.h"
 #include "ui/gui_state.h"
 #include "ui/input.h"
 #include "ui/view_state.h"
@@ -40,6 +43,19 @@ TEST_F(Input, SpaceTogglesPauseOnEachPress) {
     EXPECT_TRUE(game::isPaused);
     input::applyInput(frame);
     EXPECT_FALSE(game::isPaused);
+}
+
+TEST_F(Input, SpeedKeysPickOneTwoFourOrEightTimesUnlessTheGuiTypes) {
+    input::InputFrame frame;
+    for (const auto& [key, speed] : {std::pair{4, 8}, {2, 2}, {3, 4}, {1, 1}, {5, 1}, {0, 1}}) {
+        frame.speedKey = key;
+        input::applyInput(frame);
+        EXPECT_EQ(sim::speedMultiplier, speed) << "key " << key;
+    }
+    frame.speedKey = 4;
+    frame.guiWantsKeyboard = true;
+    input::applyInput(frame);
+    EXPECT_EQ(sim::speedMultiplier, 1);
 }
 
 TEST_F(Input, ZoomStaysWithinItsRangeAndTheGuiKeepsTheWheel) {

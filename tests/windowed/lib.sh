@@ -35,8 +35,8 @@ start_display() {
 # Copies the assets into the scratch folder; edit them there before start_game.
 prepare_assets() { cp -r "$SOURCE_DIR/assets" "$WORK/assets"; }
 
-start_game() {
-  (cd "$WORK" && exec "$GAME_BIN" >"$WORK/game.log" 2>&1) &
+start_game() {  # [game arguments...]
+  (cd "$WORK" && exec "$GAME_BIN" "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
 }
 

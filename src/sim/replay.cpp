@@ -1,0 +1,274 @@
+#include "sim/replay.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "content/content.h"
+#include "core/components.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "sim/fixed_step.h"
+#include "world/starting_population.h"
+#include "world/world_state.h"
+
+namespace sim {
+namespace {
+
+using json = nlohmann::json;
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void fnv1a(std::uint64_t& hash, const std::string& bytes) {
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3ULL;
+    }
+}
+
+// Reads one key of the replay document, refusing a missing key, a wrong type or a value
+// outside [low, high]; every message names the file and the key.
+class Reader {
+public:
+    Reader(const std::string& path, const json& document) : path_{path}, document_{document} {}
+
+    [[noreturn]] void fail(const std::string& key, const std::string& what) const {
+        throw std::runtime_error(fmt::format("{}: \"{}\": {}", path_, key, what));
+    }
+
+    const json& at(const json& from, const std::string& key, const std::string& name) const {
+        if (!from.is_object() || !from.contains(key)) fail(name, "missing");
+        return from.at(key);
+    }
+
+    template <typename Number>
+    Number number(const json& from, const std::string& key, double low, double high, const std::string& name) const {
+        const json& value = at(from, key, name);
+        if (!value.is_number()) fail(name, "must be a number");
+        const double x = value.get<double>();
+        if (!std::isfinite(x) || x < low || x > high) fail(name, fmt::format("{} is outside {} to {}", value.dump(), low, high));
+        if constexpr (std::is_integral_v<Number>) {
+            if (!value.is_number_integer() && !value.is_number_unsigned()) fail(name, "must be a whole number");
+        }
+        return static_cast<Number>(x);
+    }
+    template <typename Number>
+    Number number(const std::string& key, double low, double high) const {
+        return number<Number>(document_, key, low, high, key);
+    }
+
+    std::string text(const json& from, const std::string& key, const std::string& name) const {
+        const json& value = at(from, key, name);
+        if (!value.is_string()) fail(name, "must be a string");
+        return value.get<std::string>();
+    }
+
+private:
+    const std::string& path_;
+    const json& document_;
+};
+
+constexpr double maxWorldSide = 4096;
+constexpr double maxSkill = 1000;
+constexpr double maxTimeLimit = 24 * 3600;
+
+}  // namespace
+
+Replay readReplay(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot be opened");
+    json document;
+    try {
+        document = json::parse(in);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(fmt::format("{}: not JSON: {}", path, e.what()));
+    }
+    const Reader read{path, document};
+    if (!document.is_object()) read.fail("(top)", "must be an object");
+    Replay replay;
+    replay.version = read.number<int>("version", 0, std::numeric_limits<int>::max());
+    if (replay.version != replayFormatVersion) {
+        read.fail("version", fmt::format("is {}, this build reads version {}", replay.version, replayFormatVersion));
+    }
+    replay.runSeed = read.number<std::uint32_t>("seed", 0, std::numeric_limits<std::uint32_t>::max());
+    replay.fightIndex = read.number<int>("fight", 0, std::numeric_limits<int>::max());
+    replay.worldWidth = read.number<int>("world_width", 23, maxWorldSide);
+    replay.worldHeight = read.number<int>("world_height", 30, maxWorldSide);
+    replay.skillA = read.number<float>("skill_a", 0, maxSkill);
+    replay.skillB = read.number<float>("skill_b", 0, maxSkill);
+    replay.timeLimitSeconds = read.number<double>("time_limit", 1.0 / stepsPerSecond, maxTimeLimit);
+    replay.assetsDirectory = read.text(document, "assets", "assets");
+    replay.contentHash = read.text(document, "content_hash", "content_hash");
+    const json& lines = read.at(document, "narration", "narration");
+    if (!lines.is_array()) read.fail("narration", "must be an array");
+    const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = fmt::format("narration/{}", i);
+        ReplayLine line;
+        line.step = read.number<int>(lines[i], "step", 0, lastStep, name + "/step");
+        if (!replay.lines.empty() && line.step < replay.lines.back().step) read.fail(name + "/step", "goes back in time");
+        line.text = read.text(lines[i], "text", name + "/text");
+        replay.lines.push_back(std::move(line));
+    }
+    return replay;
+}
+
+std::string replayAsJson(const Replay& replay) {
+    json lines = json::array();
+    for (const auto& line : replay.lines) {
+        lines.push_back(json{{"step", line.step}, {"time", stepTime(line.step)}, {"text", line.text}});
+    }
+    const json document{{"version", replay.version},
+                        {"seed", replay.runSeed},
+                        {"fight", replay.fightIndex},
+                        {"world_width", replay.worldWidth},
+                        {"world_height", replay.worldHeight},
+                        {"skill_a", replay.skillA},
+                        {"skill_b", replay.skillB},
+                        {"time_limit", replay.timeLimitSeconds},
+                        {"assets", replay.assetsDirectory},
+                        {"content_hash", replay.contentHash},
+                        {"narration", lines}};
+    return document.dump(1) + "\n";
+}
+
+void writeReplay(const std::string& path, const Replay& replay) {
+    std::ofstream out(path, std::ios::binary);
+    out << replayAsJson(replay);
+    if (!out) throw std::runtime_error(path + ": cannot be written");
+}
+
+std::string contentHash(const std::string& assetsDirectory) {
+    const std::string configPath = assetsDirectory + "/config.json";
+    const std::string config = readBytes(configPath);
+    std::string language;
+    try {
+        language = json::parse(config).at("game_language").get<std::string>();
+    } catch (const json::exception& e) {
+        throw std::runtime_error(fmt::format("{}: \"game_language\": {}", configPath, e.what()));
+    }
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    fnv1a(hash, config);
+    for (const auto& file : init::contentFiles(assetsDirectory, language)) fnv1a(hash, readBytes(file.path));
+    return fmt::format("{:016x}", hash);
+}
+
+std::string plainText(const std::string& taggedText) {
+    // The same pairs the log's tag parser takes: "[color:R:G:B]" up to the next "[/color]".
+    static const std::string open = "[color:";
+    static const std::string close = "[/color]";
+    std::string text;
+    std::size_t at = 0;
+    while (at < taggedText.size()) {
+        if (taggedText.compare(at, open.size(), open) == 0) {
+            std::size_t i = at + open.size();
+            bool valid = true;
+            for (int part = 0; part < 3 && valid; ++part) {
+                const std::size_t start = i;
+                while (i < taggedText.size() && std::isdigit(static_cast<unsigned char>(taggedText[i]))) ++i;
+                const char expected = part < 2 ? ':' : ']';
+                valid = i > start && i < taggedText.size() && taggedText[i] == expected;
+                ++i;
+            }
+            const std::size_t end = valid ? taggedText.find(close, i) : std::string::npos;
+            if (end != std::string::npos) {
+                text.append(taggedText, i, end - i);
+                at = end + close.size();
+                continue;
+            }
+        }
+        text += taggedText[at++];
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+std::string stepTime(int step) {
+    // Hundredths from whole numbers, so the text is the same in every build.
+    const long long hundredths = (static_cast<long long>(step) * 100 + stepsPerSecond / 2) / stepsPerSecond;
+    return fmt::format("{}.{:02} s", hundredths / 100, hundredths % 100);
+}
+
+std::uint32_t fightSeed(std::uint32_t runSeed, int index) {
+    std::seed_seq sequence{runSeed, static_cast<std::uint32_t>(index)};
+    std::array<std::uint32_t, 1> seed{};
+    sequence.generate(seed.begin(), seed.end());
+    return seed[0];
+}
+
+void startFight(std::uint32_t runSeed, int index, float skillA, float skillB) {
+    rng::seed(fightSeed(runSeed, index));
+    game::init();
+    registry.get<CombatantComponent>(game::combatant1).combatSkillLevel = skillA;
+    registry.get<CombatantComponent>(game::combatant2).combatSkillLevel = skillB;
+    game::isPaused = false;
+}
+
+int timeLimitSteps(double seconds) { return static_cast<int>(std::ceil(seconds * stepsPerSecond - 1e-9)); }
+
+bool fightOver(int steps, double timeLimitSeconds) {
+    return steps >= timeLimitSteps(timeLimitSeconds) || registry.get<CombatantComponent>(game::combatant1).isDead ||
+           registry.get<CombatantComponent>(game::combatant2).isDead;
+}
+
+NarrationCapture::NarrationCapture() {
+    event::dispatcher.sink<event::NarrationEvent>().connect<&NarrationCapture::onNarration>(*this);
+}
+
+NarrationCapture::~NarrationCapture() {
+    event::dispatcher.sink<event::NarrationEvent>().disconnect<&NarrationCapture::onNarration>(*this);
+}
+
+void NarrationCapture::onNarration(const event::NarrationEvent& line) {
+    lines_.push_back({step_, plainText(line.taggedText)});
+}
+
+ReplayCheck::ReplayCheck(std::vector<ReplayLine> expected, bool contentMatches)
+    : expected_{std::move(expected)}, contentMatches_{contentMatches} {}
+
+void ReplayCheck::divergeAt(std::size_t index, int step, std::string played) {
+    divergedAt_ = index;
+    divergedStep_ = step;
+    expectedText_ = index < expected_.size() ? expected_[index].text : "(no more lines)";
+    playedText_ = std::move(played);
+}
+
+bool ReplayCheck::see(const ReplayLine& line) {
+    if (finished_ || diverged()) return false;
+    const std::size_t index = seen_++;
+    if (index < expected_.size() && expected_[index].text == line.text) return false;
+    divergeAt(index, line.step, line.text);
+    return true;
+}
+
+bool ReplayCheck::finish() {
+    if (finished_) return false;
+    finished_ = true;
+    if (!diverged() && seen_ < expected_.size()) divergeAt(seen_, expected_[seen_].step, "(the fight ended)");
+    return true;
+}
+
+std::string ReplayCheck::status() const {
+    std::string text = diverged() ? fmt::format("Replay: diverged at line {} ({})", *divergedAt_ + 1, stepTime(divergedStep_))
+                                  : std::string("Replay: matching");
+    if (!contentMatches_) text += " (content differs from the recording)";
+    if (finished_) text += fmt::format(", fight over after {} lines", seen_);
+    return text;
+}
+
+}  // namespace sim

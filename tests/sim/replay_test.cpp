@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/replay.h"
+#include "ui/rich_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+sim::Replay sampleReplay() {
+    sim::Replay replay;
+    replay.runSeed = 4000000000u;
+    replay.fightIndex = 3;
+    replay.worldWidth = 30;
+    replay.worldHeight = 32;
+    replay.skillA = 1.5f;
+    replay.skillB = 0;
+    replay.timeLimitSeconds = 150;
+    replay.assetsDirectory = "assets";
+    replay.contentHash = "0123456789abcdef";
+    replay.lines = {{12, "Ana punches Bo."}, {12, "Bo reels."}, {75, "Bo dies."}};
+    return replay;
+}
+
+class ReplayFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("kelvaro-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string write(const std::string& name, const std::string& text) const {
+        const auto path = (folder_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(ReplayFile, WrittenAndReadBackUnchanged) {
+    const auto path = (folder_ / "fight.json").string();
+    sim::writeReplay(path, sampleReplay());
+    const auto read = sim::readReplay(path);
+    const auto expected = sampleReplay();
+    EXPECT_EQ(read.runSeed, expected.runSeed);
+    EXPECT_EQ(read.fightIndex, expected.fightIndex);
+    EXPECT_EQ(read.worldWidth, expected.worldWidth);
+    EXPECT_EQ(read.worldHeight, expected.worldHeight);
+    EXPECT_EQ(read.skillA, expected.skillA);
+    EXPECT_EQ(read.timeLimitSeconds, expected.timeLimitSeconds);
+    EXPECT_EQ(read.assetsDirectory, expected.assetsDirectory);
+    EXPECT_EQ(read.contentHash, expected.contentHash);
+    EXPECT_EQ(read.lines, expected.lines);
+}
+
+TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
+    const json good = json::parse(sim::replayAsJson(sampleReplay()));
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string key;
+    };
+    auto with = [&good](const std::string& key, const json& value) {
+        json changed = good;
+        changed[key] = value;
+        return changed.dump();
+    };
+    auto without = [&good](const std::string& key) {
+        json changed = good;
+        changed.erase(key);
+        return changed.dump();
+    };
+    json backwards = good;
+    backwards["narration"][1]["step"] = 5;
+    json textless = good;
+    textless["narration"][2].erase("text");
+    const std::vector<Case> cases{
+        {"not JSON", "{\"version\": 1,", "not JSON"},
+        {"not an object", "[1, 2]", "(top)"},
+        {"wrong version", with("version", 99), "\"version\""},
+        {"no seed", without("seed"), "\"seed\""},
+        {"no narration", without("narration"), "\"narration\""},
+        {"negative seed", with("seed", -1), "\"seed\""},
+        {"fractional fight", with("fight", 1.5), "\"fight\""},
+        {"tiny world", with("world_width", 3), "\"world_width\""},
+        {"huge world", with("world_height", 1000000), "\"world_height\""},
+        {"absurd skill", with("skill_a", 1e30), "\"skill_a\""},
+        {"text skill", with("skill_b", "high"), "\"skill_b\""},
+        {"zero time limit", with("time_limit", 0), "\"time_limit\""},
+        {"narration not a list", with("narration", "x"), "\"narration\""},
+        {"line back in time", backwards.dump(), "\"narration/1/step\""},
+        {"line without text", textless.dump(), "\"narration/2/text\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = write("bad.json", c.text);
+        try {
+            sim::readReplay(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(sim::readReplay((folder_ / "missing.json").string()), std::runtime_error);
+}
+
+TEST(ReplayText, PlainTextStripsTagsTheWayTheLogParserDoes) {
+    const std::vector<std::string> tagged{
+        "plain",
+        "[color:255:0:0]Ana[/color] hits [color:0:0:255]Bo[/color].",
+        "[color:1:2]not a tag[/color]",
+        "[color:1:2:3]unclosed",
+        "[color:1:2:3]a[color:4:5:6]b[/color]c[/color]",
+        "two\nlines\n",
+        "[color:999:0:0]clamped[/color] and [/color] stray",
+    };
+    for (const auto& text : tagged) {
+        std::string expected = util::processText(text).text;
+        while (!expected.empty() && expected.back() == '\n') expected.pop_back();
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        EXPECT_EQ(sim::plainText(text), expected) << text;
+    }
+}
+
+TEST(ReplayText, StepTimesAreWholeHundredths) {
+    EXPECT_EQ(sim::stepTime(0), "0.00 s");
+    EXPECT_EQ(sim::stepTime(750), "12.50 s");
+    EXPECT_EQ(sim::stepTime(1), "0.02 s");
+}
+
+TEST(ReplayCheck, MatchingLinesStayMatchingToTheEnd) {
+    const auto expected = sampleReplay().lines;
+    sim::ReplayCheck check(expected);
+    for (const auto& line : expected) EXPECT_FALSE(check.see(line));
+    EXPECT_TRUE(check.finish());
+    EXPECT_FALSE(check.diverged());
+    EXPECT_EQ(check.status(), "Replay: matching, fight over after 3 lines");
+}
+
+TEST(ReplayCheck, ADifferentLineIsReportedWithBothTexts) {
+    const auto expected = sampleReplay().lines;
+    sim::ReplayCheck check(expected);
+    EXPECT_FALSE(check.see(expected[0]));
+    EXPECT_TRUE(check.see({750, "Bo dodges."}));
+    EXPECT_FALSE(check.see(expected[2]));  // stays at the first divergence
+    EXPECT_EQ(check.status(), "Replay: diverged at line 2 (12.50 s)");
+    EXPECT_EQ(check.expectedLine(), "Bo reels.");
+    EXPECT_EQ(check.playedLine(), "Bo dodges.");
+}
+
+TEST(ReplayCheck, AFightEndingEarlyOrRunningLongDiverges) {
+    const auto expected = sampleReplay().lines;
+    sim::ReplayCheck shorter(expected);
+    shorter.see(expected[0]);
+    EXPECT_TRUE(shorter.finish());
+    EXPECT_EQ(shorter.status(), "Replay: diverged at line 2 (0.20 s), fight over after 1 lines");
+    EXPECT_EQ(shorter.playedLine(), "(the fight ended)");
+
+    sim::ReplayCheck longer(expected);
+    for (const auto& line : expected) longer.see(line);
+    EXPECT_TRUE(longer.see({80, "Ana cheers."}));
+    EXPECT_EQ(longer.expectedLine(), "(no more lines)");
+
+    sim::ReplayCheck otherContent(expected, false);
+    EXPECT_EQ(otherContent.status(), "Replay: matching (content differs from the recording)");
+}
+
+}  // namespace
