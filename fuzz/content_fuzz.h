@@ -9,6 +9,7 @@
 
 #include "content/content.h"
 #include "content/content_check_files.h"
+#include "content/loaders.h"
 #include "fuzz_support.h"
 
 namespace fuzzing {

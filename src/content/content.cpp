@@ -8,6 +8,7 @@
 
 #include "content/colors.h"
 #include "content/json_numbers.h"
+#include "content/loaders.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
     materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,

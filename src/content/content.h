@@ -4,7 +4,6 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,18 +72,6 @@ ConfigValues configFileValues();
 
 // Parses one file; errors name the file.
 json readJSONFile(const std::string& path);
-// Parses text the way readJSONFile parses a file; errors name `path`.
-json parseJSONText(std::string_view text, const std::string& path);
-
-// The table-building steps of loadJSONData, each from its document already in memory, so
-// one can be run (and fuzzed) alone; errors name `path` and the key.
-void loadSpriteFrames(const json& sprites, const std::string& path);
-void loadCharacterMaps(const json& mappings, const std::string& path);
-void loadTileDefinitions(const json& environment, const std::string& path);
-void loadColors(const json& colors, const std::string& path);
-// Frames look their cells up in the sprite frames loaded before.
-void loadAnimations(const json& animations, const std::string& path);
-ConfigValues configValues(const json& config, const std::string& path);
 
 // One content file after "config.json": its path and the document it loads into.
 struct ContentFile {

@@ -5,6 +5,7 @@
 
 #include "content/colors.h"
 #include "content/content.h"
+#include "content/loaders.h"
 #include "support/temp_assets.h"
 
 namespace {
