@@ -8,6 +8,7 @@
 
 #include "content/colors.h"
 #include "content/json_numbers.h"
+#include "content/loaders.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
     materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,
@@ -41,60 +42,12 @@ void fromFile(const std::string& path, Step step) {
     }
 }
 
-void loadSpriteFrames(const std::string& path) {
-    fromFile(path, [] {
-        for (const auto& cp437Sprite : cp437SpritesJSON.at("frames")) {
-            const int spriteNo = spriteNumberFromFilename(cp437Sprite.at("filename").get<std::string>());
-            const auto& f = cp437Sprite.at("frame");
-            const auto cell = [&](const char* key) { return static_cast<float>(wholeNumber<int>(f.at(key))); };
-            const Rectangle frame{cell("x"), cell("y"), cell("w"), cell("h")};
-            SPDLOG_DEBUG("Got sprite number {}, frame : [x:{}, y:{}, w:{}, h:{}]", spriteNo, frame.x, frame.y,
-                         frame.width, frame.height);
-            spriteDrawFrames[spriteNo] = frame;
-        }
-    });
-}
-
 int parseHex(const std::string& text) {
     try {
         return std::stoi(text, nullptr, 16);
     } catch (const std::exception&) {
         return 0;
     }
-}
-
-void loadCharacterMaps(const std::string& path) {
-    fromFile(path, [] {
-        for (const auto& sprite : cp437MappingsJSON) {
-            const int spriteNo = wholeNumber<int>(sprite.at("sprite_number"));
-            const auto utf16 = parseHex(sprite.at("codepoint_UTF16").get<std::string>());
-            const auto chars = sprite.at("char_cp437").get<std::string>();
-            const char cp437Char = chars.empty() ? '\0' : chars[0];
-            spriteNumberToCP437_char_and_UTF16[spriteNo] = {cp437Char, utf16};
-            CP437_charToSpriteNumber[cp437Char] = spriteNo;
-            SPDLOG_DEBUG("sprite #{} ----- char: '{}' --- UTF16: {}", spriteNo, cp437Char, utf16);
-        }
-    });
-}
-
-void loadTileDefinitions(const std::string& path) {
-    fromFile(path, [] {
-        for (const auto& tile : environmentJSON) {
-            const auto id = tile.at("id").get<std::string>();
-            environmentTilesMap[id] = tile;
-            SPDLOG_DEBUG("Loading env tile {}", id);
-        }
-    });
-}
-
-void loadColors(const std::string& path) {
-    fromFile(path, [] {
-        for (const auto& color : colorsJSON) {
-            const auto name = color.at("name").get<std::string>();
-            colorsMap[boost::to_upper_copy(name)] = color;
-            SPDLOG_DEBUG("Loading color {}", name);
-        }
-    });
 }
 
 SpriteComponentASCII animationFrame(const json& frame) {
@@ -116,9 +69,59 @@ SpriteComponentASCII animationFrame(const json& frame) {
     return sprite;
 }
 
-void loadAnimations(const std::string& path) {
-    fromFile(path, [] {
-        for (const auto& [key, value] : animationsJSON.items()) {
+}  // namespace
+
+void loadSpriteFrames(const json& sprites, const std::string& path) {
+    fromFile(path, [&sprites] {
+        for (const auto& cp437Sprite : sprites.at("frames")) {
+            const int spriteNo = spriteNumberFromFilename(cp437Sprite.at("filename").get<std::string>());
+            const auto& f = cp437Sprite.at("frame");
+            const auto cell = [&](const char* key) { return static_cast<float>(wholeNumber<int>(f.at(key))); };
+            const Rectangle frame{cell("x"), cell("y"), cell("w"), cell("h")};
+            SPDLOG_DEBUG("Got sprite number {}, frame : [x:{}, y:{}, w:{}, h:{}]", spriteNo, frame.x, frame.y,
+                         frame.width, frame.height);
+            spriteDrawFrames[spriteNo] = frame;
+        }
+    });
+}
+
+void loadCharacterMaps(const json& mappings, const std::string& path) {
+    fromFile(path, [&mappings] {
+        for (const auto& sprite : mappings) {
+            const int spriteNo = wholeNumber<int>(sprite.at("sprite_number"));
+            const auto utf16 = parseHex(sprite.at("codepoint_UTF16").get<std::string>());
+            const auto chars = sprite.at("char_cp437").get<std::string>();
+            const char cp437Char = chars.empty() ? '\0' : chars[0];
+            spriteNumberToCP437_char_and_UTF16[spriteNo] = {cp437Char, utf16};
+            CP437_charToSpriteNumber[cp437Char] = spriteNo;
+            SPDLOG_DEBUG("sprite #{} ----- char: '{}' --- UTF16: {}", spriteNo, cp437Char, utf16);
+        }
+    });
+}
+
+void loadTileDefinitions(const json& environment, const std::string& path) {
+    fromFile(path, [&environment] {
+        for (const auto& tile : environment) {
+            const auto id = tile.at("id").get<std::string>();
+            environmentTilesMap[id] = tile;
+            SPDLOG_DEBUG("Loading env tile {}", id);
+        }
+    });
+}
+
+void loadColors(const json& colors, const std::string& path) {
+    fromFile(path, [&colors] {
+        for (const auto& color : colors) {
+            const auto name = color.at("name").get<std::string>();
+            colorsMap[boost::to_upper_copy(name)] = color;
+            SPDLOG_DEBUG("Loading color {}", name);
+        }
+    });
+}
+
+void loadAnimations(const json& animations, const std::string& path) {
+    fromFile(path, [&animations] {
+        for (const auto& [key, value] : animations.items()) {
             SPDLOG_DEBUG("Starting load animation {}", key);
             AnimationObject animation;
             animation.id = key;
@@ -131,8 +134,6 @@ void loadAnimations(const std::string& path) {
     });
 }
 
-}  // namespace
-
 void setAssetsDirectory(const std::string& directory) { assetsRoot() = directory; }
 const std::string& assetsDirectory() { return assetsRoot(); }
 std::string rawsDirectory() { return assetsRoot() + "/raws/" + configJSON.at("game_language").get<std::string>() + "/"; }
@@ -142,6 +143,14 @@ json readJSONFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot open content file " + path);
     try {
         return json::parse(in, nullptr, true, false);
+    } catch (const json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+}
+
+json parseJSONText(std::string_view text, const std::string& path) {
+    try {
+        return json::parse(text, nullptr, true, false);
     } catch (const json::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
@@ -194,11 +203,11 @@ void loadJSONData() {
     const auto raws = rawsDirectory();
     for (const auto& [path, document] : contentFiles(assetsRoot(), languagePath)) *document = readJSONFile(path);
 
-    loadSpriteFrames(graphicsPath("cp437_20x20_sprites.json"));
-    loadCharacterMaps(graphicsPath("cp437_mappings.json"));
-    loadTileDefinitions(raws + "environment.json");
-    loadColors(raws + "colors.json");
-    loadAnimations(graphicsPath("animations.json"));
+    loadSpriteFrames(cp437SpritesJSON, graphicsPath("cp437_20x20_sprites.json"));
+    loadCharacterMaps(cp437MappingsJSON, graphicsPath("cp437_mappings.json"));
+    loadTileDefinitions(environmentJSON, raws + "environment.json");
+    loadColors(colorsJSON, raws + "colors.json");
+    loadAnimations(animationsJSON, graphicsPath("animations.json"));
 }
 
 void clearContentTables() {
@@ -210,17 +219,19 @@ void clearContentTables() {
     animationsMap.clear();
 }
 
-ConfigValues configFileValues() {
+ConfigValues configFileValues() { return configValues(configJSON, assetsRoot() + "/config.json"); }
+
+ConfigValues configValues(const json& config, const std::string& path) {
     ConfigValues values;
-    fromFile(assetsRoot() + "/config.json", [&values] {
-        const auto& render = configJSON.at("render_data");
+    fromFile(path, [&values, &config] {
+        const auto& render = config.at("render_data");
         values.screenWidth = wholeNumber<int>(render.at("screen").at("width"));
         values.screenHeight = wholeNumber<int>(render.at("screen").at("height"));
         values.viewportWidth = wholeNumber<int>(render.at("game_world_viewport").at("width"));
         values.viewportHeight = wholeNumber<int>(render.at("game_world_viewport").at("height"));
-        values.worldWidth = wholeNumber<int>(configJSON.at("world_data").at("width"));
-        values.worldHeight = wholeNumber<int>(configJSON.at("world_data").at("height"));
-        configJSON.at("fonts");
+        values.worldWidth = wholeNumber<int>(config.at("world_data").at("width"));
+        values.worldHeight = wholeNumber<int>(config.at("world_data").at("height"));
+        config.at("fonts");
     });
     return values;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "content/colors.h"
 #include "content/content.h"
+#include "content/loaders.h"
 #include "support/temp_assets.h"
 
 namespace {
@@ -122,6 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"frames":[{"filename":"glyph","frame":{"x":0,"y":0,"w":1,"h":1}}]})", "glyph"},
         BadContentCase{"TileWithoutId", "raws/en/environment.json", R"([{"name":"x"}])", "id"}),
     [](const auto& info) { return info.param.name; });
+
+// The loaders the fuzz targets run alone: a document from memory, errors naming the path
+// given and the key, as loadJSONData reports them.
+TEST(ContentFromMemory, EachLoaderThrowsNamingThePathAndKey) {
+    struct Case {
+        std::function<void(const json&, const std::string&)> load;
+        const char* text;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        {init::loadTileDefinitions, R"([{"name":"x"}])", "id"},
+        {init::loadColors, R"([{"r":"1"}])", "name"},
+        {init::loadAnimations, R"({"idle":{}})", "frames"},
+        {init::loadSpriteFrames, R"({"frames":[{"filename":"a-1.png"}]})", "frame"},
+        {init::loadCharacterMaps, R"([{"sprite_number":1}])", "codepoint_UTF16"},
+        {[](const json& document, const std::string& path) { init::configValues(document, path); },
+         R"({"render_data":{}})", "screen"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.load(init::parseJSONText(c.text, "somewhere/file.json"), "somewhere/file.json");
+            ADD_FAILURE() << c.text << " loaded";
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.starts_with("somewhere/file.json: ")) << message;
+            EXPECT_NE(message.find(c.key), std::string::npos) << message;
+        }
+    }
+    init::clearContentTables();
+    EXPECT_THROW(init::parseJSONText("[1,", "somewhere/file.json"), std::runtime_error);
+}
 
 TEST(ToUnsignedChar, ReducesDecimalTextModulo256) {
     const std::pair<std::string, int> cases[] = {{"0", 0}, {"255", 255}, {"256", 0}, {"300", 44}, {"-1", 255},
