@@ -51,6 +51,7 @@ void runWorldGenTask() {
     initWorld(worldGenCurrentStep);
     ++loadingStateIndex;
     initPathfinding();
+    sim::applyWorldKind();
 }
 
 template <typename Task>

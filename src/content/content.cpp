@@ -8,6 +8,7 @@
 
 #include "content/colors.h"
 #include "content/json_numbers.h"
+#include "content/world_settings.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
     materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,
@@ -222,6 +223,8 @@ ConfigValues configFileValues() {
         values.worldHeight = wholeNumber<int>(configJSON.at("world_data").at("height"));
         configJSON.at("fonts");
     });
+    // Checked here so that a bad world stops start-up before anything is allocated.
+    worldSettings(configJSON, availableMemoryBytes());
     return values;
 }
 
