@@ -163,6 +163,7 @@ TEST(InitWorld, BuildsTheConfiguredGridColumnByColumnFromTheShippedContent) {
         }
     }
     EXPECT_TRUE(step.get().empty());
+    EXPECT_FLOAT_EQ(step.progress(), 1.0f) << "the loading bar ends full";
     map.clear();
     registry.clear();
     init::clearContentTables();
@@ -213,6 +214,7 @@ TEST(InitWorld, CavesPlaceTheGeneratorsRockAndFloorWithFungusAndRubble) {
     EXPECT_GT(counts["CAVERN_WALL"], width * height / 4);
     EXPECT_GT(counts["CAVERN_FLOOR"], width * height / 8);
     EXPECT_EQ(step.get(), "Placing cave tiles");
+    EXPECT_FLOAT_EQ(step.progress(), 1.0f);
     map.clear();
     registry.clear();
     init::clearContentTables();
