@@ -218,7 +218,7 @@ const char* caveTileFor(int cell, double elevation, int roll) {
     constexpr double damp = 0.38;
     constexpr double high = 0.62;
     constexpr int fungusPercent = 45;
-    constexpr int rubblePercent = 20;  // rubble blocks the way: sparse, so it rarely closes a passage
+    constexpr int rubblePercent = 20;
     if (cell == 0) return "CAVERN_WALL";
     if (elevation < damp && roll < fungusPercent) return "CAVE_FUNGUS";
     if (elevation > high && roll < rubblePercent) return "LOOSE_RUBBLE";
@@ -238,9 +238,25 @@ void placeCaveTiles(const std::vector<std::vector<int>>& grid, const std::functi
     std::vector<std::vector<double>> elevation;
     util::generatePerlinNoiseElevationMap(elevation, width, height, noise, 3.7, 0.0,
                                           rng::uniformInt(0, seedOffsetRange));
+    // Rubble blocks the way: it stays only on a cell ringed by floor with no rubble beside it,
+    // so it never closes a corridor or splits a cave.
+    std::vector<std::vector<bool>> rubble(grid.size(), std::vector<bool>(static_cast<std::size_t>(height), false));
+    const auto openRing = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (dx == 0 && dy == 0) continue;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height || grid[nx][ny] == 0 || rubble[nx][ny]) return false;
+            }
+        }
+        return true;
+    };
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
-            const char* tile = caveTileFor(grid[x][y], elevation[x][y], rng::uniformInt(0, 99));
+            std::string tile = caveTileFor(grid[x][y], elevation[x][y], rng::uniformInt(0, 99));
+            if (tile == "LOOSE_RUBBLE" && !openRing(x, y)) tile = "CAVERN_FLOOR";
+            rubble[x][y] = tile == "LOOSE_RUBBLE";
             emplaceTile(tile, x, y, environmentTilesMap, registry);
         }
         if (progress) progress(static_cast<float>(x + 1) / static_cast<float>(width));

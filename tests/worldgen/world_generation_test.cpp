@@ -210,6 +210,18 @@ TEST(InitWorld, CavesPlaceTheGeneratorsRockAndFloorWithFungusAndRubble) {
             EXPECT_EQ(tile.isImpassable, tile.tileID == "CAVERN_WALL" || tile.tileID == "LOOSE_RUBBLE") << x << "," << y;
         }
     }
+    for (int x = 1; x + 1 < width; ++x) {
+        for (int y = 1; y + 1 < height; ++y) {
+            if (registry.get<TileComponent>(map[x][y]).tileID != "LOOSE_RUBBLE") continue;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    EXPECT_FALSE(registry.get<TileComponent>(map[x + dx][y + dy]).isImpassable)
+                        << "rubble at " << x << "," << y << " is ringed by open floor";
+                }
+            }
+        }
+    }
     EXPECT_EQ(counts.size(), 4u) << "wall, floor, fungus and rubble all appear";
     EXPECT_GT(counts["CAVERN_WALL"], width * height / 4);
     EXPECT_GT(counts["CAVERN_FLOOR"], width * height / 8);
