@@ -46,6 +46,7 @@ void loadingScreenStateGameLoop() {
     const auto text = loadingText();
     ImGui::SetCursorPosX((ImGui::GetWindowWidth() - ImGui::CalcTextSize(text.c_str()).x) * 0.5f);
     ImGui::TextColored({1, 1, 0, 1}, "%s", text.c_str());
+    ImGui::ProgressBar(worldGenCurrentStep.progress(), {-1, 0});
     ImGui::End();
     ImGui::PopStyleVar();
 

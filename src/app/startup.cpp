@@ -53,6 +53,7 @@ void runWorldGenTask() {
     initWorld(worldGenCurrentStep);
     ++loadingStateIndex;
     initPathfinding();
+    sim::applyWorldKind();
 }
 
 void startPopulation() {

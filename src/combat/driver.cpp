@@ -27,6 +27,7 @@ entt::entity findCombatantinRange(entt::entity combatant, float range) {
 namespace combat {
 
 float combatUpdateTimer = 0;
+float searchRange = opponentSearchRange;
 
 // Vitals run for every living combatant every frame. Once an idle attacker has to
 // wait for the assignment timer, the rest of the frame assigns nothing.
@@ -43,7 +44,7 @@ void updateCombatants(float delta) {
             continue;
         }
         combatUpdateTimer += delta;
-        const auto target = game::findCombatantinRange(entity, opponentSearchRange);
+        const auto target = game::findCombatantinRange(entity, searchRange);
         if (target == entt::null) {
             SPDLOG_DEBUG("No target found for combatant {}", entity);
             continue;

@@ -19,6 +19,9 @@ namespace combat {
 extern float combatUpdateTimer;
 
 constexpr float opponentSearchRange = 10.0f;
+// The range idle attackers search: opponentSearchRange on the open floor; the cave world's
+// fighters start scattered, so there it spans the world.
+extern float searchRange;
 constexpr float secondsBetweenAssignments = 5.0f;
 
 void updateCombatants(float delta);

@@ -24,6 +24,19 @@ const std::map<MovementDirection, Vector2> directionOffsets = {
 const ActionEvent sidesteps[] = {ActionEvent::EVADE_DUCK, ActionEvent::EVADE_ROLL, ActionEvent::EVADE_JUMP_AWAY,
                                  ActionEvent::EVADE_SLIP};
 
+// A fighter in a corner may draw a wall many times; past this many it stays where it is.
+constexpr int maxWallHits = 16;
+
+// An impassable tile of the map (the cave world's rock); off the map is left as it was.
+bool isWall(Vector2 at) {
+    if (at.x < 0 || at.y < 0) return false;
+    const auto x = static_cast<std::size_t>(at.x);
+    const auto y = static_cast<std::size_t>(at.y);
+    if (x >= map.size() || y >= map[x].size()) return false;
+    const auto* tile = registry.try_get<TileComponent>(map[x][y]);
+    return tile != nullptr && tile->isImpassable;
+}
+
 }  // namespace
 
 void applyOneTileMovement(Vector2& newLoc, MovementDirection direction) {
@@ -44,11 +57,16 @@ void handleTileMovementForAction(ActionEvent action, entt::entity fighter, entt:
     const auto& from = registry.get<LocationComponent>(fighter);
     const auto& blocked = registry.get<LocationComponent>(opponent);
     Vector2 newLoc;
+    int wallsHit = 0;
     do {
         newLoc = {from.x, from.y};
         const int direction = rng::uniformInt(0, 7);
         applyOneTileMovement(newLoc, static_cast<MovementDirection>(direction));
-    } while (newLoc.x == blocked.x && newLoc.y == blocked.y);
+        if (isWall(newLoc) && ++wallsHit > maxWallHits) {
+            SPDLOG_DEBUG("Fighter {} is hemmed in by walls and does not step aside", fighter);
+            return;
+        }
+    } while ((newLoc.x == blocked.x && newLoc.y == blocked.y) || isWall(newLoc));
 
     SPDLOG_DEBUG("Moving fighter {} to new location due to action {}: ({}, {})", fighter, magic_enum::enum_name(action),
                  newLoc.x, newLoc.y);

@@ -9,6 +9,7 @@
 #include "content/colors.h"
 #include "content/json_numbers.h"
 #include "content/loaders.h"
+#include "content/world_settings.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
     materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,
@@ -233,6 +234,8 @@ ConfigValues configValues(const json& config, const std::string& path) {
         values.worldHeight = wholeNumber<int>(config.at("world_data").at("height"));
         config.at("fonts");
     });
+    // Checked here so that a bad world stops start-up before anything is allocated.
+    worldSettings(configJSON, availableMemoryBytes());
     return values;
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "content/content_check_files.h"
+#include "content/world_settings.h"
 
 namespace content_check {
 namespace {
@@ -46,6 +47,24 @@ void checkMonth(const FileChecker& file, const json& month, const Path& path) {
     file.require(month, path, "season", Kind::STRING);
 }
 
+bool positiveInteger(const json& parent, const char* key) {
+    return parent.contains(key) && parent.at(key).is_number_integer() && parent.at(key).get<std::int64_t>() >= 1;
+}
+
+// The generator, cave, population and size rules are the start-up's own; they run once the
+// sizes themselves are usable, so a bad size is reported once.
+void checkWorldSettings(const FileChecker& file, const json& config, const json& world) {
+    if (!positiveInteger(world, "width") || !positiveInteger(world, "height")) return;
+    try {
+        init::worldSettings(config, init::availableMemoryBytes());
+    } catch (const std::exception& e) {
+        const std::string prefix = "config.json: ";
+        std::string message = e.what();
+        if (message.starts_with(prefix)) message.erase(0, prefix.size());
+        file.report(Path{}, message);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> checkConfig(const FileChecker& file, const json& config) {
@@ -58,6 +77,7 @@ std::optional<std::string> checkConfig(const FileChecker& file, const json& conf
     if (const json* world = file.require(config, Path{}, "world_data", Kind::OBJECT)) {
         requireAtLeastOne(file, *world, Path{"/world_data"}, "width");
         requireAtLeastOne(file, *world, Path{"/world_data"}, "height");
+        checkWorldSettings(file, config, *world);
     }
     checkSeed(file, config);
     checkFonts(file, config, language);

@@ -18,11 +18,14 @@ std::vector<fudge::Coord> getPathTo(double startX, double startY, double endX, d
     const fudge::Coord start{static_cast<int>(startX), static_cast<int>(startY)};
     const auto path = fudge::astar_search(*pathfindingMap, start, pathfindingMap->goal_,
                                           fudge::GridMap<double>::diagonal_distance);
-    const std::string report = print_result(path, *pathfindingMap);
-    SPDLOG_DEBUG("Pathfinding result: {}", report);
-    SPDLOG_DEBUG("Found path of size {}", path.size());
-    for (const auto& [x, y] : path) {
-        SPDLOG_DEBUG("Path node: {}, {}", x, y);
+    // The drawn grid costs more than the search on a large world: only when it is logged.
+    if (spdlog::should_log(spdlog::level::debug)) {
+        const std::string report = print_result(path, *pathfindingMap);
+        SPDLOG_DEBUG("Pathfinding result: {}", report);
+        SPDLOG_DEBUG("Found path of size {}", path.size());
+        for (const auto& [x, y] : path) {
+            SPDLOG_DEBUG("Path node: {}, {}", x, y);
+        }
     }
     return path;
 }

@@ -3,6 +3,7 @@
 #include "combat/driver.h"
 #include "combat/vitals.h"
 #include "content/content.h"
+#include "content/world_settings.h"
 #include "core/components.h"
 #include "names/name_gen.h"
 #include "services/events.h"
@@ -10,7 +11,9 @@
 #include "services/step_text.h"
 #include "services/time_system.h"
 #include "sim/systems_update.h"
+#include "pathfinding/pathfinding_grid.h"
 #include "tasks/combat_start_listener.h"
+#include "tasks/path_walking.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"
@@ -55,6 +58,8 @@ void resetClocks() {
     timeSystem.totalElapsedSeconds = 0;
     combat::combatUpdateTimer = 0;
     combat::bloodLossTimer = 0;
+    task_system::setPathWalking(false);
+    combat::searchRange = combat::opponentSearchRange;
 }
 
 void makeFloorMap(int width, int height) {
@@ -75,6 +80,14 @@ void makeFloorMap(int width, int height) {
 void generateWorld() {
     StepText step;
     init::initWorld(step);
+    if (applyWorldKind()) init::initPathfinding();
+}
+
+bool applyWorldKind() {
+    const bool caves = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
+    task_system::setPathWalking(caves);
+    combat::searchRange = caves ? static_cast<float>(worldWidth + worldHeight) : combat::opponentSearchRange;
+    return caves;
 }
 
 void step(float dt) { updateSystems(dt); }

@@ -25,8 +25,13 @@ void resetClocks();
 // A `width` x `height` world of plain floor tiles (tile record and position only).
 void makeFloorMap(int width, int height);
 
-// The game's own world generation, at the configured size.
+// The game's own world generation, at the configured size; a cave world also gets its
+// path-finding grid, and its workers walk along paths.
 void generateWorld();
+
+// After world generation: in the cave world workers walk along paths and fighters search the
+// whole world for opponents. True for the cave world.
+bool applyWorldKind();
 
 // One frame of the running game's simulation: the systems update.
 void step(float dt);

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/components.h"
+#include "tasks/path_walking.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
 #include "world/world_state.h"
@@ -38,7 +39,8 @@ int stepTowards(float from, float to) {
     return cell;
 }
 
-// One tile per move tick, straight (diagonal when both coordinates differ), no path search.
+// One tile per move tick: straight (diagonal when both coordinates differ) on the open floor,
+// along a searched path in the cave world.
 void updateMoving(entt::entity worker, float dt) {
     auto& state = registry.get<EntityStateComponent>(worker);
     state.moveTimer += dt;
@@ -49,6 +51,10 @@ void updateMoving(entt::entity worker, float dt) {
     if (hasReachedTask(worker, task)) {
         state.workerState = WorkerState::WORKING;
         SPDLOG_DEBUG("Entity {} has arrived at location {}, {}. Setting state to WORKING", worker, target.x, target.y);
+        return;
+    }
+    if (pathWalking()) {
+        if (!stepAlongPath(worker)) resetTaskQueue(worker);
         return;
     }
     const auto& location = registry.get<LocationComponent>(worker);

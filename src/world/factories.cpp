@@ -11,13 +11,17 @@
 namespace factories {
 
 entt::entity makeBear() {
+    const int x = rng::uniformInt(0, worldWidth - 1);
+    const int y = rng::uniformInt(0, worldHeight - 1);
+    return makeBear(x, y);
+}
+
+entt::entity makeBear(int x, int y) {
     constexpr int bearSprite = 1371;
     const auto bear = registry.create();
     registry.emplace<HPComponent>(bear, 100.0f, 100.0f);
 
     registry.emplace<LocationComponent>(bear);
-    const int x = rng::uniformInt(0, worldWidth - 1);
-    const int y = rng::uniformInt(0, worldHeight - 1);
     registry.patch<LocationComponent>(bear, [&](LocationComponent& lc) {
         lc.x = static_cast<float>(x);
         lc.y = static_cast<float>(y);

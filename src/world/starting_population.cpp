@@ -1,6 +1,9 @@
 #include "world/starting_population.h"
 
 #include <array>
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +18,9 @@
 #include "core/vocabulary.h"
 #include "names/name_gen.h"
 #include "services/events.h"
+#include "content/world_settings.h"
+#include "services/random.h"
+#include "world/factories.h"
 #include "world/world_state.h"
 
 namespace game {
@@ -53,9 +59,9 @@ entt::entity makeBuckler(const char* id) {
     return buckler;
 }
 
-void makeCreature(const CreatureSpec& blueprint) {
+entt::entity makeCreature(const CreatureSpec& blueprint) {
     const auto creature = registry.create();
-    *blueprint.global = creature;
+    if (blueprint.global != nullptr) *blueprint.global = creature;
 
     auto& combatant = registry.emplace<CombatantComponent>(creature);
     combatant.isArmed = false;
@@ -84,6 +90,55 @@ void makeCreature(const CreatureSpec& blueprint) {
     registry.emplace<AssignedTaskComponent>(creature);
     registry.emplace<HPComponent>(creature);
     registry.emplace<EntityStateComponent>(creature);
+    return creature;
+}
+
+bool passable(int x, int y) {
+    const auto* tile = registry.try_get<TileComponent>(map[x][y]);
+    return tile == nullptr || !tile->isImpassable;
+}
+
+// Free floor cells of the largest region, drawn from one by one with the seeded generator.
+class FloorSpots {
+public:
+    FloorSpots() : free_{largestFloorRegion()} {}
+
+    void take(Vector2 spot) { std::erase_if(free_, [&](Vector2 s) { return s.x == spot.x && s.y == spot.y; }); }
+
+    Vector2 draw() {
+        if (free_.empty()) {
+            throw std::runtime_error("config.json: \"population\": more creatures than floor cells in the largest cave");
+        }
+        const auto index = static_cast<std::size_t>(rng::uniformInt(0, static_cast<int>(free_.size()) - 1));
+        const Vector2 spot = free_[index];
+        free_[index] = free_.back();
+        free_.pop_back();
+        return spot;
+    }
+
+private:
+    std::vector<Vector2> free_;
+};
+
+// Beyond the fixed starting spots: one creature of a kind, named by its kind and number.
+struct ExtraCreature {
+    std::string id;
+    std::string shieldID;
+    bool fights;
+    entt::entity* global;  // the first fighters and bystander of a world without fixed spots
+};
+
+void makeExtraCreature(const ExtraCreature& extra, Vector2 at) {
+    const CreatureSpec blueprint{extra.global,
+                                 extra.id.c_str(),
+                                 nullptr,
+                                 extra.fights ? "A combatant in the game." : "A bystander.",
+                                 extra.fights,
+                                 extra.fights ? "combatant_default" : "noncombatant_default",
+                                 at,
+                                 at,
+                                 extra.shieldID.c_str()};
+    makeCreature(blueprint);
 }
 
 // The body's connections, printed once so the log shows the body plan.
@@ -114,9 +169,70 @@ void startCameraGlide() {
 
 }  // namespace
 
+std::vector<Vector2> largestFloorRegion() {
+    std::vector<Vector2> best;
+    std::vector<std::vector<bool>> seen(map.size(), std::vector<bool>(map.empty() ? 0 : map[0].size(), false));
+    const int width = static_cast<int>(map.size());
+    for (int x = 0; x < width; ++x) {
+        const int height = static_cast<int>(map[x].size());
+        for (int y = 0; y < height; ++y) {
+            if (seen[x][y] || !passable(x, y)) continue;
+            std::vector<Vector2> region;
+            std::deque<std::pair<int, int>> open{{x, y}};
+            seen[x][y] = true;
+            while (!open.empty()) {
+                const auto [cx, cy] = open.front();
+                open.pop_front();
+                region.push_back({static_cast<float>(cx), static_cast<float>(cy)});
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int nx = cx + dx;
+                    const int ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height || seen[nx][ny] || !passable(nx, ny)) continue;
+                    seen[nx][ny] = true;
+                    open.emplace_back(nx, ny);
+                }
+            }
+            if (region.size() > best.size()) best = std::move(region);
+        }
+    }
+    std::sort(best.begin(), best.end(), [](Vector2 a, Vector2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return best;
+}
+
 void init() {
     isPaused = true;
-    for (const auto& blueprint : startingCreatures) makeCreature(blueprint);
+    const auto settings = init::readWorldSettings(configJSON);
+    const bool fixedSpots = settings.generator == init::WorldGenerator::CAVERN_FLOOR;
+    combatant1 = combatant2 = debugJanice = entt::null;
+    // The default world keeps its three fixed spots; everyone else is drawn from the floor.
+    std::vector<ExtraCreature> extras;
+    int fixedFighters = 0;
+    int fixedBystanders = 0;
+    if (fixedSpots) {
+        fixedFighters = std::min(settings.fighters, 2);
+        fixedBystanders = std::min(settings.bystanders, 1);
+        for (int i = 0; i < fixedFighters; ++i) makeCreature(startingCreatures[static_cast<std::size_t>(i)]);
+        if (fixedBystanders > 0) makeCreature(startingCreatures[2]);
+    }
+    const std::array<entt::entity*, 2> fighterGlobals{&combatant1, &combatant2};
+    for (int i = fixedFighters; i < settings.fighters; ++i) {
+        extras.push_back({"combatant" + std::to_string(i + 1), "buckler_f" + std::to_string(i + 1), true,
+                          i < 2 ? fighterGlobals[static_cast<std::size_t>(i)] : nullptr});
+    }
+    for (int i = fixedBystanders; i < settings.bystanders; ++i) {
+        extras.push_back({"bystander" + std::to_string(i + 1), "buckler_b" + std::to_string(i + 1), false,
+                          i == 0 ? &debugJanice : nullptr});
+    }
+    if (!extras.empty() || settings.bears > 0) {
+        FloorSpots spots;
+        for (int i = 0; i < fixedFighters; ++i) spots.take(startingCreatures[static_cast<std::size_t>(i)].placedAt);
+        if (fixedBystanders > 0) spots.take(startingCreatures[2].placedAt);
+        for (const auto& extra : extras) makeExtraCreature(extra, spots.draw());
+        for (int i = 0; i < settings.bears; ++i) {
+            const Vector2 at = spots.draw();
+            factories::makeBear(static_cast<int>(at.x), static_cast<int>(at.y));
+        }
+    }
     logBodyPartGraph();
     startCameraGlide();
 }

@@ -1,6 +1,10 @@
 #include "worldgen/world_generation.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <type_traits>
@@ -11,8 +15,13 @@
 #include "content/colors.h"
 #include "content/content.h"
 #include "content/json_numbers.h"
+#include "content/world_settings.h"
 #include "core/components.h"
+#include "services/random.h"
+#include "services/step_text.h"
 #include "world/world_state.h"
+#include "worldgen/cave_generator.h"
+#include "worldgen/elevation_map.h"
 
 namespace worldgen {
 namespace {
@@ -182,20 +191,108 @@ void createTileGrid(int width, int height) {
     }
 }
 
+std::vector<std::vector<int>> caveGrid(const init::CaveSettings& settings, int width, int height) {
+    CaveGenerator generator;
+    generator.mapSize = {static_cast<float>(width), static_cast<float>(height)};
+    const auto cells = static_cast<long long>(width) * height;
+    generator.floorProbability = settings.floorPercent;
+    generator.iterations = static_cast<int>(std::min<long long>(cells * settings.iterationsPerCell, std::numeric_limits<int>::max()));
+    generator.neighbourThreshold = settings.neighbourThreshold;
+    generator.emptyNeighbourThreshold = settings.emptyNeighbourThreshold;
+    generator.fullNeighbourThreshold = settings.fullNeighbourThreshold;
+    generator.lowerSizeLimit = static_cast<unsigned>(settings.minCaveSize);
+    generator.upperSizeLimit = static_cast<unsigned>(std::max<long long>(1, cells * settings.maxCavePercent / 100));
+    generator.corridorMinLength = settings.corridorMinLength;
+    generator.corridorMaxLength = settings.corridorMaxLength;
+    generator.corridorMaxTurns = settings.corridorMaxTurns;
+    generator.corridorSpacing = settings.corridorSpacing;
+    generator.breakout = settings.corridorAttempts;
+    const int caves = generator.build();
+    if (caves > 1 && !generator.connect_caves()) {
+        SPDLOG_WARN("Cave generation: the corridors did not join all {} caves; creatures start in the largest", caves);
+    }
+    return std::move(generator.grid);
+}
+
+const char* caveTileFor(int cell, double elevation, int roll) {
+    constexpr double damp = 0.38;
+    constexpr double high = 0.62;
+    constexpr int fungusPercent = 45;
+    constexpr int rubblePercent = 20;
+    if (cell == 0) return "CAVERN_WALL";
+    if (elevation < damp && roll < fungusPercent) return "CAVE_FUNGUS";
+    if (elevation > high && roll < rubblePercent) return "LOOSE_RUBBLE";
+    return "CAVERN_FLOOR";
+}
+
+void placeCaveTiles(const std::vector<std::vector<int>>& grid, const std::function<void(float)>& progress) {
+    // Octaves of 6, 12 and 24 waves across the world: patches a few tiles wide, with ragged edges.
+    const nlohmann::json noise = {{"frequencies",
+                                   {{{"amplitude", 4}, {"frequency", 6}},
+                                    {{"amplitude", 2}, {"frequency", 12}},
+                                    {{"amplitude", 1}, {"frequency", 24}}}},
+                                  {"valley_constant", 1.0}};
+    constexpr int seedOffsetRange = 10000;
+    const auto width = static_cast<int>(grid.size());
+    const int height = grid.empty() ? 0 : static_cast<int>(grid[0].size());
+    std::vector<std::vector<double>> elevation;
+    util::generatePerlinNoiseElevationMap(elevation, width, height, noise, 3.7, 0.0,
+                                          rng::uniformInt(0, seedOffsetRange));
+    // Rubble blocks the way: it stays only on a cell ringed by floor with no rubble beside it,
+    // so it never closes a corridor or splits a cave.
+    std::vector<std::vector<bool>> rubble(grid.size(), std::vector<bool>(static_cast<std::size_t>(height), false));
+    const auto openRing = [&](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (dx == 0 && dy == 0) continue;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height || grid[nx][ny] == 0 || rubble[nx][ny]) return false;
+            }
+        }
+        return true;
+    };
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            std::string tile = caveTileFor(grid[x][y], elevation[x][y], rng::uniformInt(0, 99));
+            if (tile == "LOOSE_RUBBLE" && !openRing(x, y)) tile = "CAVERN_FLOOR";
+            rubble[x][y] = tile == "LOOSE_RUBBLE";
+            emplaceTile(tile, x, y, environmentTilesMap, registry);
+        }
+        if (progress) progress(static_cast<float>(x + 1) / static_cast<float>(width));
+    }
+}
+
 }  // namespace worldgen
 
 namespace init {
 
-void initWorld(StepText& /*stepDescription: this pipeline has no named steps*/) {
-    worldWidth = init::wholeNumber<int>(configJSON.at("world_data").at("width"));
-    worldHeight = init::wholeNumber<int>(configJSON.at("world_data").at("height"));
+void initWorld(StepText& stepDescription) {
+    // Start-up checked the size already; here the settings only choose the world.
+    const auto settings = readWorldSettings(configJSON);
+    worldWidth = settings.width;
+    worldHeight = settings.height;
     SPDLOG_DEBUG("Creating world with dimensions {} x {}", worldWidth, worldHeight);
     SPDLOG_DEBUG("World gen steps: {}", worldGenJSON.size());
+    // The bar: creating the grid is the first tenth; carving the caves, when there are any, the next third.
+    stepDescription.setProgress(0);
     worldgen::createTileGrid(worldWidth, worldHeight);
+    stepDescription.setProgress(0.1f);
+    float placedFrom = 0.1f;
+    if (settings.generator == WorldGenerator::CAVES) {
+        stepDescription.set("Carving caves");
+        const auto grid = worldgen::caveGrid(settings.cave, worldWidth, worldHeight);
+        placedFrom = 0.43f;
+        stepDescription.setProgress(placedFrom);
+        stepDescription.set("Placing cave tiles");
+        worldgen::placeCaveTiles(grid, [&](float done) { stepDescription.setProgress(placedFrom + done * (1 - placedFrom)); });
+        return;
+    }
     for (int i = 0; i < static_cast<int>(map.size()); ++i) {
         for (int j = 0; j < static_cast<int>(map[i].size()); ++j) {
             worldgen::emplaceTile("CAVERN_FLOOR", i, j, environmentTilesMap, registry);
         }
+        stepDescription.setProgress(placedFrom + static_cast<float>(i + 1) / static_cast<float>(map.size()) * (1 - placedFrom));
     }
     SPDLOG_DEBUG("Created map with dimensions {} x {}", map.size(), map.empty() ? 0 : map[0].size());
 }

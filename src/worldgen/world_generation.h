@@ -2,8 +2,10 @@
 // "environment.json" to its cells.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
 #include <nlohmann/json.hpp>
@@ -11,8 +13,10 @@
 class StepText;
 
 namespace init {
+struct CaveSettings;
 
-// Builds `map` at the configured size and fills every cell with "CAVERN_FLOOR".
+// Builds `map` at the configured size: every cell "CAVERN_FLOOR", or with "generator": "caves"
+// the cave generator's rock and floor, fungus and rubble scattered over the floor by elevation.
 void initWorld(StepText& stepDescription);
 
 }  // namespace init
@@ -25,5 +29,18 @@ void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, 
 
 // Creates the grid's tile entities, column by column, without definitions.
 void createTileGrid(int width, int height);
+
+// The cave generator run with the settings over a width x height grid, its caves joined:
+// grid[x][y] is 1 for floor, 0 for rock. Draws from the process-wide generator.
+std::vector<std::vector<int>> caveGrid(const init::CaveSettings& settings, int width, int height);
+
+// The tile a cave cell becomes: rock is "CAVERN_WALL"; floor is "CAVE_FUNGUS" in the low, damp
+// places, "LOOSE_RUBBLE" (impassable) on the high ground and "CAVERN_FLOOR" elsewhere, `roll`
+// (0 to 99) thinning the patches.
+const char* caveTileFor(int cell, double elevation, int roll);
+
+// Emplaces the cave tiles of `grid` (sized as `map`) with an elevation map over the world,
+// telling `progress` the share of columns done.
+void placeCaveTiles(const std::vector<std::vector<int>>& grid, const std::function<void(float)>& progress = {});
 
 }  // namespace worldgen

@@ -131,6 +131,13 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
          {"raws/en/colors.json: /0/g: \"300\" is not a decimal number from 0 to 255"}},
         {"world of no width", "config.json", [](json& j) { j["world_data"]["width"] = 0; },
          {"config.json: /world_data/width: 0 is below 1"}},
+        {"world too narrow for the starting spots", "config.json", [](json& j) { j["world_data"]["width"] = 10; },
+         {"config.json: (whole file): \"world_data\"/\"width\": 10 is below 23, the starting creatures' columns"}},
+        {"unknown world generator", "config.json", [](json& j) { j["world_data"]["generator"] = "maze"; },
+         {"config.json: (whole file): \"world_data\"/\"generator\": \"maze\" is neither \"cavern_floor\" nor "
+          "\"caves\""}},
+        {"negative creature count", "config.json", [](json& j) { j["population"] = {{"bears", -1}}; },
+         {"config.json: (whole file): \"population\"/\"bears\": -1 is below 0"}},
         {"unknown wound type", "raws/en/combat_attack_wounds_map.json",
          [](json& j) { j["STRIKE_PUNCH_JAB"]["woundTypes"][1]["type"] = "OPEN_WOUND_SCRATCH"; },
          {"raws/en/combat_attack_wounds_map.json: /STRIKE_PUNCH_JAB/woundTypes/1/type: "

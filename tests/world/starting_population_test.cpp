@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "combat/driver.h"
@@ -187,6 +189,88 @@ TEST_F(StartingPopulation, ABearStandsOnARandomTileAndDoesNotFight) {
     EXPECT_EQ(registry.get<SpriteComponentASCII>(bear).spriteNumber, 1371);
     EXPECT_FALSE(registry.any_of<CombatantComponent>(bear));
     EXPECT_EQ(log.count(fmt::format("[ECS] Created bear entity {} at {}, {}", entt::to_integral(bear), at.x, at.y)), 1u);
+}
+
+// A wall down column 10 splits the 40x40 floor: the larger part, east of it, is where creatures start.
+class CrowdedPopulation : public StartingPopulation {
+protected:
+    void SetUp() override {
+        StartingPopulation::SetUp();
+        for (int y = 0; y < height; ++y) registry.get<TileComponent>(map[10][static_cast<std::size_t>(y)]).isImpassable = true;
+    }
+    static std::vector<std::pair<float, float>> creatureSpots() {
+        std::vector<std::pair<float, float>> spots;
+        for (const auto creature : registry.view<EntityStateComponent, LocationComponent>()) {
+            const auto& at = registry.get<LocationComponent>(creature);
+            spots.emplace_back(at.x, at.y);
+        }
+        return spots;
+    }
+    static std::size_t combatants() {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto creature : registry.view<CombatantComponent>()) ++count;
+        return count;
+    }
+    static void crowd(const char* generator, int fighters, int bystanders, int bears) {
+        configJSON["world_data"]["generator"] = generator;
+        configJSON["population"] = {{"fighters", fighters}, {"bystanders", bystanders}, {"bears", bears}};
+    }
+};
+
+TEST_F(CrowdedPopulation, CaveCreaturesStandOnDistinctFloorOfTheLargestRegionReproducibly) {
+    crowd("caves", 6, 2, 3);
+    rng::seed(11);
+    game::init();
+    const auto first = creatureSpots();
+    ASSERT_EQ(first.size(), 11u);
+    std::set<std::pair<float, float>> distinct(first.begin(), first.end());
+    EXPECT_EQ(distinct.size(), first.size());
+    for (const auto& [x, y] : first) {
+        EXPECT_GT(x, 10) << "west of the wall is the smaller region";
+        EXPECT_FALSE(registry.get<TileComponent>(map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]).isImpassable);
+    }
+    EXPECT_EQ(combatants(), 8u) << "bears take no part in fights";
+    EXPECT_EQ(registry.get<InfoComponent>(game::combatant1).id, "combatant1");
+    EXPECT_EQ(registry.get<InfoComponent>(game::combatant2).id, "combatant2");
+    EXPECT_EQ(registry.get<InfoComponent>(game::debugJanice).id, "bystander1");
+
+    registry.clear();
+    SetUp();
+    crowd("caves", 6, 2, 3);
+    rng::seed(11);
+    game::init();
+    EXPECT_EQ(creatureSpots(), first) << "the seed reproduces the spots";
+}
+
+TEST_F(CrowdedPopulation, TheDefaultWorldKeepsItsThreeSpotsAndDrawsTheRest) {
+    crowd("cavern_floor", 4, 1, 1);
+    rng::seed(2);
+    game::init();
+    EXPECT_EQ(entitiesOn(22, 21), std::vector<entt::entity>{game::combatant1});
+    EXPECT_EQ(entitiesOn(22, 25), std::vector<entt::entity>{game::combatant2});
+    EXPECT_EQ(entitiesOn(22, 29), std::vector<entt::entity>{game::debugJanice});
+    const auto spots = creatureSpots();
+    EXPECT_EQ(spots.size(), 6u);
+    const std::set<std::pair<float, float>> distinct(spots.begin(), spots.end());
+    EXPECT_EQ(distinct.size(), 6u);
+    EXPECT_EQ(combatants(), 5u);
+}
+
+TEST_F(CrowdedPopulation, MoreCreaturesThanFloorStopsNamingThePopulation) {
+    crowd("caves", 29 * 40, 1, 0);
+    try {
+        game::init();
+        FAIL() << "should have thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("config.json: \"population\""), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(CrowdedPopulation, TheLargestRegionHoldsOnlyPassableTilesJoinedSideBySide) {
+    const auto region = game::largestFloorRegion();
+    EXPECT_EQ(region.size(), 29u * 40u);
+    EXPECT_EQ(region.front().x, 11);
+    EXPECT_EQ(region.back().x, 39);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
+#include "content/world_settings.h"
+#include "services/random.h"
 #include "core/components.h"
 #include "services/step_text.h"
 #include "support/small_world.h"
@@ -161,6 +163,70 @@ TEST(InitWorld, BuildsTheConfiguredGridColumnByColumnFromTheShippedContent) {
         }
     }
     EXPECT_TRUE(step.get().empty());
+    EXPECT_FLOAT_EQ(step.progress(), 1.0f) << "the loading bar ends full";
+    map.clear();
+    registry.clear();
+    init::clearContentTables();
+}
+
+TEST(CaveTiles, RockIsWallAndFloorVariesWithElevation) {
+    const struct {
+        int cell;
+        double elevation;
+        int roll;
+        const char* tile;
+    } cases[] = {
+        {0, 0.1, 0, "CAVERN_WALL"},   {0, 0.9, 99, "CAVERN_WALL"},  {1, 0.1, 10, "CAVE_FUNGUS"},
+        {1, 0.1, 90, "CAVERN_FLOOR"}, {1, 0.5, 0, "CAVERN_FLOOR"},  {1, 0.9, 10, "LOOSE_RUBBLE"},
+        {1, 0.9, 30, "CAVERN_FLOOR"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(worldgen::caveTileFor(c.cell, c.elevation, c.roll), c.tile)
+            << c.cell << " " << c.elevation << " " << c.roll;
+    }
+}
+
+TEST(InitWorld, CavesPlaceTheGeneratorsRockAndFloorWithFungusAndRubble) {
+    map.clear();
+    registry.clear();
+    init::clearContentTables();
+    init::setAssetsDirectory("assets");
+    init::loadJSONData();
+    constexpr int width = 64;
+    constexpr int height = 48;
+    configJSON["world_data"] = {{"width", width}, {"height", height}, {"generator", "caves"}};
+    rng::seed(5);
+    const auto grid = worldgen::caveGrid(init::CaveSettings{}, width, height);
+    rng::seed(5);
+    StepText step;
+    init::initWorld(step);
+    ASSERT_EQ(map.size(), static_cast<std::size_t>(width));
+    std::map<std::string, int> counts;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const auto& tile = registry.get<TileComponent>(map[x][y]);
+            ++counts[tile.tileID];
+            EXPECT_EQ(tile.tileID == "CAVERN_WALL", grid[x][y] == 0) << x << "," << y;
+            EXPECT_EQ(tile.isImpassable, tile.tileID == "CAVERN_WALL" || tile.tileID == "LOOSE_RUBBLE") << x << "," << y;
+        }
+    }
+    for (int x = 1; x + 1 < width; ++x) {
+        for (int y = 1; y + 1 < height; ++y) {
+            if (registry.get<TileComponent>(map[x][y]).tileID != "LOOSE_RUBBLE") continue;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    EXPECT_FALSE(registry.get<TileComponent>(map[x + dx][y + dy]).isImpassable)
+                        << "rubble at " << x << "," << y << " is ringed by open floor";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(counts.size(), 4u) << "wall, floor, fungus and rubble all appear";
+    EXPECT_GT(counts["CAVERN_WALL"], width * height / 4);
+    EXPECT_GT(counts["CAVERN_FLOOR"], width * height / 8);
+    EXPECT_EQ(step.get(), "Placing cave tiles");
+    EXPECT_FLOAT_EQ(step.progress(), 1.0f);
     map.clear();
     registry.clear();
     init::clearContentTables();

@@ -7,6 +7,8 @@
 #include "core/components.h"
 #include "names/name_gen.h"
 #include "services/random.h"
+#include "tasks/path_walking.h"
+#include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace soak {
@@ -47,6 +49,17 @@ entt::entity makeFighter(int index, float x, float y) {
 
 std::vector<entt::entity> placeFighters(int count) {
     std::vector<entt::entity> fighters;
+    if (task_system::pathWalking()) {
+        // The cave world: distinct floor tiles of its largest cave.
+        auto floor = game::largestFloorRegion();
+        for (int i = 0; i < count && !floor.empty(); ++i) {
+            const auto index = static_cast<std::size_t>(rng::uniformInt(0, static_cast<int>(floor.size()) - 1));
+            fighters.push_back(makeFighter(i, floor[index].x, floor[index].y));
+            floor[index] = floor.back();
+            floor.pop_back();
+        }
+        return fighters;
+    }
     for (int i = 0; i < count; ++i) {
         const int x = rng::uniformInt(0, worldWidth - 1);
         const int y = rng::uniformInt(0, worldHeight - 1);

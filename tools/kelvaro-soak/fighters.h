@@ -1,5 +1,5 @@
 // Fighters for the soak run: the same records as the starting population's fighters,
-// placed at random tiles of the world.
+// placed at random tiles of the world (in the cave world, on its largest cave's floor).
 #pragma once
 
 #include <vector>

@@ -2,8 +2,9 @@
 // with many fighters for a long simulated time. Prints the resident memory at every
 // ten simulated minutes and fails when a frame throws, a fight ends with a living
 // opponent still in range or drags on, a fighter walks off the map or a target list
-// grows past the number of fighters.
+// grows past the number of fighters; in the cave world also when a fighter stands inside a wall.
 // Usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] [--assets DIR]
+//                     [--generator cavern_floor|caves]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +37,7 @@ struct Options {
     int fps = 60;
     unsigned seed = 1337;
     std::string assets = "assets";
+    std::string generator = "cavern_floor";
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -49,6 +51,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
         } else if (key == "--assets") {
             options.assets = argv[i + 1];
+        } else if (key == "--generator") {
+            options.generator = argv[i + 1];
         } else {
             return false;
         }
@@ -60,6 +64,17 @@ std::size_t messageLogBytes() {
     std::size_t bytes = 0;
     for (const auto& entry : gui::textLog) bytes += entry.text.size() + entry.colorRanges.size() * 24;
     return bytes;
+}
+
+int fightersInWalls(const std::vector<entt::entity>& fighters) {
+    int inside = 0;
+    for (const auto fighter : fighters) {
+        const auto& location = registry.get<LocationComponent>(fighter);
+        const auto x = static_cast<std::size_t>(location.x);
+        const auto y = static_cast<std::size_t>(location.y);
+        if (x < map.size() && y < map[x].size()) inside += registry.get<TileComponent>(map[x][y]).isImpassable ? 1 : 0;
+    }
+    return inside;
 }
 
 int fightersOffTheMap(const std::vector<entt::entity>& fighters) {
@@ -105,7 +120,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] "
-                             "[--assets DIR]\n");
+                             "[--assets DIR] [--generator cavern_floor|caves]\n");
         return 2;
     }
     spdlog::set_level(spdlog::level::warn);
@@ -114,13 +129,13 @@ int main(int argc, char** argv) {
     try {
         sim::initSimulation(options.assets, options.seed);
         gui::connectMessageLog();  // the log grows as in the game; its size is part of the report
-        configJSON["world_data"] = {{"width", options.size}, {"height", options.size}};
+        configJSON["world_data"] = {{"width", options.size}, {"height", options.size}, {"generator", options.generator}};
         sim::generateWorld();
         init::initPathfinding();
         const auto fighters = soak::placeFighters(options.fighters);
         game::isPaused = false;
 
-        soak::FightLedger ledger{combat::opponentSearchRange};
+        soak::FightLedger ledger{combat::searchRange};
         const float dt = 1.0f / static_cast<float>(options.fps);
         const long framesPerMinute = 60L * options.fps;
         printMark(0, ledger, fighters, 0, wall());
@@ -135,11 +150,13 @@ int main(int argc, char** argv) {
         for (const auto& line : ledger.describeEngagedLongerThan(longFightSeconds, end)) faults.push_back("unended " + line);
         if (const int off = fightersOffTheMap(fighters); off > 0)
             faults.push_back(std::to_string(off) + " fighters off the map");
+        if (const int walled = fightersInWalls(fighters); walled > 0)
+            faults.push_back(std::to_string(walled) + " fighters inside walls");
         if (const auto longest = longestTargetList(fighters); longest > fighters.size())
             faults.push_back("a list of targets holds " + std::to_string(longest) + " entries");
         for (const auto& fault : faults) std::printf("FAULT %s\n", fault.c_str());
-        std::printf("soak: %d fighters, %dx%d tiles, %d simulated minutes at %d frames per second: %s\n",
-                    options.fighters, options.size, options.size, options.minutes, options.fps,
+        std::printf("soak: %d fighters, %dx%d tiles (%s), %d simulated minutes at %d frames per second: %s\n",
+                    options.fighters, options.size, options.size, options.generator.c_str(), options.minutes, options.fps,
                     faults.empty() ? "ok" : "faults found");
         return faults.empty() ? 0 : 1;
     } catch (const std::exception& e) {
