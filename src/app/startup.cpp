@@ -114,7 +114,8 @@ void startInitWithTaskflow(std::atomic<bool>& loadingDone) {
     loadingRun = executor().run(taskflow, [&loadingDone] {
         SPDLOG_DEBUG("Loading + worldgen finished.");
         loadingDone = true;
-        if (!worldGenFailed) startPopulation();
+        // Placing creatures can fail too (a cave with too little floor): the game stops as for a failed world.
+        if (!worldGenFailed) guarded("POPULATION", startPopulation, &worldGenFailed);
         currentGameState = GameState::MAIN_GAME;
     });
 }
