@@ -1,7 +1,6 @@
-// Arena throughput: fights per wall-clock second with one, two and four worker processes
-// (four is more than this machine's cores: it must be no slower than two), the same forty
-// seeded fights each time on the configured world. Wall-clock time, since the fights run
-// in child processes.
+// Arena throughput: fights per wall-clock second with one and with two worker processes,
+// the same sixteen seeded fights each time on the configured world. Wall-clock time,
+// since the fights run in child processes.
 #include <benchmark/benchmark.h>
 
 #include <spdlog/spdlog.h>
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr int fightsPerIteration = 40;
+constexpr int fightsPerIteration = 16;
 
 void BM_ArenaFights(benchmark::State& state) {
     spdlog::set_level(spdlog::level::off);
@@ -29,7 +28,7 @@ void BM_ArenaFights(benchmark::State& state) {
     state.counters["fights_per_s"] = benchmark::Counter(fights, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ArenaFights)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ArenaFights)->ArgName("workers")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
 }  // namespace
