@@ -15,8 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "arena/memory_snapshot.h"
-
 namespace arena {
 namespace {
 
@@ -53,31 +51,26 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-constexpr const char* startPrefix = "start ";
-
-// Runs one fight and sends its record; on an exception sends the message and ends the process.
-void fightAndSend(int fd, int index, const FightFunction& fight) {
+[[noreturn]] void fightMain(int fd, int index, const FightFunction& fight) {
     try {
         writeAll(fd, serializeRecord(fight(index)) + "\n");
     } catch (const std::exception& error) {
         writeAll(fd, errorPrefix + std::string(error.what()) + "\n");
         _exit(1);
     }
+    _exit(0);
 }
 
-// Each fight runs in a forked child of the worker, a fresh copy of the prepared state:
-// the way where the memory cannot be put back in place.
-[[noreturn]] void forkingWorkerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
+// Each fight runs in its own child of the worker, a fresh copy of the state the parent
+// prepared, so no fight sees what an earlier one left behind.
+[[noreturn]] void workerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
     for (int index = counter.next(); index < fightCount; index = counter.next()) {
         const pid_t pid = fork();
         if (pid < 0) {
             writeAll(fd, errorPrefix + std::string("cannot start a fight process\n"));
             _exit(1);
         }
-        if (pid == 0) {
-            fightAndSend(fd, index, fight);
-            _exit(0);
-        }
+        if (pid == 0) fightMain(fd, index, fight);
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -89,30 +82,11 @@ void fightAndSend(int fd, int index, const FightFunction& fight) {
     _exit(0);
 }
 
-// The worker runs its fights itself and puts its memory back after each one. A fork per
-// fight spent more time in copy-on-write faults than in the fight; the parent learns which
-// fight a crash ended from the start line sent before it.
-[[noreturn]] void restoringWorkerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
-    MemorySnapshot snapshot;
-    for (int index = counter.next(); index < fightCount; index = counter.next()) {
-        writeAll(fd, fmt::format("{}{}\n", startPrefix, index));
-        fightAndSend(fd, index, fight);
-        if (!snapshot.restore()) _exit(4);
-    }
-    _exit(0);
-}
-
-[[noreturn]] void workerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
-    if (MemorySnapshot::usable()) restoringWorkerMain(fd, fightCount, counter, fight);
-    forkingWorkerMain(fd, fightCount, counter, fight);
-}
-
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
     std::string pending;  // bytes after the last complete line
     std::string error;
-    int fight = -1;  // the fight under way, when the worker runs its fights itself
 };
 
 std::string describeExit(int status) {
@@ -168,9 +142,6 @@ public:
             waitpid(w.pid, &status, 0);
             w.pid = -1;
             const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (!ok && w.error.empty() && w.fight >= 0 && WIFSIGNALED(status)) {
-                w.error = fmt::format("fight {} was killed by signal {}", w.fight, WTERMSIG(status));
-            }
             if (!ok && failure.empty()) {
                 failure = w.error.empty() ? "a worker process " + describeExit(status) : w.error;
             }
@@ -194,7 +165,7 @@ private:
             workerMain(fds[1], fightCount, counter_, fight);
         }
         close(fds[1]);
-        workers_.push_back({pid, fds[0], {}, {}, -1});
+        workers_.push_back({pid, fds[0], {}, {}});
     }
 
     template <typename LineHandler>
@@ -213,10 +184,7 @@ private:
             w.pending.erase(0, end + 1);
             if (line.starts_with(errorPrefix)) {
                 w.error = line.substr(std::string(errorPrefix).size());
-            } else if (line.starts_with(startPrefix)) {
-                w.fight = std::stoi(line.substr(std::string(startPrefix).size()));
             } else {
-                w.fight = -1;
                 handle(line);
             }
         }

@@ -1,9 +1,8 @@
 // Runs arena fights in worker processes. The game's state is process-wide, so each
 // worker is a forked copy of this process; workers take the next fight index from a
-// shared counter, run it from the state prepared before the run (putting their memory
-// back after each fight, or in a forked child where that cannot be done) and send each
-// record back through a pipe. The records come back in fight order, whatever the number
-// of workers.
+// shared counter, run each fight in a forked copy of their own (so every fight starts
+// from the state prepared before the run) and send each record back through a pipe.
+// The records come back in fight order, whatever the number of workers.
 #pragma once
 
 #include <functional>
