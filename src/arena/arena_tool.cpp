@@ -10,6 +10,7 @@
 #include "arena/histogram.h"
 #include "arena/progress.h"
 #include "arena/replay_writer.h"
+#include "sim/saved_world.h"
 
 namespace arena {
 
@@ -28,9 +29,11 @@ RunResult runFights(const Options& options, const ProgressFunction& progress) {
                           options.timeLimitSeconds, framesPerSecond, options.assetsDirectory};
     const bool saving = !options.savedFights.empty() || !options.savedFightsDirectory.empty();
     const sim::Replay replay = saving ? replayTemplate(options, world) : sim::Replay{};
+    const sim::SavedWorld prepared;
     result.records = runInWorkers(
         options.fights, workers,
         [&](int index) {
+            prepared.restore();
             if (const auto path = replayPathFor(options, index)) return runAndSaveFight(settings, index, replay, *path);
             return runFight(settings, index);
         },

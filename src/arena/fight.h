@@ -36,8 +36,8 @@ WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<Wo
 std::uint32_t fightSeed(std::uint32_t runSeed, int index);
 int timeLimitFrames(double seconds);
 
-// Needs the prepared world untouched: it adds the fighters and runs them, so each fight
-// runs in a fresh copy of the prepared process (see workers.h). `narration`, when given,
+// Needs the prepared world untouched: it adds the fighters and runs them, so a batch puts
+// the saved world back before each fight (see sim/saved_world.h). `narration`, when given,
 // is told the step of each line.
 FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration = nullptr);
 

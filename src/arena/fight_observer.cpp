@@ -36,11 +36,14 @@ FightObserver::Seen FightObserver::look(entt::entity fighter) {
 
 void FightObserver::compare(Seen& seen) {
     const auto& combatant = registry.get<CombatantComponent>(seen.fighter);
-    for (const auto& [state, holds] : combatant.applicableStates) {
-        const auto before = seen.states.find(state);
-        if (holds && (before == seen.states.end() || !before->second)) ++record_.statesEntered[state];
+    // Most frames change no state: comparing is cheaper than copying the map each time.
+    if (seen.states != combatant.applicableStates) {
+        for (const auto& [state, holds] : combatant.applicableStates) {
+            const auto before = seen.states.find(state);
+            if (holds && (before == seen.states.end() || !before->second)) ++record_.statesEntered[state];
+        }
+        seen.states = combatant.applicableStates;
     }
-    seen.states = combatant.applicableStates;
     // Wounds are only ever appended, so the new ones are those past the count seen before.
     for (const auto& [part, wounds] : combatant.wounds) {
         std::size_t& counted = seen.woundCounts[part];

@@ -142,7 +142,7 @@ std::string usageText() {
            "  --csv FILE           write one row per fight to FILE\n"
            "  --histogram FILE     draw the fight durations into a PNG file\n"
            "  --time-limit SECONDS simulated time after which a fight is a draw (default 600)\n"
-           "  --workers N          worker processes (default: one per core)\n"
+           "  --workers N          worker processes, at most one per core (default: one per core)\n"
            "  --save-fight N FILE  write fight N (from 0) as a replay file for `kelvaro --replay` (repeatable)\n"
            "  --save-fights DIR    write every fight as DIR/fight-N.json\n"
            "  --quiet              no progress bar\n"

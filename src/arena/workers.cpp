@@ -1,5 +1,6 @@
 #include "arena/workers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -51,33 +52,19 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-[[noreturn]] void fightMain(int fd, int index, const FightFunction& fight) {
-    try {
-        writeAll(fd, serializeRecord(fight(index)) + "\n");
-    } catch (const std::exception& error) {
-        writeAll(fd, errorPrefix + std::string(error.what()) + "\n");
-        _exit(1);
-    }
-    _exit(0);
-}
+constexpr const char* startPrefix = "start ";
 
-// Each fight runs in its own child of the worker, a fresh copy of the state the parent
-// prepared, so no fight sees what an earlier one left behind.
+// Runs the fights in this process, one after another: the fight function starts each from
+// the prepared state. The start line tells the parent which fight a crash ended.
 [[noreturn]] void workerMain(int fd, int fightCount, SharedCounter& counter, const FightFunction& fight) {
     for (int index = counter.next(); index < fightCount; index = counter.next()) {
-        const pid_t pid = fork();
-        if (pid < 0) {
-            writeAll(fd, errorPrefix + std::string("cannot start a fight process\n"));
+        writeAll(fd, fmt::format("{}{}\n", startPrefix, index));
+        try {
+            writeAll(fd, serializeRecord(fight(index)) + "\n");
+        } catch (const std::exception& error) {
+            writeAll(fd, errorPrefix + std::string(error.what()) + "\n");
             _exit(1);
         }
-        if (pid == 0) fightMain(fd, index, fight);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (WIFSIGNALED(status)) {
-            writeAll(fd, fmt::format("{}fight {} was killed by signal {}\n", errorPrefix, index, WTERMSIG(status)));
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(1);
     }
     _exit(0);
 }
@@ -87,6 +74,7 @@ struct Worker {
     int fd = -1;
     std::string pending;  // bytes after the last complete line
     std::string error;
+    int fight = -1;  // the fight under way
 };
 
 std::string describeExit(int status) {
@@ -142,6 +130,9 @@ public:
             waitpid(w.pid, &status, 0);
             w.pid = -1;
             const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!ok && w.error.empty() && w.fight >= 0 && WIFSIGNALED(status)) {
+                w.error = fmt::format("fight {} was killed by signal {}", w.fight, WTERMSIG(status));
+            }
             if (!ok && failure.empty()) {
                 failure = w.error.empty() ? "a worker process " + describeExit(status) : w.error;
             }
@@ -165,7 +156,7 @@ private:
             workerMain(fds[1], fightCount, counter_, fight);
         }
         close(fds[1]);
-        workers_.push_back({pid, fds[0], {}, {}});
+        workers_.push_back({pid, fds[0], {}, {}, -1});
     }
 
     template <typename LineHandler>
@@ -184,7 +175,10 @@ private:
             w.pending.erase(0, end + 1);
             if (line.starts_with(errorPrefix)) {
                 w.error = line.substr(std::string(errorPrefix).size());
+            } else if (line.starts_with(startPrefix)) {
+                w.fight = std::stoi(line.substr(std::string(startPrefix).size()));
             } else {
+                w.fight = -1;
                 handle(line);
             }
         }
@@ -201,7 +195,8 @@ std::vector<FightRecord> runInWorkers(int fightCount, int workers, const FightFu
     std::vector<FightRecord> records(static_cast<std::size_t>(fightCount));
     std::vector<bool> received(static_cast<std::size_t>(fightCount), false);
     int done = 0;
-    WorkerGroup group(fightCount, std::max(1, std::min(workers, fightCount)), fight);
+    // Fights only compute: a worker beyond the cores would only take turns with another.
+    WorkerGroup group(fightCount, std::max(1, std::min({workers, fightCount, coreCount()})), fight);
     group.collect([&](const std::string& line) {
         FightRecord record = parseRecord(line);
         if (record.index < 0 || record.index >= fightCount || received[record.index]) {

@@ -44,14 +44,17 @@ TEST(ArenaWorkers, AFightsExceptionIsReportedByTheParent) {
     }
 }
 
-TEST(ArenaWorkers, EachFightStartsFromThePreparedState) {
+TEST(ArenaWorkers, AWorkerRunsItsFightsInTurnAndTheCallerRunsNone) {
     static int fightsSeenByThisProcess = 0;
     const auto counting = [](int index) {
         auto record = testsupport::madeUpRecord(index);
         record.turns = ++fightsSeenByThisProcess;
         return record;
     };
-    for (const auto& record : arena::runInWorkers(5, 2, counting, [](int) {})) EXPECT_EQ(record.turns, 1);
+    // So the fight function is what must start each fight from the prepared state.
+    const auto records = arena::runInWorkers(5, 1, counting, [](int) {});
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(records[static_cast<std::size_t>(i)].turns, i + 1);
+    EXPECT_EQ(fightsSeenByThisProcess, 0);
 }
 
 TEST(ArenaWorkers, AFightThatDiesIsReported) {

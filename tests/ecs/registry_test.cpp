@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -357,6 +358,7 @@ struct Counted {
     static inline int live = 0;
     Counted() { ++live; }
     Counted(const Counted&) { ++live; }
+    Counted& operator=(const Counted&) = default;
     ~Counted() { --live; }
 };
 
@@ -476,5 +478,60 @@ TEST_P(SignalChangedWhileRunning, TakesEffectFromTheNextCall) {
 
 // Up to 8 listeners the signal copies its list onto the stack, past that onto the heap.
 INSTANTIATE_TEST_SUITE_P(ListenerCounts, SignalChangedWhileRunning, ::testing::Values(1, 2, 8, 9, 20));
+
+struct NotCopyable {
+    std::unique_ptr<int> value;
+};
+
+void onNameDestroyed(entt::registry&, entt::entity) { calls.push_back("name destroyed"); }
+
+TEST_F(RegistrySignals, RestorePutsBackHandlesComponentsAndOrderWithoutSignals) {
+    std::vector<entt::entity> e;
+    for (int i = 0; i < 5; ++i) {
+        e.push_back(reg.create());
+        reg.emplace<Position>(e.back(), static_cast<float>(i), 0.0f);
+        reg.emplace<Name>(e.back(), std::string(40, static_cast<char>('a' + i)));
+    }
+    reg.destroy(e[2]);
+    reg.remove<Position>(e[1]);
+    reg.emplace<Position>(e[1], 10.0f, 0.0f);  // reuses the tombstone: walk order and handle order now differ
+    const auto order = reg.view<Position, Name>().entities();
+    const auto saved = reg.save();
+    const auto recycled = reg.create();
+
+    reg.on_destroy<Name>().connect<&onNameDestroyed>();
+    reg.patch<Position>(e[0], [](Position& p) { p.x = 99; });
+    reg.get<Name>(e[4]).value = "changed";
+    reg.remove<Name>(e[1]);
+    reg.destroy(e[3]);
+    reg.emplace<Tag>(e[0]);
+    for (int i = 0; i < 3000; ++i) reg.emplace<Position>(reg.create());  // past a page of every kind
+    calls.clear();
+    reg.restore(saved);
+
+    EXPECT_TRUE(calls.empty()) << "restoring runs no signal";
+    EXPECT_EQ(reg.alive(), 4u);
+    EXPECT_FALSE(reg.valid(e[2]));
+    EXPECT_TRUE(reg.valid(e[3]));
+    EXPECT_EQ(reg.create(), recycled) << "the free list and versions come back too";
+    EXPECT_EQ((reg.view<Position, Name>().entities()), order);
+    EXPECT_EQ(reg.get<Position>(e[0]).x, 0);
+    EXPECT_EQ(reg.get<Position>(e[1]).x, 10);
+    EXPECT_EQ(reg.get<Name>(e[4]).value, std::string(40, 'e'));
+    EXPECT_EQ(reg.get<Name>(e[1]).value, std::string(40, 'b'));
+    EXPECT_EQ(reg.size<Tag>(), 0u) << "a pool made since the save is emptied";
+    EXPECT_EQ(reg.size<Position>(), 4u);
+
+    reg.destroy(e[3]);
+    EXPECT_EQ(calls, (std::vector<std::string>{"name destroyed"})) << "listeners stay connected";
+    reg.restore(saved);
+    EXPECT_EQ(reg.get<Name>(e[3]).value, std::string(40, 'd')) << "the same copy restores again";
+}
+
+TEST(RegistrySave, AComponentThatCannotBeCopiedIsRefused) {
+    entt::registry reg;
+    reg.emplace<NotCopyable>(reg.create());
+    EXPECT_THROW((void)reg.save(), std::logic_error);
+}
 
 }  // namespace

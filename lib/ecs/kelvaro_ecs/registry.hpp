@@ -46,7 +46,7 @@ class basic_view<std::tuple<Component...>, std::tuple<Exclude...>> {
 public:
     basic_view(pool_type<Component>&... pools, storage<Exclude>&... excluded)
         : pools_{&pools...}, excluded_{&excluded...} {
-        const std::size_t extents[] = {pools.packed().size()...};
+        const std::size_t extents[] = {pools.extent()...};
         lead_ = static_cast<std::size_t>(std::min_element(std::begin(extents), std::end(extents)) - std::begin(extents));
     }
 
@@ -76,9 +76,9 @@ public:
     // Iteration over a snapshot of the matching entities.
     [[nodiscard]] std::vector<entity> entities() const {
         std::vector<entity> out;
-        const auto& packed = lead_pool().packed();
-        for (auto pos = packed.size(); pos > 0; --pos) {
-            const auto e = packed[pos - 1];
+        const auto& lead = lead_pool();
+        for (auto pos = lead.extent(); pos > 0; --pos) {
+            const auto e = lead.owner(pos - 1);
             if (!internal::is_tombstone(e) && contains(e)) out.push_back(e);
         }
         return out;
@@ -91,7 +91,7 @@ public:
     }
     auto end() const { return snapshot_.cend(); }
 
-    [[nodiscard]] std::size_t size_hint() const { return lead_pool().packed().size(); }
+    [[nodiscard]] std::size_t size_hint() const { return lead_pool().extent(); }
 
 private:
     template <typename Func, typename... Type>
@@ -113,31 +113,30 @@ private:
     template <std::size_t Lead, typename Func, std::size_t... Index>
     void walk(Func& func, std::index_sequence<Index...> indices) const {
         constexpr std::size_t page_size = base_storage::page_size;
-        const auto& packed = std::get<Lead>(pools_)->packed();
-        const std::size_t extent = packed.size();
+        const std::size_t extent = std::get<Lead>(pools_)->extent();
         for (auto page = (extent + page_size - 1) / page_size; page-- > 0;) {
-            const auto first = page * page_size;
-            auto count = std::min(extent - first, page_size);
-            if (lined_up<Lead>(first, count, indices)) count = walk_lined_up(func, packed, page, count, indices);
-            walk_checked<Lead>(func, packed, page, count, indices);
+            auto count = std::min(extent - page * page_size, page_size);
+            if (lined_up<Lead>(page, count, indices)) count = walk_lined_up<Lead>(func, page, count, indices);
+            walk_checked<Lead>(func, page, count, indices);
         }
     }
 
     template <std::size_t Lead, std::size_t... Index>
-    bool lined_up(std::size_t first, std::size_t count, std::index_sequence<Index...>) const {
+    bool lined_up(std::size_t page, std::size_t count, std::index_sequence<Index...>) const {
         if constexpr (sizeof...(Exclude) > 0) {
             return false;
         } else {
             const auto& lead = *std::get<Lead>(pools_);
-            const auto* owners = lead.packed().data() + first;
+            const auto* owners = lead.owners(page);
+            const auto end = page * base_storage::page_size + count;
             if (lead.has_tombstones()) {
                 bool tombstone = false;
                 for (std::size_t i = 0; i < count; ++i) tombstone |= internal::is_tombstone(owners[i]);
                 if (tombstone) return false;
             }
             const auto same_owners = [&](const base_storage& other) {
-                return &other == &lead || (first + count <= other.packed().size() &&
-                                           std::memcmp(owners, other.packed().data() + first, count * sizeof(entity)) == 0);
+                return &other == &lead ||
+                       (end <= other.extent() && std::memcmp(owners, other.owners(page), count * sizeof(entity)) == 0);
             };
             return (same_owners(*std::get<Index>(pools_)) && ...);
         }
@@ -145,27 +144,25 @@ private:
 
     // Visits the page from the end until an erase in one of the pools may have broken the line-up;
     // returns how many positions from the start of the page are left unvisited.
-    template <typename Func, std::size_t... Index>
-    std::size_t walk_lined_up(Func& func, const std::vector<entity>& packed, std::size_t page, std::size_t count,
-                              std::index_sequence<Index...>) const {
+    template <std::size_t Lead, typename Func, std::size_t... Index>
+    std::size_t walk_lined_up(Func& func, std::size_t page, std::size_t count, std::index_sequence<Index...>) const {
         const std::uint32_t erasures[] = {std::get<Index>(pools_)->erasures()...};
         const auto components = std::make_tuple(std::get<Index>(pools_)->page(page)...);
-        const auto first = page * base_storage::page_size;
+        const auto* owners = std::get<Lead>(pools_)->owners(page);
         for (auto offset = count; offset-- > 0;) {
             if (((std::get<Index>(pools_)->erasures() != erasures[Index]) || ...)) return offset + 1;
-            call(func, packed[first + offset], std::get<Index>(components)[offset]...);
+            call(func, owners[offset], std::get<Index>(components)[offset]...);
         }
         return 0;
     }
 
     // Visits the first count positions of the page from the end, checking each owner.
     template <std::size_t Lead, typename Func, std::size_t... Index>
-    void walk_checked(Func& func, const std::vector<entity>& packed, std::size_t page, std::size_t count,
-                      std::index_sequence<Index...>) const {
+    void walk_checked(Func& func, std::size_t page, std::size_t count, std::index_sequence<Index...>) const {
         auto* const lead_components = std::get<Lead>(pools_)->page(page);
-        const auto first = page * base_storage::page_size;
+        const auto* owners = std::get<Lead>(pools_)->owners(page);
         for (auto offset = count; offset-- > 0;) {
-            const auto e = packed[first + offset];
+            const auto e = owners[offset];
             if (internal::is_tombstone(e)) continue;
             if (!((Index == Lead || std::get<Index>(pools_)->contains(e)) && ...)) continue;
             if ((std::get<storage<Exclude>*>(excluded_)->contains(e) || ...)) continue;
@@ -191,6 +188,16 @@ private:
     std::tuple<storage<Exclude>*...> excluded_;
     std::size_t lead_;
     mutable std::vector<entity> snapshot_;
+};
+
+// A registry's entities and components at one moment, for registry::restore: a
+// simulation saves its prepared world once and puts it back after each run.
+class registry_contents {
+    friend class registry;
+    std::vector<entity> entities_;
+    std::uint32_t free_ = entity_index_mask;
+    std::size_t alive_ = 0;
+    std::vector<std::unique_ptr<base_storage>> pools_;  // by type index, null where there was no pool
 };
 
 class registry {
@@ -238,6 +245,32 @@ public:
     }
 
     [[nodiscard]] std::size_t alive() const { return alive_; }
+
+    // Copies every entity and component (not the listeners). Throws std::logic_error when a
+    // component type in use cannot be copied.
+    [[nodiscard]] registry_contents save() const {
+        registry_contents saved;
+        saved.entities_ = entities_;
+        saved.free_ = free_;
+        saved.alive_ = alive_;
+        saved.pools_.resize(pools_.size());
+        for (std::size_t i = 0; i < pools_.size(); ++i) {
+            if (pools_[i]) saved.pools_[i] = pools_[i]->copy_contents();
+        }
+        return saved;
+    }
+
+    // Puts back what save() copied: the same handles, versions, free list and components at
+    // the same positions, so iteration runs in the same order. Pools made since are emptied;
+    // listeners stay connected and no signal runs. References into the pools are invalidated.
+    void restore(const registry_contents& saved) {
+        for (std::size_t i = 0; i < pools_.size(); ++i) {
+            if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr);
+        }
+        entities_ = saved.entities_;
+        free_ = saved.free_;
+        alive_ = saved.alive_;
+    }
 
     void clear() {
         for (auto index = static_cast<std::uint32_t>(entities_.size()); index > 0; --index) {

@@ -3,10 +3,13 @@
 // entities gain or lose the type; an erased position becomes a tombstone until reused.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,6 +27,16 @@ constexpr entity make_tombstone(std::uint32_t next) noexcept { return make_entit
 constexpr bool is_tombstone(entity e) noexcept {
     return to_integral(e) >= (entity_tombstone_version << entity_version_shift);
 }
+
+// The sparse array comes in pages, so an entity with a high index costs a pool one page, not
+// an array up to its index; pages no entity of the pool falls in all share this empty one.
+inline constexpr std::uint32_t sparse_page_size = 1024;
+inline constexpr std::uint32_t sparse_npos = 0xFFFFFFFFu;
+inline constexpr auto empty_sparse_page = [] {
+    std::array<std::uint32_t, sparse_page_size> page{};
+    for (auto& ref : page) ref = sparse_npos;
+    return page;
+}();
 }  // namespace internal
 
 // What the registry and views need of a storage without knowing its type.
@@ -34,24 +47,33 @@ public:
 
     base_storage(const base_storage&) = delete;
     base_storage& operator=(const base_storage&) = delete;
-    virtual ~base_storage() = default;
+    virtual ~base_storage() {
+        for (auto* page : sparse_) {
+            if (page != empty_page()) delete[] page;
+        }
+    }
 
     [[nodiscard]] bool contains(entity e) const {
         const auto index = to_entity(e);
-        if (index >= sparse_.size()) return false;
-        const auto ref = sparse_[index];
+        const auto page = index / internal::sparse_page_size;
+        if (page >= sparse_.size()) return false;
+        const auto ref = sparse_[page][index % internal::sparse_page_size];
         return ref != npos && to_version(entity{ref}) == to_version(e);
     }
     // Live components, not counting tombstones.
     [[nodiscard]] std::size_t size() const { return count_; }
-    // Owners by position, tombstones included: what a view walks.
-    [[nodiscard]] const std::vector<entity>& packed() const { return packed_; }
+    // Positions in use, tombstones included: what a view walks.
+    [[nodiscard]] std::size_t extent() const { return extent_; }
+    // The owner at a position below extent(), or a tombstone.
+    [[nodiscard]] entity owner(std::size_t pos) const { return owner_pages_[pos / page_size][pos % page_size]; }
+    // The owners of positions page * page_size onwards, contiguous up to the page's end.
+    [[nodiscard]] const entity* owners(std::size_t page) const { return owner_pages_[page].get(); }
     [[nodiscard]] bool has_tombstones() const { return free_ != none; }
     // Grows with every erase: a view that saw it unchanged knows no owner left a position.
     [[nodiscard]] std::uint32_t erasures() const { return erasures_; }
     [[nodiscard]] std::uint32_t position(entity e) const {
         assert(contains(e));
-        return to_entity(entity{sparse_[to_entity(e)]});
+        return to_entity(entity{sparse_ref(to_entity(e))});
     }
 
     // Runs the destroy signal, then erases the component; the entity must have one.
@@ -71,60 +93,121 @@ public:
         if (destroy_) destroy_(*this, pos);
     }
 
+    // A copy of the components and their positions, without the listeners: what restore() takes.
+    [[nodiscard]] virtual std::unique_ptr<base_storage> copy_contents() const = 0;
+    // Makes the components and positions those of `saved` (a copy_contents() of this type), or
+    // empties the pool when there is none; the listeners stay and no signal runs.
+    virtual void restore(const base_storage* saved) = 0;
+
     signal_type on_construct;
     signal_type on_update;
     signal_type on_destroy;
 
 protected:
     using destroy_fn = void (*)(base_storage&, std::uint32_t);
-    static constexpr std::uint32_t npos = 0xFFFFFFFFu;
+    static constexpr std::uint32_t npos = internal::sparse_npos;
     static constexpr std::uint32_t none = entity_index_mask;
 
     explicit base_storage(destroy_fn destroy) : destroy_{destroy} {}
 
     // Takes the position for a new component of e: the last freed one, or a new one at the end.
     std::uint32_t claim(entity e) {
-        const auto index = to_entity(e);
-        if (index >= sparse_.size()) sparse_.resize(index + 1, npos);
+        own_sparse_page(to_entity(e));
         if (free_ != none) {
             const auto pos = free_;
-            free_ = to_entity(packed_[pos]);
-            packed_[pos] = e;
+            free_ = to_entity(owner(pos));
+            owner_ref(pos) = e;
             return pos;
         }
-        packed_.push_back(e);
-        return static_cast<std::uint32_t>(packed_.size() - 1);
+        const auto pos = extent_;
+        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(std::make_unique_for_overwrite<entity[]>(page_size));
+        owner_ref(pos) = e;
+        ++extent_;
+        return pos;
     }
     // Gives the position back when constructing the component failed.
     void unclaim(std::uint32_t pos) {
-        if (pos + 1 == packed_.size()) {
-            packed_.pop_back();
+        if (pos + 1 == extent_) {
+            --extent_;
         } else {
-            packed_[pos] = internal::make_tombstone(free_);
+            owner_ref(pos) = internal::make_tombstone(free_);
             free_ = pos;
         }
     }
     void commit(entity e, std::uint32_t pos) {
-        sparse_[to_entity(e)] = to_integral(make_entity(pos, to_version(e)));
+        sparse_ref(to_entity(e)) = to_integral(make_entity(pos, to_version(e)));
         ++count_;
     }
-
-    std::vector<entity> packed_;  // owner of each position, or a tombstone
+    // Takes the owners, positions and free list of `from`, reusing this pool's pages; the
+    // components are the caller's to move over.
+    void copy_layout(const base_storage& from) {
+        for (std::size_t page = from.sparse_.size(); page < sparse_.size(); ++page) {
+            if (sparse_[page] != empty_page()) std::fill_n(sparse_[page], internal::sparse_page_size, npos);
+        }
+        for (std::size_t page = 0; page < from.sparse_.size(); ++page) {
+            if (from.sparse_[page] == empty_page()) {
+                if (page < sparse_.size() && sparse_[page] != empty_page()) {
+                    std::fill_n(sparse_[page], internal::sparse_page_size, npos);
+                }
+                continue;
+            }
+            own_sparse_page(static_cast<std::uint32_t>(page * internal::sparse_page_size));
+            std::copy_n(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
+        }
+        const auto pages = (from.extent_ + page_size - 1) / page_size;
+        while (owner_pages_.size() < pages) owner_pages_.push_back(std::make_unique_for_overwrite<entity[]>(page_size));
+        for (std::size_t page = 0; page < pages; ++page) {
+            std::copy_n(from.owner_pages_[page].get(), std::min<std::size_t>(page_size, from.extent_ - page * page_size),
+                        owner_pages_[page].get());
+        }
+        extent_ = from.extent_;
+        free_ = from.free_;
+        count_ = from.count_;
+        erasures_ = from.erasures_;
+    }
+    void clear_layout() {
+        for (auto* page : sparse_) {
+            if (page != empty_page()) std::fill_n(page, internal::sparse_page_size, npos);
+        }
+        extent_ = 0;
+        free_ = none;
+        count_ = 0;
+    }
 
 private:
     // Turns the position of e into a tombstone and returns it.
     std::uint32_t release(entity e) {
-        const auto index = to_entity(e);
-        const auto pos = to_entity(entity{sparse_[index]});
-        sparse_[index] = npos;
-        packed_[pos] = internal::make_tombstone(free_);
+        auto& ref = sparse_ref(to_entity(e));
+        const auto pos = to_entity(entity{ref});
+        ref = npos;
+        owner_ref(pos) = internal::make_tombstone(free_);
         free_ = pos;
         --count_;
         ++erasures_;
         return pos;
     }
 
-    std::vector<std::uint32_t> sparse_;  // entity index -> position and version of the owner, or npos
+    static std::uint32_t* empty_page() { return const_cast<std::uint32_t*>(internal::empty_sparse_page.data()); }
+    // Only for an index whose page the pool owns: the shared empty page is never written.
+    std::uint32_t& sparse_ref(std::uint32_t index) const {
+        return sparse_[index / internal::sparse_page_size][index % internal::sparse_page_size];
+    }
+    void own_sparse_page(std::uint32_t index) {
+        const auto page = index / internal::sparse_page_size;
+        if (page >= sparse_.size()) sparse_.resize(page + 1, empty_page());
+        if (sparse_[page] != empty_page()) return;
+        auto* fresh = new std::uint32_t[internal::sparse_page_size];
+        std::fill_n(fresh, internal::sparse_page_size, npos);
+        sparse_[page] = fresh;
+    }
+
+    entity& owner_ref(std::uint32_t pos) { return owner_pages_[pos / page_size][pos % page_size]; }
+
+    // Entity index -> position and version of the owner, or npos; a page per sparse_page_size indices.
+    std::vector<std::uint32_t*> sparse_;
+    // Owner of each position, or a tombstone, in pages like the components': they never move.
+    std::vector<std::unique_ptr<entity[]>> owner_pages_;
+    std::uint32_t extent_ = 0;
     std::uint32_t free_ = none;          // last tombstone, head of the free list
     std::uint32_t count_ = 0;
     std::uint32_t erasures_ = 0;
@@ -139,11 +222,19 @@ class storage final : public base_storage {
 
 public:
     storage() : base_storage{std::is_trivially_destructible_v<Type> ? nullptr : &destroy_at} {}
-    ~storage() override {
-        if constexpr (!std::is_trivially_destructible_v<Type>) {
-            for (std::uint32_t pos = 0; pos < packed_.size(); ++pos) {
-                if (!internal::is_tombstone(packed_[pos])) at(pos).~Type();
-            }
+    ~storage() override { destroy_all(); }
+
+    [[nodiscard]] std::unique_ptr<base_storage> copy_contents() const override {
+        auto copy = std::make_unique<storage>();
+        copy->copy_components(*this);
+        return copy;
+    }
+    void restore(const base_storage* saved) override {
+        if (saved == nullptr) {
+            destroy_all();
+            clear_layout();
+        } else {
+            copy_components(static_cast<const storage&>(*saved));
         }
     }
 
@@ -184,6 +275,41 @@ private:
         }
     }
     static void destroy_at(base_storage& self, std::uint32_t pos) { static_cast<storage&>(self).at(pos).~Type(); }
+    void destroy_all() {
+        if constexpr (!std::is_trivially_destructible_v<Type>) {
+            for (std::uint32_t pos = 0; pos < extent(); ++pos) {
+                if (!internal::is_tombstone(owner(pos))) at(pos).~Type();
+            }
+        }
+    }
+    [[nodiscard]] bool live(std::uint32_t pos) const { return pos < extent() && !internal::is_tombstone(owner(pos)); }
+    // Makes this pool a copy of `from`: where both hold a component at a position it is assigned,
+    // so its strings and vectors keep their memory; elsewhere destroyed or copied in.
+    void copy_components(const storage& from) {
+        if constexpr (!std::is_copy_constructible_v<Type>) {
+            throw std::logic_error("entt::storage: a component type that cannot be copied cannot be saved");
+        } else {
+            constexpr bool assignable = std::is_copy_assignable_v<Type>;
+            if constexpr (!std::is_trivially_destructible_v<Type>) {
+                for (std::uint32_t pos = 0; pos < extent(); ++pos) {
+                    if (live(pos) && (!assignable || !from.live(pos))) at(pos).~Type();
+                }
+            }
+            while (pages_.size() * page_size < from.extent()) pages_.push_back(std::make_unique_for_overwrite<cell[]>(page_size));
+            for (std::uint32_t pos = 0; pos < from.extent(); ++pos) {
+                if (!from.live(pos)) continue;
+                const Type& component = const_cast<storage&>(from).at(pos);
+                if constexpr (assignable) {
+                    if (live(pos)) {
+                        at(pos) = component;
+                        continue;
+                    }
+                }
+                ::new (address(pos)) Type(component);
+            }
+            copy_layout(from);
+        }
+    }
     void* address(std::uint32_t pos) { return pages_[pos / page_size][pos % page_size].bytes; }
 
     std::vector<std::unique_ptr<cell[]>> pages_;
