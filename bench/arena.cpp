@@ -1,7 +1,14 @@
-// Arena throughput: fights per wall-clock second with one, two and four worker processes,
-// the same 64 seeded fights each time on the configured world. Wall-clock time,
-// since the fights run in worker processes.
+// Arena throughput: fights per wall-clock second with one, two and four worker processes
+// (capped at the cores), the same 256 seeded fights each time on the configured world.
+// Wall-clock time, since the fights run in worker processes. The runs alternate between the
+// worker counts, so each speed-up is the median of ratios measured side by side in time:
+// a shared virtual machine's speed drifts by more than the effect measured.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -11,30 +18,42 @@
 
 namespace {
 
-constexpr int fightsPerIteration = 64;
+constexpr int fightsPerRun = 256;
+constexpr int workerCounts[] = {1, 2, 4};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 void BM_ArenaFights(benchmark::State& state) {
     spdlog::set_level(spdlog::level::off);
     arena::prepareSimulation("assets", std::nullopt);
     const sim::SavedWorld prepared;
     const arena::FightSettings settings{2024, 0, 0, 600};
-    const int workers = static_cast<int>(state.range(0));
-    double fights = 0;
+    const auto fight = [&](int index) {
+        prepared.restore();
+        return arena::runFight(settings, index);
+    };
+    std::map<int, std::vector<double>> seconds;
     for (auto _ : state) {
-        const auto records = arena::runInWorkers(
-            fightsPerIteration, workers, [&](int index) {
-                prepared.restore();
-                return arena::runFight(settings, index);
-            },
-            [](int) {});
-        benchmark::DoNotOptimize(records.data());
-        fights += static_cast<double>(records.size());
+        for (const int workers : workerCounts) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto records = arena::runInWorkers(fightsPerRun, workers, fight, [](int) {});
+            benchmark::DoNotOptimize(records.data());
+            seconds[workers].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
     }
-    state.counters["fights_per_s"] = benchmark::Counter(fights, benchmark::Counter::kIsRate);
+    for (const int workers : workerCounts) {
+        std::vector<double> speedUps;
+        for (std::size_t i = 0; i < seconds[1].size(); ++i) speedUps.push_back(seconds[1][i] / seconds[workers][i]);
+        const auto name = std::to_string(workers) + "_workers";
+        state.counters[name + "_fights_per_s"] = fightsPerRun / median(seconds[workers]);
+        if (workers > 1) state.counters[name + "_speedup"] = median(speedUps);
+    }
 }
 
-BENCHMARK(BM_ArenaFights)->ArgName("workers")->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_ArenaFights)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(7);
 
 }  // namespace
 

@@ -29,7 +29,7 @@ SavedWorld::SavedWorld()
 
 void SavedWorld::restore() const {
     registry.restore(registry_);
-    map = map_;
+    if (map != map_) map = map_;  // a copy of what is unchanged would only dirty its pages
     worldWidth = worldWidth_;
     worldHeight = worldHeight_;
     game::combatant1 = combatant1_;

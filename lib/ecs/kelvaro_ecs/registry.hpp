@@ -267,7 +267,7 @@ public:
         for (std::size_t i = 0; i < pools_.size(); ++i) {
             if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr);
         }
-        entities_ = saved.entities_;
+        if (entities_ != saved.entities_) entities_ = saved.entities_;
         free_ = saved.free_;
         alive_ = saved.alive_;
     }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -142,28 +144,32 @@ protected:
     // components are the caller's to move over.
     void copy_layout(const base_storage& from) {
         for (std::size_t page = from.sparse_.size(); page < sparse_.size(); ++page) {
-            if (sparse_[page] != empty_page()) std::fill_n(sparse_[page], internal::sparse_page_size, npos);
+            if (sparse_[page] != empty_page()) copy_if_different(empty_page(), internal::sparse_page_size, sparse_[page]);
         }
         for (std::size_t page = 0; page < from.sparse_.size(); ++page) {
             if (from.sparse_[page] == empty_page()) {
                 if (page < sparse_.size() && sparse_[page] != empty_page()) {
-                    std::fill_n(sparse_[page], internal::sparse_page_size, npos);
+                    copy_if_different(empty_page(), internal::sparse_page_size, sparse_[page]);
                 }
                 continue;
             }
             own_sparse_page(static_cast<std::uint32_t>(page * internal::sparse_page_size));
-            std::copy_n(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
+            copy_if_different(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
         }
         const auto pages = (from.extent_ + page_size - 1) / page_size;
         while (owner_pages_.size() < pages) owner_pages_.push_back(std::make_unique_for_overwrite<entity[]>(page_size));
         for (std::size_t page = 0; page < pages; ++page) {
-            std::copy_n(from.owner_pages_[page].get(), std::min<std::size_t>(page_size, from.extent_ - page * page_size),
-                        owner_pages_[page].get());
+            copy_if_different(from.owner_pages_[page].get(),
+                              std::min<std::size_t>(page_size, from.extent_ - page * page_size), owner_pages_[page].get());
         }
         extent_ = from.extent_;
         free_ = from.free_;
         count_ = from.count_;
         erasures_ = from.erasures_;
+    }
+    template <typename Value>
+    static void copy_if_different(const Value* from, std::size_t count, Value* to) {
+        if (std::memcmp(from, to, count * sizeof(Value)) != 0) std::copy_n(from, count, to);
     }
     void clear_layout() {
         for (auto* page : sparse_) {
@@ -283,31 +289,43 @@ private:
         }
     }
     [[nodiscard]] bool live(std::uint32_t pos) const { return pos < extent() && !internal::is_tombstone(owner(pos)); }
-    // Makes this pool a copy of `from`: where both hold a component at a position it is assigned,
-    // so its strings and vectors keep their memory; elsewhere destroyed or copied in.
+    // Makes this pool a copy of `from`, writing only what differs: a component equal to the saved
+    // one is left alone (compared bytewise, or with == where the type has it), so putting back a
+    // world a run barely touched stays cheap and leaves pages shared with a parent process.
     void copy_components(const storage& from) {
         if constexpr (!std::is_copy_constructible_v<Type>) {
             throw std::logic_error("entt::storage: a component type that cannot be copied cannot be saved");
         } else {
-            constexpr bool assignable = std::is_copy_assignable_v<Type>;
             if constexpr (!std::is_trivially_destructible_v<Type>) {
                 for (std::uint32_t pos = 0; pos < extent(); ++pos) {
-                    if (live(pos) && (!assignable || !from.live(pos))) at(pos).~Type();
+                    if (live(pos) && !from.live(pos)) at(pos).~Type();
                 }
             }
             while (pages_.size() * page_size < from.extent()) pages_.push_back(std::make_unique_for_overwrite<cell[]>(page_size));
             for (std::uint32_t pos = 0; pos < from.extent(); ++pos) {
                 if (!from.live(pos)) continue;
-                const Type& component = const_cast<storage&>(from).at(pos);
-                if constexpr (assignable) {
-                    if (live(pos)) {
-                        at(pos) = component;
-                        continue;
+                const Type& saved = const_cast<storage&>(from).at(pos);
+                if (!live(pos)) {
+                    ::new (address(pos)) Type(saved);
+                } else if (!same(at(pos), saved)) {
+                    if constexpr (std::is_copy_assignable_v<Type>) {
+                        at(pos) = saved;
+                    } else {
+                        at(pos).~Type();
+                        ::new (address(pos)) Type(saved);
                     }
                 }
-                ::new (address(pos)) Type(component);
             }
             copy_layout(from);
+        }
+    }
+    static bool same(const Type& current, const Type& saved) {
+        if constexpr (std::is_trivially_copyable_v<Type>) {
+            return std::memcmp(&current, &saved, sizeof(Type)) == 0;
+        } else if constexpr (std::equality_comparable<Type>) {
+            return current == saved;
+        } else {
+            return false;
         }
     }
     void* address(std::uint32_t pos) { return pages_[pos / page_size][pos % page_size].bytes; }

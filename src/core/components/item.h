@@ -15,6 +15,8 @@ struct InfoComponent {
     std::string name;  // display name in messages and the GUI
     std::string desc;
     ItemType itemType = ItemType::ITEM_NONE;
+
+    bool operator==(const InfoComponent&) const = default;
 };
 
 struct TaskDesignationDisplayComponent {

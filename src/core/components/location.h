@@ -14,6 +14,8 @@ struct LocationComponent {
     std::string regionIdentifier;
     float prevX = 0;  // the tile the entity is listed on; the update hook moves it from here
     float prevY = 0;
+
+    bool operator==(const LocationComponent&) const = default;
 };
 
 struct TileComponent {
@@ -30,6 +32,8 @@ struct TileComponent {
     const float liquidOnTileDrawCycleTime = 2.0f;
     float liquidOnTileDrawCycleTimer = 0;
     int liquidDrawIndex = 0;
+
+    bool operator==(const TileComponent&) const = default;
 };
 
 struct DestructibleComponent {
