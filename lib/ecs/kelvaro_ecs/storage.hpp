@@ -39,6 +39,30 @@ inline constexpr auto empty_sparse_page = [] {
     for (auto& ref : page) ref = sparse_npos;
     return page;
 }();
+// Hands out fixed-size pages carved from blocks that double in size up to a limit: pages
+// never move, and a large pool costs a few big allocations rather than thousands of small
+// ones (which the C library would hand back to the system and fault in again).
+template <typename Value>
+class page_allocator {
+public:
+    explicit page_allocator(std::size_t page_size) : page_size_{page_size} {}
+
+    Value* allocate() {
+        if (used_ == block_pages_) {
+            block_pages_ = blocks_.empty() ? 1 : std::min<std::size_t>(block_pages_ * 2, max_block_pages);
+            blocks_.push_back(std::make_unique_for_overwrite<Value[]>(block_pages_ * page_size_));
+            used_ = 0;
+        }
+        return blocks_.back().get() + page_size_ * used_++;
+    }
+
+private:
+    static constexpr std::size_t max_block_pages = 64;
+    std::size_t page_size_;
+    std::size_t block_pages_ = 0;
+    std::size_t used_ = 0;
+    std::vector<std::unique_ptr<Value[]>> blocks_;
+};
 }  // namespace internal
 
 // What the registry and views need of a storage without knowing its type.
@@ -49,11 +73,7 @@ public:
 
     base_storage(const base_storage&) = delete;
     base_storage& operator=(const base_storage&) = delete;
-    virtual ~base_storage() {
-        for (auto* page : sparse_) {
-            if (page != empty_page()) delete[] page;
-        }
-    }
+    virtual ~base_storage() = default;
 
     [[nodiscard]] bool contains(entity e) const {
         const auto index = to_entity(e);
@@ -69,7 +89,7 @@ public:
     // The owner at a position below extent(), or a tombstone.
     [[nodiscard]] entity owner(std::size_t pos) const { return owner_pages_[pos / page_size][pos % page_size]; }
     // The owners of positions page * page_size onwards, contiguous up to the page's end.
-    [[nodiscard]] const entity* owners(std::size_t page) const { return owner_pages_[page].get(); }
+    [[nodiscard]] const entity* owners(std::size_t page) const { return owner_pages_[page]; }
     [[nodiscard]] bool has_tombstones() const { return free_ != none; }
     // Grows with every erase: a view that saw it unchanged knows no owner left a position.
     [[nodiscard]] std::uint32_t erasures() const { return erasures_; }
@@ -122,7 +142,7 @@ protected:
             return pos;
         }
         const auto pos = extent_;
-        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(std::make_unique_for_overwrite<entity[]>(page_size));
+        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(owner_allocator_.allocate());
         owner_ref(pos) = e;
         ++extent_;
         return pos;
@@ -157,10 +177,10 @@ protected:
             copy_if_different(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
         }
         const auto pages = (from.extent_ + page_size - 1) / page_size;
-        while (owner_pages_.size() < pages) owner_pages_.push_back(std::make_unique_for_overwrite<entity[]>(page_size));
+        while (owner_pages_.size() < pages) owner_pages_.push_back(owner_allocator_.allocate());
         for (std::size_t page = 0; page < pages; ++page) {
-            copy_if_different(from.owner_pages_[page].get(),
-                              std::min<std::size_t>(page_size, from.extent_ - page * page_size), owner_pages_[page].get());
+            copy_if_different(from.owner_pages_[page], std::min<std::size_t>(page_size, from.extent_ - page * page_size),
+                              owner_pages_[page]);
         }
         extent_ = from.extent_;
         free_ = from.free_;
@@ -202,7 +222,7 @@ private:
         const auto page = index / internal::sparse_page_size;
         if (page >= sparse_.size()) sparse_.resize(page + 1, empty_page());
         if (sparse_[page] != empty_page()) return;
-        auto* fresh = new std::uint32_t[internal::sparse_page_size];
+        auto* fresh = sparse_allocator_.allocate();
         std::fill_n(fresh, internal::sparse_page_size, npos);
         sparse_[page] = fresh;
     }
@@ -211,8 +231,10 @@ private:
 
     // Entity index -> position and version of the owner, or npos; a page per sparse_page_size indices.
     std::vector<std::uint32_t*> sparse_;
+    internal::page_allocator<std::uint32_t> sparse_allocator_{internal::sparse_page_size};
     // Owner of each position, or a tombstone, in pages like the components': they never move.
-    std::vector<std::unique_ptr<entity[]>> owner_pages_;
+    std::vector<entity*> owner_pages_;
+    internal::page_allocator<entity> owner_allocator_{page_size};
     std::uint32_t extent_ = 0;
     std::uint32_t free_ = none;          // last tombstone, head of the free list
     std::uint32_t count_ = 0;
@@ -250,7 +272,7 @@ public:
         const auto pos = claim(e);
         Type* object;
         try {
-            if (pos / page_size == pages_.size()) pages_.push_back(std::make_unique_for_overwrite<cell[]>(page_size));
+            if (pos / page_size == pages_.size()) pages_.push_back(allocator_.allocate());
             object = construct(address(pos), std::forward<Args>(args)...);
         } catch (...) {
             unclaim(pos);
@@ -301,7 +323,7 @@ private:
                     if (live(pos) && !from.live(pos)) at(pos).~Type();
                 }
             }
-            while (pages_.size() * page_size < from.extent()) pages_.push_back(std::make_unique_for_overwrite<cell[]>(page_size));
+            while (pages_.size() * page_size < from.extent()) pages_.push_back(allocator_.allocate());
             for (std::uint32_t pos = 0; pos < from.extent(); ++pos) {
                 if (!from.live(pos)) continue;
                 const Type& saved = const_cast<storage&>(from).at(pos);
@@ -330,7 +352,8 @@ private:
     }
     void* address(std::uint32_t pos) { return pages_[pos / page_size][pos % page_size].bytes; }
 
-    std::vector<std::unique_ptr<cell[]>> pages_;
+    std::vector<cell*> pages_;
+    internal::page_allocator<cell> allocator_{page_size};
 };
 
 }  // namespace entt
