@@ -1,5 +1,6 @@
 // The entity registry: creation and recycling of handles, component storage per
-// type, views over several types, and construct/update/destroy signals.
+// type, views over several types, construct/update/destroy signals, and a saved copy of
+// its contents to put back.
 #pragma once
 
 #include <algorithm>

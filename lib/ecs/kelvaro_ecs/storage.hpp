@@ -1,6 +1,7 @@
 // Sparse-set storage of one component type. Each component sits at its entity's position in
 // the packed array, in fixed pages that never move, so a reference stays valid while other
-// entities gain or lose the type; an erased position becomes a tombstone until reused.
+// entities gain or lose the type; an erased position becomes a tombstone until reused. The
+// sparse array is paged too, so an entity with a high index costs a small pool one page.
 #pragma once
 
 #include <algorithm>
