@@ -3,18 +3,6 @@
 #include "content_fuzz.h"
 #include "names/name_gen.h"
 
-namespace {
-
-void clearSyllables() {
-    for (auto* list : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
-                       &name_gen::end_syllables_first, &name_gen::start_syllables_last,
-                       &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
-        list->clear();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::quietLogs();
     return 0;
@@ -31,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<content_check::Problem> problems;
     content_check::checkNameSyllables(content_check::FileChecker(path, problems), document, {});
     if (!problems.empty()) return 0;
-    clearSyllables();
+    name_gen::clearSyllables();
     namegenJSON = document;
     name_gen::init();
     fuzzing::require(!name_gen::generateFullName().empty());

@@ -5,18 +5,6 @@
 #include "fuzz_support.h"
 #include "names/name_gen.h"
 
-namespace {
-
-void clearSyllables() {
-    for (auto* list : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
-                       &name_gen::end_syllables_first, &name_gen::start_syllables_last,
-                       &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
-        list->clear();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::quietLogs();
     return 0;
@@ -25,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namegenJSON = json::parse(fuzzing::text(data, size), nullptr, false);
     if (namegenJSON.is_discarded()) return 0;
-    clearSyllables();
+    name_gen::clearSyllables();
     try {
         name_gen::init();
     } catch (const std::exception&) {

@@ -38,6 +38,13 @@ const std::string& drawSyllable(const std::vector<std::string>& syllables) {
 
 }  // namespace
 
+void clearSyllables() {
+    for (auto* list : {&start_syllables_first, &middle_syllables_first, &end_syllables_first, &start_syllables_last,
+                       &middle_syllables_last, &end_syllables_last}) {
+        list->clear();
+    }
+}
+
 void init() {
     loadList("start_syllables_first", start_syllables_first);
     loadList("middle_syllables_first", middle_syllables_first);

@@ -18,6 +18,8 @@ extern std::vector<std::string> end_syllables_last;
 
 // Appends the six lists from the loaded content; it never clears them first.
 void init();
+// Empties the six lists, for loading them again.
+void clearSyllables();
 void loadSyllables(nlohmann::json& arrayNode, std::vector<std::string>& listToLoadInto);
 
 // Three draws, start then middle then end; the result starts with a capital.

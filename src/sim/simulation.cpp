@@ -40,11 +40,7 @@ void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
     worldWidth = config.worldWidth;
     worldHeight = config.worldHeight;
     init::initECS();
-    for (auto* syllables : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
-                            &name_gen::end_syllables_first, &name_gen::start_syllables_last,
-                            &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
-        syllables->clear();
-    }
+    name_gen::clearSyllables();
     name_gen::init();  // start-up loads the syllables twice; names are drawn as in the game
     init::initSystems();
     rng::seed(seed);

@@ -36,11 +36,7 @@ SimulationGuard::~SimulationGuard() {
     worldHeight = 0;
     init::clearContentTables();
     init::setAssetsDirectory("assets");
-    for (auto* list : {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
-                       &name_gen::end_syllables_first, &name_gen::start_syllables_last,
-                       &name_gen::middle_syllables_last, &name_gen::end_syllables_last}) {
-        list->clear();
-    }
+    name_gen::clearSyllables();
     sim::resetClocks();
     game::isPaused = false;
     gui::textLog = {util::processText(gui::output)};

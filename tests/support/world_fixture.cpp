@@ -64,4 +64,15 @@ AtomicTaskComponent& WorldTest::currentTaskOf(entt::entity worker) {
     return queue.taskQueue.at(static_cast<std::size_t>(queue.currentTaskIndex));
 }
 
+AtomicTaskComponent& WorldTest::give(entt::entity worker, TaskID id, float x, float y, WorkerState state) {
+    auto& queue = registry.get<AssignedTaskComponent>(worker);
+    AtomicTaskComponent task;
+    task.taskID = id;
+    task.targetLocation = {x, y};
+    queue.taskQueue = {task};
+    queue.currentTaskIndex = 0;
+    registry.get<EntityStateComponent>(worker).workerState = state;
+    return queue.taskQueue.front();
+}
+
 }  // namespace testsupport

@@ -25,6 +25,9 @@ protected:
     static const std::vector<entt::entity>& entitiesOn(int x, int y);
     static WorkerState stateOf(entt::entity worker);
     static AtomicTaskComponent& currentTaskOf(entt::entity worker);
+    // Replaces the worker's queue with one pending task at (x, y) and sets its state.
+    static AtomicTaskComponent& give(entt::entity worker, TaskID id, float x, float y,
+                                     WorkerState state = WorkerState::MOVING_TO_LOCATION);
 
     static constexpr int width = 40;
     static constexpr int height = 40;

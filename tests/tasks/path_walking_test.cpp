@@ -37,16 +37,6 @@ protected:
         init::initPathfinding();
     }
     static bool isWall(int x, int y) { return registry.get<TileComponent>(map[x][y]).isImpassable; }
-    static AtomicTaskComponent& give(entt::entity worker, TaskID id, float x, float y) {
-        auto& queue = registry.get<AssignedTaskComponent>(worker);
-        AtomicTaskComponent task;
-        task.taskID = id;
-        task.targetLocation = {x, y};
-        queue.taskQueue = {task};
-        queue.currentTaskIndex = 0;
-        registry.get<EntityStateComponent>(worker).workerState = WorkerState::MOVING_TO_LOCATION;
-        return queue.taskQueue.front();
-    }
     static std::pair<int, int> at(entt::entity e) {
         const auto& lc = registry.get<LocationComponent>(e);
         return {static_cast<int>(lc.x), static_cast<int>(lc.y)};

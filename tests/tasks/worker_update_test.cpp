@@ -24,17 +24,6 @@ protected:
         task_system::init();
     }
 
-    // Replaces the worker's queue with one pending task and sets its state.
-    static AtomicTaskComponent& give(entt::entity worker, TaskID id, float x, float y, WorkerState state) {
-        auto& queue = registry.get<AssignedTaskComponent>(worker);
-        AtomicTaskComponent task;
-        task.taskID = id;
-        task.targetLocation = {x, y};
-        queue.taskQueue = {task};
-        queue.currentTaskIndex = 0;
-        registry.get<EntityStateComponent>(worker).workerState = state;
-        return queue.taskQueue.front();
-    }
     static Vector2 at(entt::entity e) {
         const auto& lc = registry.get<LocationComponent>(e);
         return {lc.x, lc.y};

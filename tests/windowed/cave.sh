@@ -12,9 +12,7 @@ cfg["population"] = {"fighters": 6}
 json.dump(cfg, open(path, "w"))
 PY
 start_game
-wait_for_log "Loading + worldgen finished." 60
-sleep 2.5
-press_until_logged space "game::isPaused is now false"
+unpause_loaded_game
 wait_for_log "is now starting combat at location" 120
 screenshot cave >/dev/null
 wait_for_log "has lost too much blood. Setting to dead." 600

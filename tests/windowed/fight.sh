@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 start_game
-wait_for_log "Loading + worldgen finished." 60
-sleep 2.5
-press_until_logged space "game::isPaused is now false"
+unpause_loaded_game
 wait_for_log "is now starting combat at location" 60
 wait_for_log "has decided to do action" 60
 turns_before=$(grep -ac "has decided to do" "$WORK/game.log" || true)

@@ -58,6 +58,13 @@ wait_for_window() {
 }
 
 # raylib polls input once per frame: hold each key or button for a few frames.
+# After start_game: waits for the world, then unpauses it.
+unpause_loaded_game() {
+  wait_for_log "Loading + worldgen finished." 60
+  sleep 2.5
+  press_until_logged space "game::isPaused is now false"
+}
+
 press_key() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.2; }
 # Presses a key until the game logs the expected line (a loaded machine can drop a frame's poll).
 press_until_logged() {  # key, log text

@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 start_game
-wait_for_log "Loading + worldgen finished." 60
-sleep 2.5
-press_until_logged space "game::isPaused is now false"
+unpause_loaded_game
 wait_for_log "has decided to do action" 60
 sleep 6
 
