@@ -259,6 +259,120 @@ TEST(Registry, ChurnKeepsEveryComponentWithItsOwner) {
     expectMatchesModel(reg, model, dead);
 }
 
+// Components either sit at their entity's index or were moved elsewhere; look-ups take a
+// different path for each layout and must agree on every handle, live, stale or without one.
+struct HpLayout {
+    const char* name;
+    void (*arrange)(entt::registry&, std::vector<entt::entity>&);
+};
+
+const HpLayout hpLayouts[] = {
+    {"every one at its entity's index",
+     [](entt::registry& reg, std::vector<entt::entity>& all) {
+         for (const auto e : all) reg.emplace<Hp>(e, static_cast<int>(entt::to_entity(e)));
+     }},
+    {"a few moved into tombstones",
+     [](entt::registry& reg, std::vector<entt::entity>& all) {
+         for (const auto e : all) reg.emplace<Hp>(e, static_cast<int>(entt::to_entity(e)));
+         for (std::size_t i = 10; i < all.size(); i += 500) {
+             reg.remove<Hp>(all[i]);
+             all.push_back(reg.create());
+             reg.emplace<Hp>(all.back(), static_cast<int>(entt::to_entity(all.back())));
+         }
+     }},
+    {"most of them moved",
+     [](entt::registry& reg, std::vector<entt::entity>& all) {
+         for (auto e = all.rbegin(); e != all.rend(); ++e) {
+             if (entt::to_entity(*e) % 3 != 0) reg.emplace<Hp>(*e, static_cast<int>(entt::to_entity(*e)));
+         }
+     }},
+};
+
+TEST(Registry, LookupsFindEachComponentWhereverItSits) {
+    for (const auto& layout : hpLayouts) {
+        SCOPED_TRACE(layout.name);
+        entt::registry reg;
+        std::vector<entt::entity> all;
+        for (int i = 0; i < 3000; ++i) all.push_back(reg.create());
+        layout.arrange(reg, all);
+        // A destroyed entity's index comes back with a new version, and that one has no Hp.
+        const auto stale = all[1];
+        ASSERT_TRUE(reg.all_of<Hp>(stale) || entt::to_entity(stale) % 3 == 0);
+        reg.destroy(stale);
+        const auto reborn = reg.create();
+        ASSERT_EQ(entt::to_entity(reborn), entt::to_entity(stale));
+        all[1] = reborn;
+
+        std::size_t withHp = 0;
+        for (const auto e : all) {
+            const bool has = reg.all_of<Hp>(e);
+            ASSERT_EQ(reg.try_get<Hp>(e) != nullptr, has);
+            if (!has) continue;
+            ++withHp;
+            ASSERT_EQ(reg.get<Hp>(e).value, static_cast<int>(entt::to_entity(e)));
+            ASSERT_EQ(reg.try_get<Hp>(e), &reg.get<Hp>(e));
+        }
+        EXPECT_EQ(withHp, reg.size<Hp>());
+        EXPECT_FALSE(reg.all_of<Hp>(stale));
+        EXPECT_EQ(reg.remove<Hp>(stale), 0u);
+        reg.emplace<Hp>(reborn, 1);
+        EXPECT_FALSE(reg.all_of<Hp>(stale)) << "the old version stays without one";
+        EXPECT_EQ(reg.get<Hp>(reborn).value, 1);
+        std::size_t visited = 0;
+        reg.view<Hp>().each([&](entt::entity e, Hp&) { visited += reg.valid(e) ? 1 : 0; });
+        EXPECT_EQ(visited, reg.size<Hp>());
+    }
+}
+
+TEST(Registry, WhatIsTakenAndGivenBackInTheSameOrderLinesUpAgain) {
+    entt::registry reg;
+    std::vector<entt::entity> all;
+    for (int i = 0; i < 3000; ++i) {
+        all.push_back(reg.create());
+        reg.emplace<Position>(all.back());
+        reg.emplace<Hp>(all.back(), i);
+    }
+    for (std::size_t i = 0; i < all.size(); i += 2) reg.remove<Hp>(all[i]);
+    for (std::size_t i = 0; i < all.size(); i += 2) reg.emplace<Hp>(all[i], -1);
+    // A batch dies and as many are born: they get the oldest free indices first.
+    std::vector<std::uint32_t> freed;
+    for (std::size_t i = 100; i < 1400; i += 3) {
+        freed.push_back(entt::to_entity(all[i]));
+        reg.destroy(all[i]);
+    }
+    for (const auto index : freed) {
+        const auto e = reg.create();
+        ASSERT_EQ(entt::to_entity(e), index);
+        all[index] = e;
+        reg.emplace<Position>(e);
+        reg.emplace<Hp>(e, 0);
+    }
+    const auto& positions = reg.storage_for<Position>();
+    const auto& hps = reg.storage_for<Hp>();
+    for (const auto e : all) ASSERT_EQ(positions.position(e), hps.position(e)) << entt::to_entity(e);
+    EXPECT_EQ((reg.view<Position, Hp>().entities().size()), all.size());
+}
+
+// A world made again in a cleared registry must play as one made in a new registry.
+TEST(Registry, AClearedRegistryHandsOutIndicesAndPositionsAsANewOne) {
+    const auto build = [](entt::registry& reg) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> made;  // index, position of its Hp
+        for (int i = 0; i < 1500; ++i) {
+            const auto e = reg.create();
+            if (i % 3 != 1) reg.emplace<Hp>(e, i);
+            made.push_back({entt::to_entity(e), reg.all_of<Hp>(e) ? reg.storage_for<Hp>().position(e) : 0u});
+        }
+        return made;
+    };
+    entt::registry fresh;
+    entt::registry reused;
+    const auto first = build(reused);
+    for (std::size_t i = 0; i < first.size(); i += 7) reused.remove<Hp>(entt::make_entity(first[i].first, 0));
+    reused.clear();
+    EXPECT_EQ(reused.alive(), 0u);
+    EXPECT_EQ(build(reused), build(fresh));
+}
+
 TEST(Registry, RecyclingAnIndexWrapsItsVersionAndKeepsEveryHandleApart) {
     entt::registry reg;
     auto e = reg.create();

@@ -127,6 +127,7 @@ private:
         if constexpr (sizeof...(Exclude) > 0) {
             return false;
         } else {
+            if ((std::get<Index>(pools_)->page_in_place(page, count) && ...)) return true;
             const auto& lead = *std::get<Lead>(pools_);
             const auto* owners = lead.owners(page);
             const auto end = page * base_storage::page_size + count;
@@ -196,7 +197,8 @@ private:
 class registry_contents {
     friend class registry;
     std::vector<entity> entities_;
-    std::uint32_t free_ = entity_index_mask;
+    std::uint32_t head_ = entity_index_mask;
+    std::uint32_t tail_ = entity_index_mask;
     std::size_t alive_ = 0;
     std::vector<std::unique_ptr<base_storage>> pools_;  // by type index, null where there was no pool
 };
@@ -209,9 +211,10 @@ public:
     ~registry() { pools_.clear(); }
 
     entity create() {
-        if (free_ != none) {
-            const auto index = free_;
-            free_ = to_entity(entities_[index]);
+        if (head_ != none) {
+            const auto index = head_;
+            head_ = to_entity(entities_[index]);
+            if (head_ == none) tail_ = none;
             entities_[index] = make_entity(index, to_version(entities_[index]));
             ++alive_;
             return entities_[index];
@@ -233,15 +236,21 @@ public:
         if (!valid(e)) return;
         // By index: a destroy listener may touch a component type seen for the first time, which grows pools_.
         for (std::size_t i = 0; i < pools_.size(); ++i) {
-            auto* pool = pools_[i].get();
-            if (pool && pool->contains(e)) pool->remove(*this, e);
+            if (auto* pool = pools_[i].get()) pool->remove(*this, e);
         }
         // A destroy listener may have destroyed the entity already.
         if (!valid(e)) return;
-        // The free list runs through the entity array: a free slot holds the next free index.
+        // The free list runs through the entity array, a free slot holding the next free index,
+        // oldest first: with the pools' tombstones also reused oldest first, an entity made in
+        // place of others gets its components back at its own index, in line across the pools.
         const auto index = to_entity(e);
-        entities_[index] = make_entity(free_, next_version(to_version(e)));
-        free_ = index;
+        entities_[index] = make_entity(none, next_version(to_version(e)));
+        if (tail_ == none) {
+            head_ = index;
+        } else {
+            entities_[tail_] = make_entity(index, to_version(entities_[tail_]));
+        }
+        tail_ = index;
         --alive_;
     }
 
@@ -252,7 +261,8 @@ public:
     [[nodiscard]] registry_contents save() const {
         registry_contents saved;
         saved.entities_ = entities_;
-        saved.free_ = free_;
+        saved.head_ = head_;
+        saved.tail_ = tail_;
         saved.alive_ = alive_;
         saved.pools_.resize(pools_.size());
         for (std::size_t i = 0; i < pools_.size(); ++i) {
@@ -269,14 +279,17 @@ public:
             if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr);
         }
         if (entities_ != saved.entities_) entities_ = saved.entities_;
-        free_ = saved.free_;
+        head_ = saved.head_;
+        tail_ = saved.tail_;
         alive_ = saved.alive_;
     }
 
+    // Destroys every entity, lowest index first, so the next ones made get the indices in the
+    // order a new registry gives them.
     void clear() {
-        for (auto index = static_cast<std::uint32_t>(entities_.size()); index > 0; --index) {
-            const auto e = entities_[index - 1];
-            if (to_entity(e) == index - 1) destroy(e);
+        for (std::uint32_t index = 0; index < entities_.size(); ++index) {
+            const auto e = entities_[index];
+            if (to_entity(e) == index) destroy(e);
         }
     }
 
@@ -396,11 +409,7 @@ public:
 private:
     static constexpr std::uint32_t none = entity_index_mask;
 
-    std::size_t remove_one(base_storage& pool, entity e) {
-        if (!pool.contains(e)) return 0;
-        pool.remove(*this, e);
-        return 1;
-    }
+    std::size_t remove_one(base_storage& pool, entity e) { return pool.remove(*this, e) ? 1 : 0; }
 
     template <typename Type>
     storage<Type>& assure() {
@@ -412,7 +421,8 @@ private:
     }
 
     std::vector<entity> entities_;  // live handles, and the free list through the free slots
-    std::uint32_t free_ = none;     // last freed index
+    std::uint32_t head_ = none;     // oldest free index
+    std::uint32_t tail_ = none;     // newest free index
     std::size_t alive_ = 0;
     std::vector<std::unique_ptr<base_storage>> pools_;
 };

@@ -1,7 +1,9 @@
 // Sparse-set storage of one component type. Each component sits at its entity's position in
 // the packed array, in fixed pages that never move, so a reference stays valid while other
-// entities gain or lose the type; an erased position becomes a tombstone until reused. The
-// sparse array is paged too, so an entity with a high index costs a small pool one page.
+// entities gain or lose the type; an erased position becomes a tombstone until reused, oldest
+// first. The sparse array is paged too, so an entity with a high index costs a small pool one
+// page. Pools count the components sitting at their entity's own index: where all of them do,
+// look-ups skip the sparse array and views know pools line up without comparing owners.
 #pragma once
 
 #include <algorithm>
@@ -76,13 +78,7 @@ public:
     base_storage& operator=(const base_storage&) = delete;
     virtual ~base_storage() = default;
 
-    [[nodiscard]] bool contains(entity e) const {
-        const auto index = to_entity(e);
-        const auto page = index / internal::sparse_page_size;
-        if (page >= sparse_.size()) return false;
-        const auto ref = sparse_[page][index % internal::sparse_page_size];
-        return ref != npos && to_version(entity{ref}) == to_version(e);
-    }
+    [[nodiscard]] bool contains(entity e) const { return lookup(e) != npos; }
     // Live components, not counting tombstones.
     [[nodiscard]] std::size_t size() const { return count_; }
     // Positions in use, tombstones included: what a view walks.
@@ -91,29 +87,39 @@ public:
     [[nodiscard]] entity owner(std::size_t pos) const { return owner_pages_[pos / page_size][pos % page_size]; }
     // The owners of positions page * page_size onwards, contiguous up to the page's end.
     [[nodiscard]] const entity* owners(std::size_t page) const { return owner_pages_[page]; }
-    [[nodiscard]] bool has_tombstones() const { return free_ != none; }
+    [[nodiscard]] bool has_tombstones() const { return head_ != none; }
+    // Whether each of the page's first count positions holds the entity whose index is that
+    // position; pools for which that holds have the same owners there without comparing them.
+    [[nodiscard]] bool page_in_place(std::size_t page, std::size_t count) const {
+        const auto first = page * page_size;
+        return first + count <= extent_ && in_place_[page] == std::min<std::size_t>(extent_ - first, page_size);
+    }
     // Grows with every erase: a view that saw it unchanged knows no owner left a position.
     [[nodiscard]] std::uint32_t erasures() const { return erasures_; }
     [[nodiscard]] std::uint32_t position(entity e) const {
         assert(contains(e));
-        return to_entity(entity{sparse_ref(to_entity(e))});
+        // When every component sits at its entity's index, so does e's: nothing to read.
+        return in_place_total_ == count_ ? to_entity(e) : lookup(e);
     }
 
-    // Runs the destroy signal, then erases the component; the entity must have one.
-    void remove(registry& reg, entity e) {
-        assert(contains(e));
+    // Runs the destroy signal, then erases the component, when the entity has one; returns
+    // whether it had.
+    bool remove(registry& reg, entity e) {
+        auto pos = lookup(e);
+        if (pos == npos) return false;
         if (!on_destroy.empty()) {
             on_destroy.publish(reg, e);
-            // A listener may have removed it already.
-            if (!contains(e)) return;
+            // A listener may have removed it already, or removed and added it again.
+            pos = lookup(e);
+            if (pos == npos) return true;
         }
-        erase(e);
+        erase_at(e, pos);
+        return true;
     }
     // Destroys the component without running the destroy signal.
     void erase(entity e) {
         assert(contains(e));
-        const auto pos = release(e);
-        if (destroy_) destroy_(*this, pos);
+        erase_at(e, lookup(e));
     }
 
     // A copy of the components and their positions, without the listeners: what restore() takes.
@@ -122,10 +128,6 @@ public:
     // empties the pool when there is none; the listeners stay and no signal runs.
     virtual void restore(const base_storage* saved) = 0;
 
-    signal_type on_construct;
-    signal_type on_update;
-    signal_type on_destroy;
-
 protected:
     using destroy_fn = void (*)(base_storage&, std::uint32_t);
     static constexpr std::uint32_t npos = internal::sparse_npos;
@@ -133,17 +135,31 @@ protected:
 
     explicit base_storage(destroy_fn destroy) : destroy_{destroy} {}
 
-    // Takes the position for a new component of e: the last freed one, or a new one at the end.
+    // The position of e's component, or npos. Where most components sit at their entity's
+    // index, the owner there is asked first: the component's address then does not wait for
+    // the sparse array, and when all of them do, the sparse array is not read at all.
+    [[nodiscard]] std::uint32_t lookup(entity e) const {
+        if (in_place_total_ * 2 >= count_) {
+            if (holds_in_place(e)) return to_entity(e);
+            if (in_place_total_ == count_) return npos;
+        }
+        return lookup_sparse(e);
+    }
+
+    // Takes the position for a new component of e: the oldest tombstone, or a new one at the end.
     std::uint32_t claim(entity e) {
-        own_sparse_page(to_entity(e));
-        if (free_ != none) {
-            const auto pos = free_;
-            free_ = to_entity(owner(pos));
+        if (head_ != none) {
+            const auto pos = head_;
+            head_ = to_entity(owner(pos));
+            if (head_ == none) tail_ = none;
             owner_ref(pos) = e;
             return pos;
         }
         const auto pos = extent_;
-        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(owner_allocator_.allocate());
+        if (pos / page_size >= owner_pages_.size()) {
+            owner_pages_.push_back(owner_allocator_.allocate());
+            in_place_.push_back(0);
+        }
         owner_ref(pos) = e;
         ++extent_;
         return pos;
@@ -152,14 +168,20 @@ protected:
     void unclaim(std::uint32_t pos) {
         if (pos + 1 == extent_) {
             --extent_;
-        } else {
-            owner_ref(pos) = internal::make_tombstone(free_);
-            free_ = pos;
+            return;
         }
+        // It came off the front of the free list: it goes back there.
+        owner_ref(pos) = internal::make_tombstone(head_);
+        if (head_ == none) tail_ = pos;
+        head_ = pos;
     }
     void commit(entity e, std::uint32_t pos) {
-        sparse_ref(to_entity(e)) = to_integral(make_entity(pos, to_version(e)));
+        own_sparse_entry(to_entity(e)) = to_integral(make_entity(pos, to_version(e)));
         ++count_;
+        if (to_entity(e) == pos) {
+            ++in_place_[pos / page_size];
+            ++in_place_total_;
+        }
     }
     // Takes the owners, positions and free list of `from`, reusing this pool's pages; the
     // components are the caller's to move over.
@@ -174,7 +196,7 @@ protected:
                 }
                 continue;
             }
-            own_sparse_page(static_cast<std::uint32_t>(page * internal::sparse_page_size));
+            own_sparse_entry(static_cast<std::uint32_t>(page * internal::sparse_page_size));
             copy_if_different(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
         }
         const auto pages = (from.extent_ + page_size - 1) / page_size;
@@ -183,9 +205,13 @@ protected:
             copy_if_different(from.owner_pages_[page], std::min<std::size_t>(page_size, from.extent_ - page * page_size),
                               owner_pages_[page]);
         }
+        in_place_ = from.in_place_;
+        in_place_.resize(owner_pages_.size(), 0);
         extent_ = from.extent_;
-        free_ = from.free_;
+        head_ = from.head_;
+        tail_ = from.tail_;
         count_ = from.count_;
+        in_place_total_ = from.in_place_total_;
         erasures_ = from.erasures_;
     }
     template <typename Value>
@@ -196,51 +222,90 @@ protected:
         for (auto* page : sparse_) {
             if (page != empty_page()) std::fill_n(page, internal::sparse_page_size, npos);
         }
+        std::fill(in_place_.begin(), in_place_.end(), 0);
         extent_ = 0;
-        free_ = none;
+        head_ = tail_ = none;
         count_ = 0;
+        in_place_total_ = 0;
     }
 
 private:
-    // Turns the position of e into a tombstone and returns it.
-    std::uint32_t release(entity e) {
-        auto& ref = sparse_ref(to_entity(e));
-        const auto pos = to_entity(entity{ref});
-        ref = npos;
-        owner_ref(pos) = internal::make_tombstone(free_);
-        free_ = pos;
+    [[nodiscard]] bool holds_in_place(entity e) const {
+        const auto index = to_entity(e);
+        return index < extent_ && owner(index) == e;
+    }
+    [[nodiscard]] std::uint32_t lookup_sparse(entity e) const {
+        const auto index = to_entity(e);
+        const auto page = index / internal::sparse_page_size;
+        if (page >= sparse_.size()) return npos;
+        const auto ref = sparse_[page][index % internal::sparse_page_size];
+        return ref != npos && to_version(entity{ref}) == to_version(e) ? to_entity(entity{ref}) : npos;
+    }
+    // Turns the position of e's component into the newest tombstone.
+    void erase_at(entity e, std::uint32_t pos) {
+        sparse_[to_entity(e) / internal::sparse_page_size][to_entity(e) % internal::sparse_page_size] = npos;
+        if (to_entity(e) == pos) {
+            --in_place_[pos / page_size];
+            --in_place_total_;
+        }
+        owner_ref(pos) = internal::make_tombstone(none);
         --count_;
         ++erasures_;
-        return pos;
+        if (count_ == 0) {
+            // An emptied pool forgets its tombstones and fills from position 0 again, as a new one does.
+            extent_ = 0;
+            head_ = tail_ = none;
+        } else {
+            if (tail_ == none) {
+                head_ = pos;
+            } else {
+                owner_ref(tail_) = internal::make_tombstone(pos);
+            }
+            tail_ = pos;
+        }
+        if (destroy_) destroy_(*this, pos);
     }
 
     static std::uint32_t* empty_page() { return const_cast<std::uint32_t*>(internal::empty_sparse_page.data()); }
-    // Only for an index whose page the pool owns: the shared empty page is never written.
-    std::uint32_t& sparse_ref(std::uint32_t index) const {
-        return sparse_[index / internal::sparse_page_size][index % internal::sparse_page_size];
-    }
-    void own_sparse_page(std::uint32_t index) {
+    std::uint32_t& own_sparse_entry(std::uint32_t index) {
         const auto page = index / internal::sparse_page_size;
         if (page >= sparse_.size()) sparse_.resize(page + 1, empty_page());
-        if (sparse_[page] != empty_page()) return;
-        auto* fresh = sparse_allocator_.allocate();
-        std::fill_n(fresh, internal::sparse_page_size, npos);
-        sparse_[page] = fresh;
+        if (sparse_[page] == empty_page()) {
+            auto* fresh = sparse_allocator_.allocate();
+            std::fill_n(fresh, internal::sparse_page_size, npos);
+            sparse_[page] = fresh;
+        }
+        return sparse_[page][index % internal::sparse_page_size];
     }
 
     entity& owner_ref(std::uint32_t pos) { return owner_pages_[pos / page_size][pos % page_size]; }
 
-    // Entity index -> position and version of the owner, or npos; a page per sparse_page_size indices.
+    // Entity index -> position and version of the owner, or npos; a page per sparse_page_size
+    // indices, the shared empty page (never written) where the pool has no entity.
     std::vector<std::uint32_t*> sparse_;
-    internal::page_allocator<std::uint32_t> sparse_allocator_{internal::sparse_page_size};
     // Owner of each position, or a tombstone, in pages like the components': they never move.
     std::vector<entity*> owner_pages_;
-    internal::page_allocator<entity> owner_allocator_{page_size};
+    // Per owner page, how many positions hold the entity whose index is the position.
+    std::vector<std::uint16_t> in_place_;
     std::uint32_t extent_ = 0;
-    std::uint32_t free_ = none;          // last tombstone, head of the free list
+    // The free list runs from the oldest tombstone to the newest, so components taken away
+    // and given back in the same order (as systems walking a view do) return to their old
+    // positions, in line with the other pools.
+    std::uint32_t head_ = none;
+    std::uint32_t tail_ = none;
     std::uint32_t count_ = 0;
+    std::uint32_t in_place_total_ = 0;
     std::uint32_t erasures_ = 0;
     destroy_fn destroy_;  // null when the type needs no destructor call
+
+public:
+    signal_type on_construct;
+    signal_type on_update;
+    signal_type on_destroy;
+
+private:
+    internal::page_allocator<std::uint32_t> sparse_allocator_{internal::sparse_page_size};
+    internal::page_allocator<entity> owner_allocator_{page_size};
 };
 
 template <typename Type>
@@ -284,7 +349,10 @@ public:
     }
 
     Type& get(entity e) { return at(position(e)); }
-    Type* try_get(entity e) { return contains(e) ? &at(position(e)) : nullptr; }
+    Type* try_get(entity e) {
+        const auto pos = lookup(e);
+        return pos != npos ? &at(pos) : nullptr;
+    }
 
     // The component at a position of the packed array, which must not be a tombstone.
     Type& at(std::uint32_t pos) { return *std::launder(reinterpret_cast<Type*>(address(pos))); }
