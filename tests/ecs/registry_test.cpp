@@ -140,12 +140,12 @@ template <std::size_t N>
 struct SeenFirstInAListener {};
 
 template <std::size_t... N>
-void touchUnseenTypes(entt::registry& reg, entt::entity e, std::index_sequence<N...>) {
-    (static_cast<void>(reg.all_of<SeenFirstInAListener<N>>(e)), ...);
+void touchUnseenTypes(entt::registry& reg, std::index_sequence<N...>) {
+    (static_cast<void>(reg.storage_for<SeenFirstInAListener<N>>()), ...);
 }
 
-void touchManyUnseenTypes(entt::registry& reg, entt::entity e) {
-    touchUnseenTypes(reg, e, std::make_index_sequence<96>{});
+void touchManyUnseenTypes(entt::registry& reg, entt::entity) {
+    touchUnseenTypes(reg, std::make_index_sequence<96>{});
 }
 
 struct Later {
@@ -173,6 +173,8 @@ TEST(Registry, GetOrEmplaceAndEmplaceOrReplace) {
     reg.emplace_or_replace<Name>(e, "second");
     EXPECT_EQ(reg.get<Name>(e).value, "second");
     EXPECT_EQ(reg.try_get<Position>(e), nullptr);
+    EXPECT_FALSE(reg.all_of<Tag>(e));
+    EXPECT_FALSE((reg.any_of<Tag, Position>(e)));
 }
 
 // A seeded run of creates, destroys, emplaces and removes over two types, checked against a

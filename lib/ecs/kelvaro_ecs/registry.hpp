@@ -24,10 +24,21 @@ inline std::size_t next_type_index() {
     static std::atomic<std::size_t> counter{0};
     return counter++;
 }
+inline constexpr std::size_t unassigned_type_index = static_cast<std::size_t>(-1);
+// A type's index, assigned on first use. Constant-initialised, so look-ups read it with no
+// guard and no call: a call anywhere in a loop of look-ups makes the compiler keep the loop's
+// own values in memory around it.
+template <typename Type>
+inline std::atomic<std::size_t> type_slot{unassigned_type_index};
 template <typename Type>
 std::size_t type_index() {
-    static const std::size_t value = next_type_index();
-    return value;
+    auto index = type_slot<Type>.load(std::memory_order_relaxed);
+    if (index == unassigned_type_index) {
+        const auto fresh = next_type_index();
+        // Another thread may have assigned one meanwhile: theirs stands, and `index` holds it.
+        if (type_slot<Type>.compare_exchange_strong(index, fresh, std::memory_order_relaxed)) index = fresh;
+    }
+    return index;
 }
 }  // namespace internal
 
@@ -351,7 +362,8 @@ public:
 
     template <typename Type>
     Type* try_get(entity e) {
-        return assure<Type>().try_get(e);
+        auto* pool = find<Type>();
+        return pool ? pool->try_get(e) : nullptr;
     }
 
     // Returns how many of the types were removed; destroy signals run first.
@@ -369,13 +381,13 @@ public:
     }
 
     template <typename... Type>
-    [[nodiscard]] bool all_of(entity e) {
-        return (assure<Type>().contains(e) && ...);
+    [[nodiscard]] bool all_of(entity e) const {
+        return (has<Type>(e) && ...);
     }
 
     template <typename... Type>
-    [[nodiscard]] bool any_of(entity e) {
-        return (assure<Type>().contains(e) || ...);
+    [[nodiscard]] bool any_of(entity e) const {
+        return (has<Type>(e) || ...);
     }
 
     template <typename... Component, typename... Exclude>
@@ -412,11 +424,31 @@ private:
     std::size_t remove_one(base_storage& pool, entity e) { return pool.remove(*this, e) ? 1 : 0; }
 
     template <typename Type>
+    [[nodiscard]] bool has(entity e) const {
+        const auto* pool = find<Type>();
+        return pool && pool->contains(e);
+    }
+
+    // The type's pool, or null when this registry has none yet.
+    template <typename Type>
+    storage<Type>* find() const {
+        const auto index = internal::type_slot<Type>.load(std::memory_order_relaxed);
+        return index < pools_.size() ? static_cast<storage<Type>*>(pools_[index].get()) : nullptr;
+    }
+
+    template <typename Type>
     storage<Type>& assure() {
+        if (auto* pool = find<Type>()) [[likely]] return *pool;
+        return make_pool<Type>();
+    }
+
+    // Out of line and cold, so a look-up that finds its pool has no call on its path.
+    template <typename Type>
+    [[gnu::noinline, gnu::cold]] storage<Type>& make_pool() {
         static_assert(std::is_same_v<Type, std::decay_t<Type>>, "component types are plain records");
         const auto index = internal::type_index<Type>();
         if (index >= pools_.size()) pools_.resize(index + 1);
-        if (!pools_[index]) pools_[index] = std::make_unique<storage<Type>>();
+        pools_[index] = std::make_unique<storage<Type>>();
         return static_cast<storage<Type>&>(*pools_[index]);
     }
 
