@@ -164,6 +164,41 @@ TEST(Registry, DestroyListenerMayTouchComponentTypesNotSeenBefore) {
     EXPECT_EQ(reg.size<Later>(), 0u);
 }
 
+// Pools are emptied in the order their types were first used: one nobody listens to, then
+// the watched one, then one after it that the listener still sees.
+struct QuietBefore {
+    int value = 0;
+};
+struct Watched {
+    int value = 0;
+};
+struct QuietAfter {
+    int value = 0;
+};
+void onWatchedDestroyed(entt::registry& reg, entt::entity e) {
+    calls.push_back("watched " + std::to_string(reg.get<Watched>(e).value) + " before " +
+                    std::to_string(reg.all_of<QuietBefore>(e)) + " after " + std::to_string(reg.all_of<QuietAfter>(e)));
+}
+
+TEST_F(RegistrySignals, DestroyEmptiesPoolsBeforeAndAfterAWatchedOne) {
+    reg.storage_for<QuietBefore>();
+    reg.on_destroy<Watched>().connect<&onWatchedDestroyed>();
+    reg.storage_for<QuietAfter>();
+    const auto keep = reg.create();
+    const auto e = reg.create();
+    // e's QuietBefore and QuietAfter sit away from e's index, its Watched at it.
+    reg.emplace<QuietBefore>(e, 1);
+    reg.emplace<QuietBefore>(keep, 2);
+    reg.emplace<Watched>(keep, 3);
+    reg.emplace<Watched>(e, 4);
+    reg.emplace<QuietAfter>(e, 5);
+    reg.destroy(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"watched 4 before 0 after 1"}));
+    EXPECT_EQ(reg.size<QuietBefore>() + reg.size<Watched>() + reg.size<QuietAfter>(), 2u);
+    EXPECT_EQ(reg.get<QuietBefore>(keep).value, 2);
+    EXPECT_EQ(reg.get<Watched>(keep).value, 3);
+}
+
 TEST(Registry, GetOrEmplaceAndEmplaceOrReplace) {
     entt::registry reg;
     const auto e = reg.create();
@@ -285,6 +320,13 @@ const HpLayout hpLayouts[] = {
     {"most of them moved",
      [](entt::registry& reg, std::vector<entt::entity>& all) {
          for (auto e = all.rbegin(); e != all.rend(); ++e) {
+             if (entt::to_entity(*e) % 3 != 0) reg.emplace<Hp>(*e, static_cast<int>(entt::to_entity(*e)));
+         }
+     }},
+    {"most of them moved, the first hundred at their index",
+     [](entt::registry& reg, std::vector<entt::entity>& all) {
+         for (std::size_t i = 0; i < 100; ++i) reg.emplace<Hp>(all[i], static_cast<int>(entt::to_entity(all[i])));
+         for (auto e = all.rbegin(); e != all.rend() - 100; ++e) {
              if (entt::to_entity(*e) % 3 != 0) reg.emplace<Hp>(*e, static_cast<int>(entt::to_entity(*e)));
          }
      }},

@@ -245,12 +245,19 @@ public:
     // Removes every component (running destroy signals), then recycles the index with a new version.
     void destroy(entity e) {
         if (!valid(e)) return;
-        // By index: a destroy listener may touch a component type seen for the first time, which grows pools_.
-        for (std::size_t i = 0; i < pools_.size(); ++i) {
-            if (auto* pool = pools_[i].get()) pool->remove(*this, e);
+        // Pools nobody listens to are emptied of e in a loop with no call in it.
+        const auto* const pools = pools_.data();
+        const auto count = pools_.size();
+        std::size_t i = 0;
+        while (i < count && (!pools[i] || pools[i]->erase_unobserved(e))) ++i;
+        if (i < count) {
+            // By index: a destroy listener may touch a component type seen for the first time, which grows pools_.
+            for (; i < pools_.size(); ++i) {
+                if (auto* pool = pools_[i].get()) pool->remove(*this, e);
+            }
+            // A destroy listener may have destroyed the entity already.
+            if (!valid(e)) return;
         }
-        // A destroy listener may have destroyed the entity already.
-        if (!valid(e)) return;
         // The free list runs through the entity array, a free slot holding the next free index,
         // oldest first: with the pools' tombstones also reused oldest first, an entity made in
         // place of others gets its components back at its own index, in line across the pools.

@@ -1,9 +1,10 @@
 // Sparse-set storage of one component type. Each component sits at its entity's position in
 // the packed array, in fixed pages that never move, so a reference stays valid while other
 // entities gain or lose the type; an erased position becomes a tombstone until reused, oldest
-// first. The sparse array is paged too, so an entity with a high index costs a small pool one
-// page. Pools count the components sitting at their entity's own index: where all of them do,
-// look-ups skip the sparse array and views know pools line up without comparing owners.
+// first. Pools count the components sitting at their entity's own index: the owner there
+// finds them, so only the others have a sparse entry (a pool where all sit in place has no
+// sparse array), and views know such pools line up without comparing owners. The sparse array
+// is paged, so an entity with a high index costs a small pool one page.
 #pragma once
 
 #include <algorithm>
@@ -105,14 +106,30 @@ public:
     // Runs the destroy signal, then erases the component, when the entity has one; returns
     // whether it had.
     bool remove(registry& reg, entity e) {
-        auto pos = lookup(e);
+        const auto pos = lookup(e);
         if (pos == npos) return false;
-        if (!on_destroy.empty()) {
-            on_destroy.publish(reg, e);
-            // A listener may have removed it already, or removed and added it again.
-            pos = lookup(e);
-            if (pos == npos) return true;
+        if (!on_destroy.empty()) [[unlikely]] {
+            remove_signalled(reg, e);
+        } else {
+            erase_at(e, pos);
         }
+        return true;
+    }
+    // Erases e's component, if any, unless listeners wait for its destruction: then it does
+    // nothing and returns false, for the caller to remove() it with the signal.
+    bool erase_unobserved(entity e) {
+        const auto index = to_entity(e);
+        if (index < extent_) {
+            auto& slot = owner_ref(index);
+            if (slot == e) {
+                if (!on_destroy.empty()) return false;
+                erase_slot(e, index, slot);
+                return true;
+            }
+        }
+        const auto pos = in_place_total_ == count_ ? npos : lookup_sparse(e);
+        if (pos == npos) return true;
+        if (!on_destroy.empty()) return false;
         erase_at(e, pos);
         return true;
     }
@@ -136,30 +153,31 @@ protected:
     explicit base_storage(destroy_fn destroy) : destroy_{destroy} {}
 
     // The position of e's component, or npos. Where most components sit at their entity's
-    // index, the owner there is asked first: the component's address then does not wait for
-    // the sparse array, and when all of them do, the sparse array is not read at all.
+    // index, the owner there is asked first, and when all of them do, the sparse array is not
+    // read at all; elsewhere the sparse array is, and the owner only on pages holding some
+    // component in place, so a miss does not wait on a random owner.
     [[nodiscard]] std::uint32_t lookup(entity e) const {
         if (in_place_total_ * 2 >= count_) {
             if (holds_in_place(e)) return to_entity(e);
-            if (in_place_total_ == count_) return npos;
+            return in_place_total_ == count_ ? npos : lookup_sparse(e);
         }
-        return lookup_sparse(e);
+        const auto pos = lookup_sparse(e);
+        if (pos != npos) return pos;
+        return in_place_[to_entity(e) / page_size] != 0 && holds_in_place(e) ? to_entity(e) : npos;
     }
 
     // Takes the position for a new component of e: the oldest tombstone, or a new one at the end.
     std::uint32_t claim(entity e) {
         if (head_ != none) {
             const auto pos = head_;
-            head_ = to_entity(owner(pos));
+            auto& slot = owner_ref(pos);
+            head_ = to_entity(slot);
             if (head_ == none) tail_ = none;
-            owner_ref(pos) = e;
+            slot = e;
             return pos;
         }
         const auto pos = extent_;
-        if (pos / page_size >= owner_pages_.size()) {
-            owner_pages_.push_back(owner_allocator_.allocate());
-            in_place_.push_back(0);
-        }
+        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(owner_allocator_.allocate());
         owner_ref(pos) = e;
         ++extent_;
         return pos;
@@ -176,11 +194,12 @@ protected:
         head_ = pos;
     }
     void commit(entity e, std::uint32_t pos) {
-        own_sparse_entry(to_entity(e)) = to_integral(make_entity(pos, to_version(e)));
         ++count_;
         if (to_entity(e) == pos) {
             ++in_place_[pos / page_size];
             ++in_place_total_;
+        } else {
+            own_sparse_entry(to_entity(e)) = to_integral(make_entity(pos, to_version(e)));
         }
     }
     // Takes the owners, positions and free list of `from`, reusing this pool's pages; the
@@ -206,7 +225,6 @@ protected:
                               owner_pages_[page]);
         }
         in_place_ = from.in_place_;
-        in_place_.resize(owner_pages_.size(), 0);
         extent_ = from.extent_;
         head_ = from.head_;
         tail_ = from.tail_;
@@ -230,6 +248,13 @@ protected:
     }
 
 private:
+    // Out of line, so a pool nobody listens to keeps the listeners' call off the loop of destroys.
+    [[gnu::noinline]] void remove_signalled(registry& reg, entity e) {
+        on_destroy.publish(reg, e);
+        // A listener may have removed it already, or removed and added it again.
+        const auto pos = lookup(e);
+        if (pos != npos) erase_at(e, pos);
+    }
     [[nodiscard]] bool holds_in_place(entity e) const {
         const auto index = to_entity(e);
         return index < extent_ && owner(index) == e;
@@ -242,13 +267,15 @@ private:
         return ref != npos && to_version(entity{ref}) == to_version(e) ? to_entity(entity{ref}) : npos;
     }
     // Turns the position of e's component into the newest tombstone.
-    void erase_at(entity e, std::uint32_t pos) {
-        sparse_[to_entity(e) / internal::sparse_page_size][to_entity(e) % internal::sparse_page_size] = npos;
+    void erase_at(entity e, std::uint32_t pos) { erase_slot(e, pos, owner_ref(pos)); }
+    void erase_slot(entity e, std::uint32_t pos, entity& slot) {
         if (to_entity(e) == pos) {
             --in_place_[pos / page_size];
             --in_place_total_;
+        } else {
+            sparse_[to_entity(e) / internal::sparse_page_size][to_entity(e) % internal::sparse_page_size] = npos;
         }
-        owner_ref(pos) = internal::make_tombstone(none);
+        slot = internal::make_tombstone(none);
         --count_;
         ++erasures_;
         if (count_ == 0) {
@@ -269,6 +296,13 @@ private:
     static std::uint32_t* empty_page() { return const_cast<std::uint32_t*>(internal::empty_sparse_page.data()); }
     std::uint32_t& own_sparse_entry(std::uint32_t index) {
         const auto page = index / internal::sparse_page_size;
+        if (page < sparse_.size() && sparse_[page] != empty_page()) [[likely]] {
+            return sparse_[page][index % internal::sparse_page_size];
+        }
+        return own_sparse_page(index);
+    }
+    [[gnu::noinline]] std::uint32_t& own_sparse_page(std::uint32_t index) {
+        const auto page = index / internal::sparse_page_size;
         if (page >= sparse_.size()) sparse_.resize(page + 1, empty_page());
         if (sparse_[page] == empty_page()) {
             auto* fresh = sparse_allocator_.allocate();
@@ -280,13 +314,15 @@ private:
 
     entity& owner_ref(std::uint32_t pos) { return owner_pages_[pos / page_size][pos % page_size]; }
 
-    // Entity index -> position and version of the owner, or npos; a page per sparse_page_size
-    // indices, the shared empty page (never written) where the pool has no entity.
+    // Entity index -> position and version of a component away from its entity's index, or
+    // npos; a page per sparse_page_size indices, the shared empty page (never written) where
+    // the pool has no such component.
     std::vector<std::uint32_t*> sparse_;
     // Owner of each position, or a tombstone, in pages like the components': they never move.
     std::vector<entity*> owner_pages_;
-    // Per owner page, how many positions hold the entity whose index is the position.
-    std::vector<std::uint16_t> in_place_;
+    // Per page of positions (every one an entity index can have, so it needs no bounds check),
+    // how many hold the entity whose index is the position.
+    std::array<std::uint16_t, (entity_index_mask + 1) / page_size> in_place_{};
     std::uint32_t extent_ = 0;
     // The free list runs from the oldest tombstone to the newest, so components taken away
     // and given back in the same order (as systems walking a view do) return to their old
