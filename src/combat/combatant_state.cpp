@@ -176,13 +176,17 @@ void attemptToApplyNewState(entt::entity combatant, CombatantState newState) {
     if (newState == CS::COMBAT_READY) tryToGetReady(cc, name);
 }
 
+bool dieIfBledOut(entt::entity combatant) {
+    auto& cc = registry.get<CombatantComponent>(combatant);
+    if (totalBloodLoss(cc) <= MAX_BLOOD_LOSS) return false;
+    dieFromBloodLoss(combatant, cc, registry.get<InfoComponent>(combatant).name);
+    return true;
+}
+
 void recalibrateCombatantState(entt::entity combatant) {
+    if (dieIfBledOut(combatant)) return;
     auto& cc = registry.get<CombatantComponent>(combatant);
     const auto& name = registry.get<InfoComponent>(combatant).name;
-    if (totalBloodLoss(cc) > MAX_BLOOD_LOSS) {
-        dieFromBloodLoss(combatant, cc, name);
-        return;
-    }
 
     const int pain = totalPain(cc);
     SPDLOG_DEBUG("[ECS] Total pain for combatant {} is {}", name, pain);

@@ -26,6 +26,10 @@ constexpr double chanceToRecoverPinnedToWall = 0.5;
 void attemptToApplyNewState(entt::entity combatant, CombatantState newState);
 // Called after every resolved attack and every recovery action.
 void recalibrateCombatantState(entt::entity combatant);
+// Death's steps of recalibration, taken alone when the total blood loss is past
+// MAX_BLOOD_LOSS: the vitals update calls it every frame, so a fighter bleeding out between
+// turns dies when it happens. True when the combatant died (or was already dead).
+bool dieIfBledOut(entt::entity combatant);
 // The name of the part's worst pain ("ACUTE_PAIN"), or empty text when it does not hurt.
 std::string getPainStringForBodyPart(entt::entity combatant, BodyPart bodyPart);
 

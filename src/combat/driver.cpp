@@ -38,7 +38,7 @@ void updateCombatants(float delta) {
         auto& combatant = registry.get<CombatantComponent>(entity);
         if (combatant.isDead) continue;
         game::updateCombatantVitals(entity, delta);
-        if (assignmentsClosed) continue;
+        if (combatant.isDead || assignmentsClosed) continue;
         if (!combatant.canAttack) {
             event::dispatcher.trigger(event::CannotAttackEvent{entity});
             continue;

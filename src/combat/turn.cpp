@@ -87,6 +87,8 @@ void recover(entt::entity fighter, CombatantState cleared) {
     const auto before = combatant.applicableStates;
     combatant.applicableStates[cleared] = false;
     recalibrateCombatantState(fighter);
+    // Death clears the states; the death line is the last word about the fighter.
+    if (combatant.isDead) return;
     std::map<CombatantState, bool> changed;
     for (const auto& [state, value] : combatant.applicableStates) {
         const auto old = before.find(state);

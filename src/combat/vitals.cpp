@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "combat/combatant_state.h"
 #include "content/colors.h"
 #include "content/content.h"
 #include "core/components.h"
@@ -48,13 +49,17 @@ void updateCombatantVitals(entt::entity combatant, float delta) {
         if (active) cc.stateDuration[state] += delta;
     }
     for (const auto& [part, rate] : cc.bloodLossRatePerSecond) cc.totalBloodLoss[part] += rate * delta;
+    if (cc.bloodLossRatePerSecond.empty()) return;
 
     // One splatter at most every interval, under the first bleeding combatant after it runs out.
-    if (cc.bloodLossRatePerSecond.empty() || combat::bloodLossTimer < BLOOD_SPLATTER_INTERVAL) return;
-    combat::bloodLossTimer = 0;
-    const auto& location = registry.get<LocationComponent>(combatant);
-    const std::string owner = registry.get<InfoComponent>(combatant).name;  // copied: making the splatter grows the pools
-    makeBloodSplatter(location.x, location.y, owner);
+    if (combat::bloodLossTimer >= BLOOD_SPLATTER_INTERVAL) {
+        combat::bloodLossTimer = 0;
+        const auto& location = registry.get<LocationComponent>(combatant);
+        const std::string owner = registry.get<InfoComponent>(combatant).name;  // copied: making the splatter grows the pools
+        makeBloodSplatter(location.x, location.y, owner);
+    }
+    // Bleeding out kills in the frame it happens, not at the next turn, which may never come.
+    dieIfBledOut(combatant);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "arena/arena_tool.h"
 #include "arena/fight.h"
 #include "sim/replay.h"
+#include "sim/saved_world.h"
 #include "support/simulation_guard.h"
 
 namespace {
@@ -106,6 +108,33 @@ TEST_F(ArenaRun, TheSameSeedGivesTheSameReportWhateverTheWorkers) {
     const std::string oneWorker = reportOf(smallRun(11, 1));
     EXPECT_EQ(reportOf(smallRun(11, 3)), oneWorker);
     EXPECT_NE(reportOf(smallRun(12, 2)), oneWorker);
+}
+
+// Death clears a fighter's states; narrating them as states left would have the dead stand
+// up and breathe again. The death line is the last line that names the dead.
+TEST_F(ArenaRun, NoLineNamesAFighterAfterItsDeath) {
+    spdlog::set_level(spdlog::level::off);
+    arena::prepareSimulation("assets", arena::WorldSize{30, 32});
+    const sim::SavedWorld prepared;
+    const arena::FightSettings settings{3, 0, 0, 300};
+    const std::string died = " has died from blood loss.";
+    int deaths = 0;
+    for (int index = 0; index < 24; ++index) {
+        SCOPED_TRACE("fight " + std::to_string(index));
+        prepared.restore();
+        sim::NarrationCapture narration;
+        arena::runFight(settings, index, &narration);
+        const auto& lines = narration.lines();
+        const auto death = std::find_if(lines.begin(), lines.end(),
+                                        [&](const sim::ReplayLine& l) { return l.text.ends_with(died); });
+        if (death == lines.end()) continue;
+        ++deaths;
+        const std::string name = death->text.substr(0, death->text.size() - died.size());
+        for (auto later = death + 1; later != lines.end(); ++later) {
+            EXPECT_EQ(later->text.find(name), std::string::npos) << later->text;
+        }
+    }
+    EXPECT_GT(deaths, 12);
 }
 
 TEST_F(ArenaRun, BadOptionsAreAUsageErrorWithStatusTwo) {

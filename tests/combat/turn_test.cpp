@@ -63,6 +63,21 @@ TEST_F(OneTurn, EachRecoveryClearsItsStateAndTellsOfIt) {
     }
 }
 
+TEST_F(OneTurn, ARecoveryThatEndsInDeathTellsOnlyOfTheDeath) {
+    const auto fighter = makeFighter(5, 5, "Ada");
+    const auto opponent = makeFighter(6, 5, "Bo");
+    auto& body = registry.get<CombatantComponent>(fighter);
+    for (const auto state : {CombatantState::ON_GROUND, CombatantState::UNABLE_TO_BREATHE, CombatantState::STUNNED}) {
+        body.applicableStates[state] = true;
+    }
+    body.totalBloodLoss[game::BodyPart::TORSO] = 25;
+    const auto logSize = gui::textLog.size();
+    game::handleOneTurnCombatForTwoEntities(ActionEvent::RECOVER_STAND_UP, fighter, opponent);
+    ASSERT_TRUE(body.isDead);
+    ASSERT_EQ(gui::textLog.size(), logSize + 1);
+    EXPECT_EQ(gui::textLog.back().text, "Ada has died from blood loss.");
+}
+
 TEST_F(OneTurn, CountersAreLeftToTheReactionButStillTakeTheBodyPartDraw) {
     const auto fighter = makeFighter(5, 5);
     const auto opponent = makeFighter(6, 5);

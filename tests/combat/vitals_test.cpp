@@ -6,6 +6,7 @@
 #include "combat/vitals.h"
 #include "content/colors.h"
 #include "content/content.h"
+#include "services/events.h"
 
 namespace {
 
@@ -74,8 +75,37 @@ TEST_F(Vitals, OneOpenWoundLamesAPartAfterFortySecondsAndKillsJustPastTwoHundred
     game::recalibrateCombatantState(fighter);
     EXPECT_FALSE(cc.isDead) << "200 s: exactly 20.0 lost";
     game::updateCombatantVitals(fighter, 0.5f);
-    game::recalibrateCombatantState(fighter);
+    EXPECT_TRUE(cc.isDead) << "past 20.0 the frame itself kills, without waiting for a recalibration";
+}
+
+std::vector<std::string> narrated;
+void recordNarration(const event::NarrationEvent& line) { narrated.push_back(line.taggedText); }
+std::vector<entt::entity> died;
+void recordDeath(const event::CreatureDiedEvent& e) { died.push_back(e.creature); }
+
+// A survivor keeps bleeding after its last turn; no recalibration comes to end it.
+TEST_F(Vitals, BleedingPastTheFatalLossKillsInTheFrameItHappens) {
+    narrated.clear();
+    died.clear();
+    event::dispatcher.sink<event::NarrationEvent>().connect<&recordNarration>();
+    event::dispatcher.sink<event::CreatureDiedEvent>().connect<&recordDeath>();
+    const auto fighter = makeCombatant("Ana");
+    auto& cc = combatant(fighter);
+    setStates(fighter, {CombatantState::ON_GROUND, CombatantState::BLEEDING, CombatantState::COMBAT_READY});
+    cc.bloodLossRatePerSecond[BodyPart::TORSO] = 0.5f;
+    cc.totalBloodLoss[BodyPart::TORSO] = 19.5f;
+    game::updateCombatantVitals(fighter, 1.0f);
+    EXPECT_FALSE(cc.isDead) << "exactly 20.0 is not yet fatal";
+    EXPECT_TRUE(narrated.empty());
+    game::updateCombatantVitals(fighter, 0.1f);
     EXPECT_TRUE(cc.isDead);
+    EXPECT_EQ(narrated, (std::vector<std::string>{"[color:255:0:0]Ana has died from blood loss.[/color]"}));
+    EXPECT_EQ(died, (std::vector<entt::entity>{fighter}));
+    EXPECT_FALSE(cc.applicableStates[CombatantState::ON_GROUND]);
+    EXPECT_FALSE(cc.applicableStates[CombatantState::BLEEDING]);
+    EXPECT_TRUE(cc.applicableStates[CombatantState::COMBAT_READY]) << "death leaves COMBAT_READY as it was";
+    event::dispatcher.sink<event::NarrationEvent>().disconnect<&recordNarration>();
+    event::dispatcher.sink<event::CreatureDiedEvent>().disconnect<&recordDeath>();
 }
 
 TEST_F(Vitals, ABleedingCombatantLeavesASplatterWhenTheSharedTimerRunsOut) {
