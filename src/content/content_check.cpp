@@ -32,6 +32,10 @@ const std::vector<std::string> codeNamedColors = {
     "STEAM_LORDS_PALETTE_7c94a1_PALE_BLUE_GREY",
     "STEAM_LORDS_PALETTE_170e19_BLACKISH_PURPLE",
     "STEAM_LORDS_PALETTE_3b2137_BURGUNDY",
+    "CUSTOM_PALETTE_A_1",
+    "CUSTOM_PALETTE_A_2",
+    "CUSTOM_PALETTE_A_3",
+    "CUSTOM_PALETTE_A_4",
 };
 const std::vector<std::string> codeNamedTiles = {"CAVERN_FLOOR"};
 const std::vector<std::string> caveTiles = {"CAVERN_WALL", "CAVE_FUNGUS", "LOOSE_RUBBLE"};

@@ -190,8 +190,7 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
         {"animation without frames", "graphics/animations.json", [](json& j) { j["wave"] = {{"frames", json::array()}}; },
          {"graphics/animations.json: /wave/frames: an animation needs at least one frame"}},
         {"colour the code asks for", "raws/en/colors.json", [](json& j) { j.erase(j.size() - 1); },
-         {"raws/en/colors.json: (whole file): missing colour \"STEAM_LORDS_PALETTE_3b2137_BURGUNDY\": the game's "
-          "code asks for it"}},
+         {"raws/en/colors.json: (whole file): missing colour \"CUSTOM_PALETTE_A_4\": the game's code asks for it"}},
         {"calendar with a gap", "raws/en/time.json",
          [](json& j) { j["calendar"]["3"] = j["calendar"]["2"]; j["calendar"].erase("2"); },
          {"raws/en/time.json: /calendar: month \"2\" missing; months are numbered 1 to 2"}},
@@ -351,7 +350,7 @@ TEST(ContentCheckNames, CoverEveryNameTheSourcesAskFor) {
     for (const auto& name : namesInSources(std::regex{R"re(getColor(?:ImVec)?\("([^"]+)"\))re"})) {
         EXPECT_TRUE(colors.contains(name)) << name;
     }
-    for (const auto& name : namesInSources(std::regex{R"re("(STEAM_LORDS_PALETTE_\w+)")re"})) {
+    for (const auto& name : namesInSources(std::regex{R"re("((?:STEAM_LORDS|CUSTOM)_PALETTE_\w+)")re"})) {
         EXPECT_TRUE(colors.contains(name)) << name;
     }
     for (const auto& name : namesInSources(std::regex{R"re(emplaceTile\("([^"]+)")re"})) {
