@@ -15,14 +15,15 @@
 namespace content_check {
 namespace {
 
+// The keys of each kind of object, so a misspelt one is reported rather than ignored.
 const std::vector<std::string> colorKeys = {"name", "r", "g", "b"};
 const std::vector<std::string> atlasKeys = {"frames"};
 const std::vector<std::string> atlasFrameKeys = {"filename", "frame"};
 const std::vector<std::string> rectangleKeys = {"x", "y", "w", "h"};
 const std::vector<std::string> mappingKeys = {"sprite_number", "codepoint_UTF16", "char_cp437"};
-const std::vector<std::string> tileKeys = {"id",        "name",         "desc",     "char_cp437",      "sprite_number",
-                                           "fg_color",  "bg_color",     "impassable", "destructible", "random_fg_colors",
-                                           "random_bg_colors", "random_chars", "can_be_made_into_mulch"};
+const std::vector<std::string> tileKeys = {
+    "id",         "name",         "desc",         "char_cp437",       "sprite_number",    "fg_color",     "bg_color",
+    "impassable", "destructible", "random_chars", "random_fg_colors", "random_bg_colors", "can_be_made_into_mulch"};
 const std::vector<std::string> randomColorKeys = {"enabled", "colors"};
 const std::vector<std::string> randomCharKeys = {"enabled", "sprite_number_list"};
 const std::vector<std::string> destructibleKeys = {"items", "replaceWith"};

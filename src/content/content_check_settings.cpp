@@ -12,13 +12,14 @@
 namespace content_check {
 namespace {
 
+// The keys of each kind of object, so a misspelt one is reported rather than ignored.
 const std::vector<std::string> timeKeys = {"tick_in_seconds", "day_in_ticks", "calendar"};
 const std::vector<std::string> monthKeys = {"name", "season", "days_in_month"};
 const std::vector<std::string> syllableKeys = {"start_syllables_first", "middle_syllables_first", "end_syllables_first",
                                                "start_syllables_last",  "middle_syllables_last",  "end_syllables_last"};
 
-const std::vector<std::string> configKeys = {"game_language", "seed",       "render_data",         "world_data",
-                                             "population",    "fonts",      "global_tick_settings"};
+const std::vector<std::string> configKeys = {"game_language", "seed",  "render_data",         "world_data",
+                                             "population",    "fonts", "global_tick_settings"};
 const std::vector<std::string> renderKeys = {"screen", "game_world_viewport"};
 const std::vector<std::string> sizeKeys = {"width", "height"};
 const std::vector<std::string> tickKeys = {"ai_tick_rate_seconds"};
@@ -75,8 +76,13 @@ void checkMonth(const FileChecker& file, const json& month, const Path& path) {
     file.require(month, path, "season", Kind::STRING);
 }
 
+// An integer from 1 to the largest int, read without wrapping.
 bool positiveInteger(const json& parent, const char* key) {
-    return parent.contains(key) && parent.at(key).is_number_integer() && parent.at(key).get<std::int64_t>() >= 1;
+    if (!parent.contains(key) || !parent.at(key).is_number_integer()) return false;
+    const auto& value = parent.at(key);
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() >= 1 && value.get<std::uint64_t>() <= most;
+    return value.get<std::int64_t>() >= 1;
 }
 
 // The generator, cave, population and size rules are the start-up's own; they run once the

@@ -72,8 +72,10 @@ int wholeIn(const json& section, const std::string& pointer, const char* key, in
         return fallback;
     }
     if (number < low || number > high) {
-        faults.push_back({pointer, high == most ? fmt::format("{} is below {}", value.dump(), low)
-                                                : fmt::format("{} is outside {} to {}", value.dump(), low, high)});
+        const bool openAbove = high == most;
+        faults.push_back({pointer, !openAbove          ? fmt::format("{} is outside {} to {}", value.dump(), low, high)
+                                   : number < low ? fmt::format("{} is below {}", value.dump(), low)
+                                                  : fmt::format("{} is above {}", value.dump(), high)});
         return fallback;
     }
     return static_cast<int>(number);

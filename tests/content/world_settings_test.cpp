@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "needs about 4768371 MiB (500 bytes a tile), more than the 8192 MiB"},
         BadSetting{"NegativeFighters", world128, {{"fighters", -1}}, plentyOfMemory,
                    "/population/fighters: -1 is below 1"},
+        BadSetting{"FightersPastAnInt", world128, {{"fighters", 3000000000LL}}, plentyOfMemory,
+                   "/population/fighters: 3000000000 is above 2147483647"},
         BadSetting{"NoFighter", world128, {{"fighters", 0}}, plentyOfMemory, "/population/fighters"},
         BadSetting{"NegativeBears", world128, {{"bears", -2}}, plentyOfMemory, "/population/bears"},
         BadSetting{"CountNotANumber", world128, {{"bystanders", "three"}}, plentyOfMemory,
