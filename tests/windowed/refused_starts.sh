@@ -84,4 +84,23 @@ while IFS='|' read -r name file _ path fault; do
     { cat "$dir/diff" >&2; fail "$name: kelvaro-check and the game disagree"; }
   echo "$name: refused"
 done <"$WORK/rows.txt"
+# Faults in three files at once: every one of them is listed, not only the first.
+mkdir "$WORK/several"
+cp -r "$WORK/assets" "$WORK/several/assets"
+python3 - "$WORK/several/assets" <<'PY'
+import json, sys
+root = sys.argv[1] + "/"
+def edit(file, change):
+    d = json.load(open(root + file)); change(d); json.dump(d, open(root + file, "w"))
+edit("config.json", lambda d: d.update(seed="x", populaton={"fighters": 3}))
+edit("raws/en/time.json", lambda d: d.update(day_in_ticks=0))
+edit("raws/en/combat_action_to_state_map.json", lambda d: d["STRIKE_KICK"].update(AAA_BOGUS={"chance": 0.1}))
+PY
+status=0
+(cd "$WORK/several" && exec "$GAME_BIN" >game.out 2>game.err) || status=$?
+[ "$status" -eq 1 ] || fail "several faults: the game exited $status, not 1"
+for line in "assets/config.json: /populaton: " "assets/config.json: /seed: " "assets/raws/en/time.json: /day_in_ticks: " \
+            "assets/raws/en/combat_action_to_state_map.json: /STRIKE_KICK/AAA_BOGUS: "; do
+  grep -qF "$line" "$WORK/several/game.err" || { cat "$WORK/several/game.err" >&2; fail "several faults: no line $line"; }
+done
 echo "refused_starts: ok"
