@@ -55,6 +55,12 @@ std::vector<std::string> keysOf(const WholeSetting<Record> (&table)[n]) {
     return keys;
 }
 
+// A range open above (up to the largest int) is named by the bound that was crossed.
+std::string rangeFault(const json& value, long long number, long long low, long long high) {
+    if (high != most) return fmt::format("{} is outside {} to {}", value.dump(), low, high);
+    return number < low ? fmt::format("{} is below {}", value.dump(), low) : fmt::format("{} is above {}", value.dump(), high);
+}
+
 // An optional whole number within [low, high]; the fallback when the key is absent or faulty.
 int wholeIn(const json& section, const std::string& pointer, const char* key, int fallback, long long low,
             long long high, Faults& faults) {
@@ -72,10 +78,7 @@ int wholeIn(const json& section, const std::string& pointer, const char* key, in
         return fallback;
     }
     if (number < low || number > high) {
-        const bool openAbove = high == most;
-        faults.push_back({pointer, !openAbove          ? fmt::format("{} is outside {} to {}", value.dump(), low, high)
-                                   : number < low ? fmt::format("{} is below {}", value.dump(), low)
-                                                  : fmt::format("{} is above {}", value.dump(), high)});
+        faults.push_back({pointer, rangeFault(value, number, low, high)});
         return fallback;
     }
     return static_cast<int>(number);
