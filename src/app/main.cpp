@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     try {
         while (!WindowShouldClose()) {
             if (currentGameState == GameState::MAIN_GAME) {
-                if (init::worldGenerationFailed()) {
-                    SPDLOG_ERROR("World generation failed (see the error above); there is no world to play in.");
+                if (const auto failure = init::loadingFailure()) {
+                    SPDLOG_ERROR("Loading failed (see the error above); there is no world to play in.");
+                    std::fprintf(stderr, "Kelvaro stopped: loading failed in the %s\n", failure->c_str());
                     return EXIT_FAILURE;
                 }
                 mainGameStateGameLoop();

@@ -1,10 +1,17 @@
 #include "app/startup.h"
 
-#include <taskflow/taskflow.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <raylib.h>
 #include <spdlog/spdlog.h>
+#include <taskflow/taskflow.hpp>
 
 #include "ai/ai_system.h"
 #include "app/app_state.h"
+#include "app/start_check.h"
 #include "content/content.h"
 #include "content/logging.h"
 #include "names/name_gen.h"
@@ -31,7 +38,9 @@ tf::Executor& executor() {
 }
 tf::Taskflow taskflow;
 tf::Future<void> loadingRun;
-std::atomic<bool> worldGenFailed{false};
+std::atomic<bool> loadingFailed{false};
+// Written before loadingFailed is set, read only after it is seen set.
+std::string loadingError;
 
 void runInitTask() {
     SPDLOG_DEBUG("Starting taskflow task INIT.");
@@ -64,13 +73,36 @@ void startPopulation() {
     }
 }
 
+// Every problem on stderr, where a user reads it, and in the log; none of them opens a window.
+void refuseBadContent() {
+    const auto problems = checkBeforeStart(assetsDirectory());
+    if (problems.empty()) return;
+    for (const auto& problem : problems) {
+        const auto line = content_check::describe(problem);
+        SPDLOG_ERROR("{}", line);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    throw std::runtime_error(fmt::format("{} problem(s) in the content under {} (listed above; kelvaro-check lists the "
+                                         "same)",
+                                         problems.size(), assetsDirectory()));
+}
+
+std::string noDisplayMessage() {
+    const char* display = std::getenv("DISPLAY");
+    const auto why = display && *display ? fmt::format("DISPLAY={} cannot be reached", display) : "DISPLAY is not set";
+    return fmt::format("no display could be opened ({}); scripts/run starts the game under Xvfb when there is no "
+                       "display",
+                       why);
+}
+
 template <typename Task>
-void guarded(const char* name, Task task, std::atomic<bool>* failed = nullptr) {
+void guarded(const char* name, Task task) {
     try {
         task();
     } catch (const std::exception& e) {
         SPDLOG_ERROR("Error in taskflow {} task: {}", name, e.what());
-        if (failed) *failed = true;
+        if (!loadingFailed) loadingError = fmt::format("{} task: {}", name, e.what());
+        loadingFailed = true;
     }
 }
 
@@ -78,11 +110,13 @@ void guarded(const char* name, Task task, std::atomic<bool>* failed = nullptr) {
 
 void base_init() {
     setupLogging(spdlog::level::trace);
+    refuseBadContent();
     loadJSONData();
     loadConfigFileValues();
     if (const auto& replay = sim::activeReplay()) replay->applyWorldSize();
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
     InitWindow(screenWidth, screenHeight, "Kelvaro");
+    if (!IsWindowReady()) throw std::runtime_error(noDisplayMessage());
     initGUI();
     loadTextures();
     name_gen::init();
@@ -108,14 +142,15 @@ void loadConfigFileValues() {
 }
 
 void startInitWithTaskflow(std::atomic<bool>& loadingDone) {
+    // A failed INIT is logged and stops the game too: playing on after an error would report a failure as success.
     auto initTask = taskflow.emplace([] { guarded("INIT", runInitTask); }).name("INIT");
-    auto worldGenTask = taskflow.emplace([] { guarded("WORLD_GEN", runWorldGenTask, &worldGenFailed); }).name("WORLD_GEN");
+    auto worldGenTask = taskflow.emplace([] { guarded("WORLD_GEN", runWorldGenTask); }).name("WORLD_GEN");
     initTask.precede(worldGenTask);
     loadingRun = executor().run(taskflow, [&loadingDone] {
         SPDLOG_DEBUG("Loading + worldgen finished.");
         loadingDone = true;
         // Placing creatures can fail too (a cave with too little floor): the game stops as for a failed world.
-        if (!worldGenFailed) guarded("POPULATION", startPopulation, &worldGenFailed);
+        if (!loadingFailed) guarded("POPULATION", startPopulation);
         currentGameState = GameState::MAIN_GAME;
     });
 }
@@ -124,6 +159,9 @@ void waitForLoading() {
     if (loadingRun.valid()) loadingRun.wait();
 }
 
-bool worldGenerationFailed() { return worldGenFailed; }
+std::optional<std::string> loadingFailure() {
+    if (!loadingFailed) return std::nullopt;
+    return loadingError;
+}
 
 }  // namespace init

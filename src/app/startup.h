@@ -3,10 +3,14 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace init {
 
-// Log level, content and configuration, window, GUI, textures, names, tile hooks.
+// Log level, the check of everything the game reads, content and configuration, window, GUI,
+// textures, names, tile hooks. Throws before any window when a check finds problems (each written
+// to stderr) or when no window could be opened.
 void base_init();
 void loadTextures();
 // The window, viewport and world sizes from the loaded configuration.
@@ -15,7 +19,8 @@ void loadConfigFileValues();
 void startInitWithTaskflow(std::atomic<bool>& loadingDone);
 // Blocks until a started background run has finished (shutdown must not race it).
 void waitForLoading();
-// True when world generation failed: the game cannot be played on a partial map.
-bool worldGenerationFailed();
+// The error of the first loading task that failed (each is logged); the game cannot be played on a
+// partial world.
+std::optional<std::string> loadingFailure();
 
 }  // namespace init

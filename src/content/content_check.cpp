@@ -32,8 +32,13 @@ const std::vector<std::string> codeNamedColors = {
     "STEAM_LORDS_PALETTE_7c94a1_PALE_BLUE_GREY",
     "STEAM_LORDS_PALETTE_170e19_BLACKISH_PURPLE",
     "STEAM_LORDS_PALETTE_3b2137_BURGUNDY",
+    "CUSTOM_PALETTE_A_1",
+    "CUSTOM_PALETTE_A_2",
+    "CUSTOM_PALETTE_A_3",
+    "CUSTOM_PALETTE_A_4",
 };
 const std::vector<std::string> codeNamedTiles = {"CAVERN_FLOOR"};
+const std::vector<std::string> caveTiles = {"CAVERN_WALL", "CAVE_FUNGUS", "LOOSE_RUBBLE"};
 
 namespace {
 
@@ -112,7 +117,7 @@ ContentIndex buildIndex(const std::vector<LoadedFile>& files) {
 }
 
 // Names the code asks for and the content lacks; reported against the file that should define them.
-void checkCodeNames(const std::vector<LoadedFile>& files, const ContentIndex& index) {
+void checkCodeNames(const std::vector<LoadedFile>& files, const ContentIndex& index, bool caves) {
     if (const json* animations = documentNamed(files, "animations.json"); animations && animations->is_object()) {
         for (const auto& name : codeNamedAnimations) {
             if (!animations->contains(name)) {
@@ -136,6 +141,12 @@ void checkCodeNames(const std::vector<LoadedFile>& files, const ContentIndex& in
                     ->report(Path{}, fmt::format("missing tile definition \"{}\": the game's code asks for it", id));
             }
         }
+        for (const auto& id : caves ? caveTiles : std::vector<std::string>{}) {
+            if (!index.tiles.contains(id)) {
+                checkerNamed(files, "environment.json")
+                    ->report(Path{}, fmt::format("missing tile definition \"{}\": the cave generator places it", id));
+            }
+        }
     }
 }
 
@@ -151,13 +162,19 @@ void sortByFile(std::vector<Problem>& problems, const std::vector<LoadedFile>& f
                      [&](const Problem& a, const Problem& b) { return rank(a) < rank(b); });
 }
 
+bool generatesCaves(const json& config) {
+    const auto world = config.find("world_data");
+    return world != config.end() && world->is_object() && world->value("generator", json()) == "caves";
+}
+
 }  // namespace
 
-std::vector<Problem> checkContent(const std::string& assetsDirectory) {
+std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial) {
     std::vector<Problem> problems;
     const FileChecker config{assetsDirectory + "/config.json", problems};
     const auto configDocument = readDocument(config);
     const auto language = configDocument ? checkConfig(config, *configDocument) : std::nullopt;
+    if (configDocument && configDocument->is_object() && trial) trial(config, *configDocument);
     if (!language) {
         config.report(Path{}, "without \"game_language\" the language's content files cannot be checked");
         return problems;
@@ -173,7 +190,7 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory) {
         const auto rule = rules.find(fs::path(file.checker.file()).filename().string());
         if (file.document && rule != rules.end()) rule->second(file.checker, *file.document, index);
     }
-    checkCodeNames(files, index);
+    checkCodeNames(files, index, generatesCaves(*configDocument));
     sortByFile(problems, files);
     return problems;
 }

@@ -2,6 +2,7 @@
 // problem found (file, JSON path, fault), so an author finds them before playing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,14 @@ namespace content_check {
 extern const std::vector<std::string> codeNamedAnimations;
 extern const std::vector<std::string> codeNamedColors;
 extern const std::vector<std::string> codeNamedTiles;
+// Tiles the cave generator places, needed when "world_data"/"generator" is "caves".
+extern const std::vector<std::string> caveTiles;
+
+// A check of the configuration that needs more than the content layer holds (trying the cave
+// generator); it skips what the checker has already found faulty.
+using ConfigTrial = std::function<void(const FileChecker& file, const json& config)>;
 
 // Checks "config.json" and every content file under `assetsDirectory`; touches no game state.
-std::vector<Problem> checkContent(const std::string& assetsDirectory);
+std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial = {});
 
 }  // namespace content_check

@@ -13,10 +13,24 @@
 namespace content_check {
 namespace {
 
+const std::vector<std::string> woundRollKeys = {"woundTypes"};
+const std::vector<std::string> woundKeys = {"type", "chance"};
+const std::vector<std::string> stateRollKeys = {"chance"};
+
+template <typename Enum>
+std::vector<std::string> enumeratorNames() {
+    std::vector<std::string> names;
+    for (const auto name : magic_enum::enum_names<Enum>()) names.emplace_back(name);
+    return names;
+}
+
 template <typename Enum>
 std::optional<Enum> enumerator(const FileChecker& file, const std::string& name, const Path& path) {
     const auto value = magic_enum::enum_cast<Enum>(name);
-    if (!value) file.report(path, fmt::format("\"{}\" is not an enumerator of {}", name, magic_enum::enum_type_name<Enum>()));
+    if (!value) {
+        file.report(path, fmt::format("\"{}\" is not an enumerator of {}{}", name, magic_enum::enum_type_name<Enum>(),
+                                      suggestion(name, enumeratorNames<Enum>())));
+    }
     return value;
 }
 
@@ -32,6 +46,7 @@ void requireEveryResolvedAction(const FileChecker& file, const json& document) {
 
 void checkWoundRoll(const FileChecker& file, const json& member, const Path& path) {
     if (!file.expect(member, path, Kind::OBJECT)) return;
+    file.onlyKnownKeys(member, path, woundRollKeys);
     const json* wounds = file.require(member, path, "woundTypes", Kind::ARRAY);
     if (!wounds) return;
     double sum = 0;
@@ -39,6 +54,7 @@ void checkWoundRoll(const FileChecker& file, const json& member, const Path& pat
         const auto& wound = (*wounds)[i];
         const Path here = path / "woundTypes" / i;
         if (!file.expect(wound, here, Kind::OBJECT)) continue;
+        file.onlyKnownKeys(wound, here, woundKeys);
         if (const json* type = file.require(wound, here, "type", Kind::STRING)) {
             const auto value = enumerator<game::WoundType>(file, type->get<std::string>(), here / "type");
             if (value == game::WoundType::NONE) file.report(here / "type", "NONE is no wound");
@@ -57,6 +73,7 @@ void checkStateRoll(const FileChecker& file, const json& member, const Path& pat
         const auto state = enumerator<game::CombatantState>(file, stateName, here);
         if (state == game::CombatantState::ERROR) file.report(here, "ERROR is no state");
         if (!file.expect(roll, here, Kind::OBJECT)) continue;
+        file.onlyKnownKeys(roll, here, stateRollKeys);
         const json* chance = file.require(roll, here, "chance", Kind::NUMBER);
         if (chance && file.expectChance(*chance, here / "chance")) sum += chance->get<double>();
     }

@@ -2,7 +2,9 @@
 // definitions and animations.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include <boost/algorithm/string.hpp>
 #include <fmt/format.h>
@@ -12,6 +14,22 @@
 
 namespace content_check {
 namespace {
+
+// The keys of each kind of object, so a misspelt one is reported rather than ignored.
+const std::vector<std::string> colorKeys = {"name", "r", "g", "b"};
+const std::vector<std::string> atlasKeys = {"frames"};
+const std::vector<std::string> atlasFrameKeys = {"filename", "frame"};
+const std::vector<std::string> rectangleKeys = {"x", "y", "w", "h"};
+const std::vector<std::string> mappingKeys = {"sprite_number", "codepoint_UTF16", "char_cp437"};
+const std::vector<std::string> tileKeys = {
+    "id",         "name",         "desc",         "char_cp437",       "sprite_number",    "fg_color",     "bg_color",
+    "impassable", "destructible", "random_chars", "random_fg_colors", "random_bg_colors", "can_be_made_into_mulch"};
+const std::vector<std::string> randomColorKeys = {"enabled", "colors"};
+const std::vector<std::string> randomCharKeys = {"enabled", "sprite_number_list"};
+const std::vector<std::string> destructibleKeys = {"items", "replaceWith"};
+const std::vector<std::string> itemKeys = {"id", "min", "max"};
+const std::vector<std::string> animationKeys = {"frames"};
+const std::vector<std::string> frameKeys = {"sprite_number", "fg_color", "bg_color", "duration_seconds"};
 
 bool isDecimalByte(const std::string& text) {
     if (text.empty() || text.size() > 3) return false;
@@ -27,7 +45,8 @@ void checkColorName(const FileChecker& file, const json& name, const Path& path,
     if (!file.expect(name, path, Kind::STRING)) return;
     const auto text = name.get<std::string>();
     if (!index.colors.contains(boost::to_upper_copy(text))) {
-        file.report(path, fmt::format("colour \"{}\" is not in the colour table", text));
+        const std::vector<std::string> known(index.colors.begin(), index.colors.end());
+        file.report(path, fmt::format("colour \"{}\" is not in the colour table{}", text, suggestion(text, known)));
     }
 }
 
@@ -40,7 +59,9 @@ void checkFrameColor(const FileChecker& file, const json& frame, const Path& pat
 
 void checkAtlasCell(const FileChecker& file, const json& cell, const Path& path, const ContentIndex& index) {
     if (!file.expect(cell, path, Kind::INTEGER)) return;
-    if (index.atlasKnown && !index.atlasCells.contains(cell.get<int>())) {
+    const auto number = cell.get<std::int64_t>();
+    const bool fitsInt = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+    if (!fitsInt || (index.atlasKnown && !index.atlasCells.contains(static_cast<int>(number)))) {
         file.report(path, fmt::format("atlas cell {} does not exist", cell.dump()));
     }
 }
@@ -49,6 +70,7 @@ void checkRandomColors(const FileChecker& file, const json& tile, const Path& pa
                        const ContentIndex& index) {
     const json* random = file.optional(tile, path, key, Kind::OBJECT);
     if (!random) return;
+    file.onlyKnownKeys(*random, path / key, randomColorKeys);
     file.require(*random, path / key, "enabled", Kind::BOOLEAN);
     if (const json* colors = file.requireList(*random, path / key, "colors", Kind::STRING)) {
         for (std::size_t i = 0; i < colors->size(); ++i) {
@@ -61,6 +83,7 @@ void checkRandomChars(const FileChecker& file, const json& tile, const Path& pat
     const json* random = file.optional(tile, path, "random_chars", Kind::OBJECT);
     if (!random) return;
     const Path here = path / "random_chars";
+    file.onlyKnownKeys(*random, here, randomCharKeys);
     file.require(*random, here, "enabled", Kind::BOOLEAN);
     if (!random->contains("sprite_number_list")) return;
     if (const json* cells = file.requireList(*random, here, "sprite_number_list", Kind::INTEGER)) {
@@ -74,10 +97,12 @@ void checkDestructible(const FileChecker& file, const json& tile, const Path& pa
     const json* destructible = file.optional(tile, path, "destructible", Kind::OBJECT);
     if (!destructible) return;
     const Path here = path / "destructible";
+    file.onlyKnownKeys(*destructible, here, destructibleKeys);
     if (const json* items = file.require(*destructible, here, "items", Kind::ARRAY)) {
         for (std::size_t i = 0; i < items->size(); ++i) {
             const auto& item = (*items)[i];
             if (!file.expect(item, here / "items" / i, Kind::OBJECT)) continue;
+            file.onlyKnownKeys(item, here / "items" / i, itemKeys);
             file.require(item, here / "items" / i, "id", Kind::STRING);
             file.require(item, here / "items" / i, "min", Kind::INTEGER);
             file.require(item, here / "items" / i, "max", Kind::INTEGER);
@@ -91,6 +116,7 @@ void checkDestructible(const FileChecker& file, const json& tile, const Path& pa
 
 void checkTile(const FileChecker& file, const json& tile, const Path& path, const ContentIndex& index) {
     if (!file.expect(tile, path, Kind::OBJECT)) return;
+    file.onlyKnownKeys(tile, path, tileKeys);
     for (const char* key : {"id", "name", "desc"}) file.require(tile, path, key, Kind::STRING);
     const json* glyph = file.require(tile, path, "char_cp437", Kind::STRING);
     if (glyph && glyph->get<std::string>().empty()) file.report(path / "char_cp437", "empty string");
@@ -109,13 +135,16 @@ void checkTile(const FileChecker& file, const json& tile, const Path& path, cons
 
 void checkAnimationFrame(const FileChecker& file, const json& frame, const Path& path, const ContentIndex& index) {
     if (!file.expect(frame, path, Kind::OBJECT)) return;
+    file.onlyKnownKeys(frame, path, frameKeys);
     if (const json* cell = file.require(frame, path, "sprite_number", Kind::INTEGER)) {
         checkAtlasCell(file, *cell, path / "sprite_number", index);
     }
     checkFrameColor(file, frame, path, "fg_color", index);
     checkFrameColor(file, frame, path, "bg_color", index);
     const json* duration = file.require(frame, path, "duration_seconds", Kind::NUMBER);
-    if (duration && duration->get<double>() < 0) file.report(path / "duration_seconds", "negative duration");
+    if (duration && duration->get<double>() <= 0) {
+        file.report(path / "duration_seconds", "a frame must last more than 0 seconds");
+    }
 }
 
 }  // namespace
@@ -154,6 +183,7 @@ void checkColors(const FileChecker& file, const json& colors, const ContentIndex
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const Path path = Path{} / i;
         if (!file.expect(colors[i], path, Kind::OBJECT)) continue;
+        file.onlyKnownKeys(colors[i], path, colorKeys);
         file.require(colors[i], path, "name", Kind::STRING);
         for (const char* channel : {"r", "g", "b"}) {
             const json* value = file.require(colors[i], path, channel, Kind::STRING);
@@ -166,12 +196,14 @@ void checkColors(const FileChecker& file, const json& colors, const ContentIndex
 
 void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentIndex&) {
     if (!file.expect(atlas, Path{}, Kind::OBJECT)) return;
+    file.onlyKnownKeys(atlas, Path{}, atlasKeys);
     const json* frames = file.require(atlas, Path{}, "frames", Kind::ARRAY);
     if (!frames) return;
     for (std::size_t i = 0; i < frames->size(); ++i) {
         const Path path = Path{"/frames"} / i;
         const auto& frame = (*frames)[i];
         if (!file.expect(frame, path, Kind::OBJECT)) continue;
+        file.onlyKnownKeys(frame, path, atlasFrameKeys);
         if (const json* name = file.require(frame, path, "filename", Kind::STRING)) {
             try {
                 init::spriteNumberFromFilename(name->get<std::string>());
@@ -180,17 +212,21 @@ void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentI
             }
         }
         if (const json* rectangle = file.require(frame, path, "frame", Kind::OBJECT)) {
-            for (const char* key : {"x", "y", "w", "h"}) file.require(*rectangle, path / "frame", key, Kind::INTEGER);
+            file.onlyKnownKeys(*rectangle, path / "frame", rectangleKeys);
+            for (const auto& key : rectangleKeys) file.require(*rectangle, path / "frame", key, Kind::INTEGER);
         }
     }
 }
 
-void checkCharacterMappings(const FileChecker& file, const json& mappings, const ContentIndex&) {
+void checkCharacterMappings(const FileChecker& file, const json& mappings, const ContentIndex& index) {
     if (!file.expect(mappings, Path{}, Kind::ARRAY)) return;
     for (std::size_t i = 0; i < mappings.size(); ++i) {
         const Path path = Path{} / i;
         if (!file.expect(mappings[i], path, Kind::OBJECT)) continue;
-        file.require(mappings[i], path, "sprite_number", Kind::INTEGER);
+        file.onlyKnownKeys(mappings[i], path, mappingKeys);
+        if (const json* cell = file.require(mappings[i], path, "sprite_number", Kind::INTEGER)) {
+            checkAtlasCell(file, *cell, path / "sprite_number", index);
+        }
         const json* codePoint = file.require(mappings[i], path, "codepoint_UTF16", Kind::STRING);
         if (codePoint && !isHex(codePoint->get<std::string>())) {
             file.report(path / "codepoint_UTF16", fmt::format("{} is not a hexadecimal number", codePoint->dump()));
@@ -217,6 +253,7 @@ void checkAnimations(const FileChecker& file, const json& animations, const Cont
     for (const auto& [name, animation] : animations.items()) {
         const Path path = Path{} / name;
         if (!file.expect(animation, path, Kind::OBJECT)) continue;
+        file.onlyKnownKeys(animation, path, animationKeys);
         const json* frames = file.require(animation, path, "frames", Kind::ARRAY);
         if (!frames) continue;
         if (frames->empty()) file.report(path / "frames", "an animation needs at least one frame");

@@ -1,6 +1,7 @@
 // Checks of the configuration and of the plain word and number files: the calendar,
 // the name syllables and the thesaurus.
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include <fmt/format.h>
@@ -11,10 +12,29 @@
 namespace content_check {
 namespace {
 
-// A size or count the game divides by or indexes with: an integer of at least 1.
+// The keys of each kind of object, so a misspelt one is reported rather than ignored.
+const std::vector<std::string> timeKeys = {"tick_in_seconds", "day_in_ticks", "calendar"};
+const std::vector<std::string> monthKeys = {"name", "season", "days_in_month"};
+const std::vector<std::string> syllableKeys = {"start_syllables_first", "middle_syllables_first", "end_syllables_first",
+                                               "start_syllables_last",  "middle_syllables_last",  "end_syllables_last"};
+
+const std::vector<std::string> configKeys = {"game_language", "seed",  "render_data",         "world_data",
+                                             "population",    "fonts", "global_tick_settings"};
+const std::vector<std::string> renderKeys = {"screen", "game_world_viewport"};
+const std::vector<std::string> sizeKeys = {"width", "height"};
+const std::vector<std::string> tickKeys = {"ai_tick_rate_seconds"};
+
+// A size or count the game divides by or indexes with: an integer from 1 to the largest int.
 void requireAtLeastOne(const FileChecker& file, const json& parent, const Path& path, const std::string& key) {
     const json* value = file.require(parent, path, key, Kind::INTEGER);
-    if (value && value->get<std::int64_t>() < 1) file.report(path / key, fmt::format("{} is below 1", value->dump()));
+    if (!value) return;
+    constexpr auto most = std::numeric_limits<int>::max();
+    const bool above = value->is_number_unsigned() ? value->get<std::uint64_t>() > most : value->get<std::int64_t>() > most;
+    if (above) {
+        file.report(path / key, fmt::format("{} is above {}", value->dump(), most));
+    } else if (value->get<std::int64_t>() < 1) {
+        file.report(path / key, fmt::format("{} is below 1", value->dump()));
+    }
 }
 
 void checkSize(const FileChecker& file, const json& parent, const Path& path, const std::string& key) {
@@ -31,37 +51,76 @@ void checkSeed(const FileChecker& file, const json& config) {
     }
 }
 
+// A font file the GUI cannot read leaves it on its built-in font; a size of 0 stops the GUI library.
+void checkFontFile(const FileChecker& file, const json& fonts, const std::string& key) {
+    const json* path = file.require(fonts, Path{"/fonts"}, key, Kind::STRING);
+    if (path && !std::filesystem::is_regular_file(path->get<std::string>())) {
+        file.report(Path{"/fonts"} / key, fmt::format("font file {} does not exist", path->dump()));
+    }
+}
+
 void checkFonts(const FileChecker& file, const json& config, const json* language) {
     const json* fonts = file.require(config, Path{}, "fonts", Kind::OBJECT);
     if (!fonts) return;
-    file.require(*fonts, Path{"/fonts"}, "en", Kind::STRING);
-    if (language) file.require(*fonts, Path{"/fonts"}, language->get<std::string>(), Kind::STRING);
+    checkFontFile(file, *fonts, "en");
+    if (language && *language != "en") checkFontFile(file, *fonts, language->get<std::string>());
     const json* size = file.require(*fonts, Path{"/fonts"}, "default_size", Kind::NUMBER);
     if (size && size->get<double>() <= 0) file.report(Path{"/fonts/default_size"}, "font size must be above 0");
 }
 
 void checkMonth(const FileChecker& file, const json& month, const Path& path) {
     if (!file.expect(month, path, Kind::OBJECT)) return;
+    file.onlyKnownKeys(month, path, monthKeys);
     requireAtLeastOne(file, month, path, "days_in_month");
     file.require(month, path, "name", Kind::STRING);
     file.require(month, path, "season", Kind::STRING);
 }
 
+// An integer from 1 to the largest int, read without wrapping.
 bool positiveInteger(const json& parent, const char* key) {
-    return parent.contains(key) && parent.at(key).is_number_integer() && parent.at(key).get<std::int64_t>() >= 1;
+    if (!parent.contains(key) || !parent.at(key).is_number_integer()) return false;
+    const auto& value = parent.at(key);
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() >= 1 && value.get<std::uint64_t>() <= most;
+    return value.get<std::int64_t>() >= 1;
 }
 
 // The generator, cave, population and size rules are the start-up's own; they run once the
 // sizes themselves are usable, so a bad size is reported once.
 void checkWorldSettings(const FileChecker& file, const json& config, const json& world) {
     if (!positiveInteger(world, "width") || !positiveInteger(world, "height")) return;
-    try {
-        init::worldSettings(config, init::availableMemoryBytes());
-    } catch (const std::exception& e) {
-        const std::string prefix = "config.json: ";
-        std::string message = e.what();
-        if (message.starts_with(prefix)) message.erase(0, prefix.size());
-        file.report(Path{}, message);
+    for (const auto& [pointer, fault] : init::worldSettingFaults(config, init::availableMemoryBytes())) {
+        file.report(Path{pointer}, fault);
+    }
+}
+
+void checkRender(const FileChecker& file, const json& config) {
+    const json* render = file.require(config, Path{}, "render_data", Kind::OBJECT);
+    if (!render) return;
+    file.onlyKnownKeys(*render, Path{"/render_data"}, renderKeys);
+    for (const char* key : {"screen", "game_world_viewport"}) {
+        checkSize(file, *render, Path{"/render_data"}, key);
+        if (render->contains(key)) file.onlyKnownKeys(render->at(key), Path{"/render_data"} / key, sizeKeys);
+    }
+}
+
+void checkWorld(const FileChecker& file, const json& config) {
+    const json* world = file.require(config, Path{}, "world_data", Kind::OBJECT);
+    if (!world) return;
+    file.onlyKnownKeys(*world, Path{"/world_data"}, init::worldDataKeys);
+    if (world->contains("cave")) file.onlyKnownKeys(world->at("cave"), Path{"/world_data/cave"}, init::caveKeys);
+    requireAtLeastOne(file, *world, Path{"/world_data"}, "width");
+    requireAtLeastOne(file, *world, Path{"/world_data"}, "height");
+    checkWorldSettings(file, config, *world);
+}
+
+void checkTicks(const FileChecker& file, const json& config) {
+    const json* ticks = file.require(config, Path{}, "global_tick_settings", Kind::OBJECT);
+    if (!ticks) return;
+    file.onlyKnownKeys(*ticks, Path{"/global_tick_settings"}, tickKeys);
+    const json* rate = file.require(*ticks, Path{"/global_tick_settings"}, "ai_tick_rate_seconds", Kind::NUMBER);
+    if (rate && rate->get<double>() <= 0) {
+        file.report(Path{"/global_tick_settings/ai_tick_rate_seconds"}, "a tick must last more than 0 seconds");
     }
 }
 
@@ -69,21 +128,14 @@ void checkWorldSettings(const FileChecker& file, const json& config, const json&
 
 std::optional<std::string> checkConfig(const FileChecker& file, const json& config) {
     if (!file.expect(config, Path{}, Kind::OBJECT)) return std::nullopt;
+    file.onlyKnownKeys(config, Path{}, configKeys);
     const json* language = file.require(config, Path{}, "game_language", Kind::STRING);
-    if (const json* render = file.require(config, Path{}, "render_data", Kind::OBJECT)) {
-        checkSize(file, *render, Path{"/render_data"}, "screen");
-        checkSize(file, *render, Path{"/render_data"}, "game_world_viewport");
-    }
-    if (const json* world = file.require(config, Path{}, "world_data", Kind::OBJECT)) {
-        requireAtLeastOne(file, *world, Path{"/world_data"}, "width");
-        requireAtLeastOne(file, *world, Path{"/world_data"}, "height");
-        checkWorldSettings(file, config, *world);
-    }
+    checkRender(file, config);
+    checkWorld(file, config);
+    if (config.contains("population")) file.onlyKnownKeys(config.at("population"), Path{"/population"}, init::populationKeys);
     checkSeed(file, config);
     checkFonts(file, config, language);
-    if (const json* ticks = file.require(config, Path{}, "global_tick_settings", Kind::OBJECT)) {
-        file.require(*ticks, Path{"/global_tick_settings"}, "ai_tick_rate_seconds", Kind::NUMBER);
-    }
+    checkTicks(file, config);
     if (!language) return std::nullopt;
     return language->get<std::string>();
 }
@@ -91,6 +143,7 @@ std::optional<std::string> checkConfig(const FileChecker& file, const json& conf
 // The clock looks months up by their decimal number, 1 to the number of entries.
 void checkCalendar(const FileChecker& file, const json& time, const ContentIndex&) {
     if (!file.expect(time, Path{}, Kind::OBJECT)) return;
+    file.onlyKnownKeys(time, Path{}, timeKeys);
     const json* tick = file.require(time, Path{}, "tick_in_seconds", Kind::NUMBER);
     if (tick && tick->get<double>() <= 0) file.report(Path{"/tick_in_seconds"}, "a tick must last more than 0 seconds");
     requireAtLeastOne(file, time, Path{}, "day_in_ticks");
@@ -110,10 +163,8 @@ void checkCalendar(const FileChecker& file, const json& time, const ContentIndex
 
 void checkNameSyllables(const FileChecker& file, const json& names, const ContentIndex&) {
     if (!file.expect(names, Path{}, Kind::OBJECT)) return;
-    for (const char* key : {"start_syllables_first", "middle_syllables_first", "end_syllables_first",
-                            "start_syllables_last", "middle_syllables_last", "end_syllables_last"}) {
-        file.requireList(names, Path{}, key, Kind::STRING);
-    }
+    file.onlyKnownKeys(names, Path{}, syllableKeys);
+    for (const auto& key : syllableKeys) file.requireList(names, Path{}, key, Kind::STRING);
 }
 
 void checkThesaurus(const FileChecker& file, const json& thesaurus, const ContentIndex&) {

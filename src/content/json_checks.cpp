@@ -1,6 +1,10 @@
 #include "content/json_checks.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace content_check {
 namespace {
@@ -42,7 +46,49 @@ std::string foundName(const json& value) {
 // Sums of float chances in content are written to two decimals; this absorbs rounding.
 constexpr double chanceSlack = 1e-6;
 
+std::string lowerCase(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Edits (insertion, deletion, substitution, swap of neighbours) between two words.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// How many slips a word of a given length may hold and still be recognised.
+std::size_t slipsAllowed(std::size_t length) { return length <= 4 ? 1 : length <= 8 ? 2 : 3; }
+
 }  // namespace
+
+std::optional<std::string> nearestName(const std::string& word, const std::vector<std::string>& names) {
+    const auto lowered = lowerCase(word);
+    std::optional<std::string> best;
+    std::size_t bestDistance = slipsAllowed(word.size()) + 1;
+    for (const auto& name : names) {
+        const auto distance = editDistance(lowered, lowerCase(name));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = name;
+        }
+    }
+    return best;
+}
+
+std::string suggestion(const std::string& word, const std::vector<std::string>& names) {
+    const auto nearest = nearestName(word, names);
+    return nearest ? ", did you mean " + *nearest + "?" : "";
+}
 
 std::string describe(const Problem& problem) {
     return fmt::format("{}: {}: {}", problem.file, problem.path.empty() ? "(whole file)" : problem.path,
@@ -96,6 +142,16 @@ const json* FileChecker::requireList(const json& parent, const Path& path, const
     bool allOfKind = true;
     for (std::size_t i = 0; i < list->size(); ++i) allOfKind = expect((*list)[i], path / key / i, kind) && allOfKind;
     return allOfKind && !list->empty() ? list : nullptr;
+}
+
+void FileChecker::onlyKnownKeys(const json& object, const Path& path, const std::vector<std::string>& known) const {
+    if (!object.is_object()) return;
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        const auto nearest = nearestName(key, known);
+        report(path / key, nearest ? fmt::format("unknown key \"{}\", did you mean {}?", key, *nearest)
+                                   : fmt::format("unknown key \"{}\"; known keys: {}", key, fmt::join(known, ", ")));
+    }
 }
 
 }  // namespace content_check

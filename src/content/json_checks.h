@@ -2,6 +2,7 @@
 // fault, and a per-file reporter that checks members and their JSON kinds.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct Problem {
 
 // "file: path: message", one line.
 std::string describe(const Problem& problem);
+
+// The name of `names` nearest to `word` (letter case aside) when it is near enough to be a
+// slip of the keyboard, so a fault can say "did you mean population?".
+std::optional<std::string> nearestName(const std::string& word, const std::vector<std::string>& names);
+// ", did you mean NAME?" for the nearest name, or nothing.
+std::string suggestion(const std::string& word, const std::vector<std::string>& names);
 
 enum class Kind { OBJECT, ARRAY, STRING, BOOLEAN, INTEGER, UNSIGNED, NUMBER };
 
@@ -43,6 +50,9 @@ public:
     void expectChanceSum(double sum, const Path& path) const;
     // An array of at least one element, every element of `kind`; yields the array or nullptr.
     const json* requireList(const json& parent, const Path& path, const std::string& key, Kind kind) const;
+    // Reports each member of `object` not named in `known`: a misspelt key would otherwise be a
+    // setting silently ignored.
+    void onlyKnownKeys(const json& object, const Path& path, const std::vector<std::string>& known) const;
 
     [[nodiscard]] const std::string& file() const { return file_; }
 

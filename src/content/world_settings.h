@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,14 +48,42 @@ constexpr std::uint64_t bytesPerTile = 500;
 constexpr int minimumWorldWidth = 23;
 constexpr int minimumWorldHeight = 30;
 
+// The keys each section may hold, so a misspelt one is reported rather than ignored.
+extern const std::vector<std::string> worldDataKeys;
+extern const std::vector<std::string> caveKeys;
+extern const std::vector<std::string> populationKeys;
+
+// One bad setting: the JSON pointer of its key in "config.json" and what is wrong with it.
+struct SettingFault {
+    std::string pointer;
+    std::string fault;
+};
+
+// Thrown for the first bad setting; what() reads "config.json: POINTER: FAULT".
+class SettingError : public std::runtime_error {
+public:
+    explicit SettingError(SettingFault fault);
+    [[nodiscard]] const SettingFault& fault() const { return fault_; }
+
+private:
+    SettingFault fault_;
+};
+
 // MemAvailable from /proc/meminfo; nothing when it cannot be read.
 std::optional<std::uint64_t> availableMemoryBytes();
 
-// Reads the settings and checks each value; throws naming config.json and the key.
+// Reads the settings and checks each value; throws SettingError.
 WorldSettings readWorldSettings(const nlohmann::json& config);
 
-// Reads and checks the settings of a "config.json" document; the world must also hold the starting
-// spots and the creatures, and `availableBytes` bounds its tiles. Throws naming config.json and the key.
+// Every fault of the settings, in the order of the keys: each value, then whether the world holds the
+// starting spots and the creatures, fits `availableBytes`, and lets the cave generator keep a cave.
+std::vector<SettingFault> worldSettingFaults(const nlohmann::json& config, std::optional<std::uint64_t> availableBytes);
+
+// The settings once worldSettingFaults finds none; throws SettingError for the first fault.
 WorldSettings worldSettings(const nlohmann::json& config, std::optional<std::uint64_t> availableBytes);
+
+// The largest cave the generator keeps, as worldgen::caveGrid sets it: `maxCavePercent` of the
+// world's cells, at least one.
+long long largestCaveCells(const CaveSettings& cave, int width, int height);
 
 }  // namespace init

@@ -86,6 +86,8 @@ protected:
         assets.write("raws/en/combat_attack_wounds_map.json", wounds);
         assets.write("raws/en/combat_action_to_state_map.json", states);
         assets.write("raws/en/combat_available_actions_per_state.json", {{"COMBAT_READY", {"STRIKE_PUNCH_JAB"}}});
+        assets.writeText("fonts/gui.ttf", "");
+        edit("config.json", [this](json& j) { j["fonts"]["en"] = (assets.root() / "fonts/gui.ttf").string(); });
     }
 
     json read(const std::string& relative) const {
@@ -132,19 +134,19 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
         {"world of no width", "config.json", [](json& j) { j["world_data"]["width"] = 0; },
          {"config.json: /world_data/width: 0 is below 1"}},
         {"world too narrow for the starting spots", "config.json", [](json& j) { j["world_data"]["width"] = 10; },
-         {"config.json: (whole file): \"world_data\"/\"width\": 10 is below 23, the starting creatures' columns"}},
+         {"config.json: /world_data/width: 10 is below 23, the starting creatures' columns"}},
         {"unknown world generator", "config.json", [](json& j) { j["world_data"]["generator"] = "maze"; },
-         {"config.json: (whole file): \"world_data\"/\"generator\": \"maze\" is neither \"cavern_floor\" nor "
-          "\"caves\""}},
+         {"config.json: /world_data/generator: \"maze\" is neither \"cavern_floor\" nor \"caves\""}},
         {"negative creature count", "config.json", [](json& j) { j["population"] = {{"bears", -1}}; },
-         {"config.json: (whole file): \"population\"/\"bears\": -1 is below 0"}},
+         {"config.json: /population/bears: -1 is below 0"}},
         {"unknown wound type", "raws/en/combat_attack_wounds_map.json",
          [](json& j) { j["STRIKE_PUNCH_JAB"]["woundTypes"][1]["type"] = "OPEN_WOUND_SCRATCH"; },
          {"raws/en/combat_attack_wounds_map.json: /STRIKE_PUNCH_JAB/woundTypes/1/type: "
           "\"OPEN_WOUND_SCRATCH\" is not an enumerator of WoundType"}},
         {"unknown action", "raws/en/combat_action_to_state_map.json",
          [](json& j) { j["STRIKE_PUNCH_SLAP"] = json::object(); },
-         {"raws/en/combat_action_to_state_map.json: /STRIKE_PUNCH_SLAP: \"STRIKE_PUNCH_SLAP\" is not an enumerator of ActionEvent"}},
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_PUNCH_SLAP: \"STRIKE_PUNCH_SLAP\" is not an enumerator of ActionEvent, "
+          "did you mean STRIKE_PUNCH_JAB?"}},
         {"unknown state", "raws/en/combat_action_to_state_map.json",
          [](json& j) { j["STRIKE_KICK"]["DIZZY"] = {{"chance", 0.0}}; },
          {"raws/en/combat_action_to_state_map.json: /STRIKE_KICK/DIZZY: \"DIZZY\" is not an enumerator of CombatantState"}},
@@ -188,8 +190,7 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
         {"animation without frames", "graphics/animations.json", [](json& j) { j["wave"] = {{"frames", json::array()}}; },
          {"graphics/animations.json: /wave/frames: an animation needs at least one frame"}},
         {"colour the code asks for", "raws/en/colors.json", [](json& j) { j.erase(j.size() - 1); },
-         {"raws/en/colors.json: (whole file): missing colour \"STEAM_LORDS_PALETTE_3b2137_BURGUNDY\": the game's "
-          "code asks for it"}},
+         {"raws/en/colors.json: (whole file): missing colour \"CUSTOM_PALETTE_A_4\": the game's code asks for it"}},
         {"calendar with a gap", "raws/en/time.json",
          [](json& j) { j["calendar"]["3"] = j["calendar"]["2"]; j["calendar"].erase("2"); },
          {"raws/en/time.json: /calendar: month \"2\" missing; months are numbered 1 to 2"}},
@@ -197,6 +198,62 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
          {"raws/en/name_gen.json: /end_syllables_last: empty list"}},
         {"synonym that is not a word", "raws/en/eng_synonyms.json", [](json& j) { j["hit"][1] = 3; },
          {"raws/en/eng_synonyms.json: /hit/1: expected a string, found number 3"}},
+        {"misspelt key", "config.json", [](json& j) { j["populaton"] = {{"fighters", 3}}; },
+         {"config.json: /populaton: unknown key \"populaton\", did you mean population?"}},
+        {"unknown key like no known one", "config.json", [](json& j) { j["render_data"]["screen"]["depth"] = 24; },
+         {"config.json: /render_data/screen/depth: unknown key \"depth\"; known keys: width, height"}},
+        {"misspelt cave setting", "config.json", [](json& j) { j["world_data"]["cave"] = {{"florr_percent", 40}}; },
+         {"config.json: /world_data/cave/florr_percent: unknown key \"florr_percent\", did you mean floor_percent?"}},
+        {"misspelt tile key", "raws/en/environment.json", [](json& j) { j[0]["impasable"] = true; },
+         {"raws/en/environment.json: /0/impasable: unknown key \"impasable\", did you mean impassable?"}},
+        {"misspelt chance key", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_KICK"]["STUNNED"]["chanse"] = 0.1; },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_KICK/STUNNED/chanse: unknown key \"chanse\", did you "
+          "mean chance?"}},
+        {"state name with a slip", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_KICK"]["STUNED"] = {{"chance", 0.0}}; },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_KICK/STUNED: \"STUNED\" is not an enumerator of "
+          "CombatantState, did you mean STUNNED?"}},
+        {"chance that is no number", "raws/en/combat_action_to_state_map.json",
+         [](json& j) { j["STRIKE_KICK"]["STUNNED"]["chance"] = "x"; },
+         {"raws/en/combat_action_to_state_map.json: /STRIKE_KICK/STUNNED/chance: expected a number, found string "
+          "\"x\""}},
+        {"colour with a slip", "raws/en/environment.json", [](json& j) { j[0]["fg_color"] = "WHTIE"; },
+         {"raws/en/environment.json: /0/fg_color: colour \"WHTIE\" is not in the colour table, did you mean WHITE?"}},
+        {"seed outside its type", "config.json", [](json& j) { j["seed"] = -1; },
+         {"config.json: /seed: expected a non-negative integer, found number -1"}},
+        {"font size of 0", "config.json", [](json& j) { j["fonts"]["default_size"] = 0; },
+         {"config.json: /fonts/default_size: font size must be above 0"}},
+        {"font file missing", "config.json", [](json& j) { j["fonts"]["en"] = "/no/such/font.ttf"; },
+         {"config.json: /fonts/en: font file \"/no/such/font.ttf\" does not exist"}},
+        {"AI tick of 0 seconds", "config.json", [](json& j) { j["global_tick_settings"]["ai_tick_rate_seconds"] = 0; },
+         {"config.json: /global_tick_settings/ai_tick_rate_seconds: a tick must last more than 0 seconds"}},
+        {"window of no width", "config.json", [](json& j) { j["render_data"]["screen"]["width"] = 0; },
+         {"config.json: /render_data/screen/width: 0 is below 1"}},
+        {"window wider than an int", "config.json", [](json& j) { j["render_data"]["screen"]["width"] = 4294967296; },
+         {"config.json: /render_data/screen/width: 4294967296 is above 2147483647"}},
+        {"cave too small for any cave", "config.json",
+         [](json& j) { j["world_data"] = {{"width", 30}, {"height", 40}, {"generator", "caves"}, {"cave", {{"min_cave_size", 720}}}}; },
+         {"config.json: /world_data/cave/min_cave_size: 720 leaves no cave: a kept cave is larger than "
+          "min_cave_size and at most max_cave_percent 60% of the 30 x 40 world (720 cells)",
+          "raws/en/environment.json: (whole file): missing tile definition \"CAVERN_WALL\": the cave generator places it",
+          "raws/en/environment.json: (whole file): missing tile definition \"CAVE_FUNGUS\": the cave generator places it",
+          "raws/en/environment.json: (whole file): missing tile definition \"LOOSE_RUBBLE\": the cave generator places "
+          "it"}},
+        {"day of no ticks", "raws/en/time.json", [](json& j) { j["day_in_ticks"] = 0; },
+         {"raws/en/time.json: /day_in_ticks: 0 is below 1"}},
+        {"character mapped to no atlas cell", "graphics/cp437_mappings.json", [](json& j) { j[0]["sprite_number"] = 99; },
+         {"graphics/cp437_mappings.json: /0/sprite_number: atlas cell 99 does not exist"}},
+        {"cell number that wraps round an int", "raws/en/environment.json",
+         [](json& j) { j[0]["sprite_number"] = 4294967298; },
+         {"raws/en/environment.json: /0/sprite_number: atlas cell 4294967298 does not exist"}},
+        {"negative cell number", "graphics/animations.json",
+         [](json& j) { j["combatant_default"]["frames"][0]["sprite_number"] = -1; },
+         {"graphics/animations.json: /combatant_default/frames/0/sprite_number: atlas cell -1 does not exist"}},
+        {"frame of no duration", "graphics/animations.json",
+         [](json& j) { j["combatant_flying"]["frames"][0]["duration_seconds"] = 0; },
+         {"graphics/animations.json: /combatant_flying/frames/0/duration_seconds: a frame must last more than 0 "
+          "seconds"}},
     };
     for (const auto& breakage : cases) {
         SCOPED_TRACE(breakage.what);
@@ -204,6 +261,19 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
         edit(breakage.file, breakage.change);
         EXPECT_THAT(problems(), testing::UnorderedElementsAreArray(breakage.expected));
         assets.write(breakage.file, original);
+    }
+}
+
+TEST(NearestName, SuggestsOnlyANameWithinAFewSlips) {
+    const std::vector<std::string> names = {"fighters", "bystanders", "bears", "population", "seed"};
+    struct Case {
+        const char* word;
+        std::optional<std::string> nearest;
+    };
+    for (const auto& c : {Case{"populaton", "population"}, Case{"POPULATION", "population"}, Case{"baers", "bears"},
+                          Case{"sede", "seed"}, Case{"figthers", "fighters"}, Case{"zzz", std::nullopt},
+                          Case{"AAA_BOGUS", std::nullopt}, Case{"by", std::nullopt}}) {
+        EXPECT_EQ(content_check::nearestName(c.word, names), c.nearest) << c.word;
     }
 }
 
@@ -280,7 +350,7 @@ TEST(ContentCheckNames, CoverEveryNameTheSourcesAskFor) {
     for (const auto& name : namesInSources(std::regex{R"re(getColor(?:ImVec)?\("([^"]+)"\))re"})) {
         EXPECT_TRUE(colors.contains(name)) << name;
     }
-    for (const auto& name : namesInSources(std::regex{R"re("(STEAM_LORDS_PALETTE_\w+)")re"})) {
+    for (const auto& name : namesInSources(std::regex{R"re("((?:STEAM_LORDS|CUSTOM)_PALETTE_\w+)")re"})) {
         EXPECT_TRUE(colors.contains(name)) << name;
     }
     for (const auto& name : namesInSources(std::regex{R"re(emplaceTile\("([^"]+)")re"})) {

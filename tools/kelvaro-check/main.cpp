@@ -1,11 +1,13 @@
-// kelvaro-check: lists every problem of a content tree, one line each.
+// kelvaro-check: lists every problem of a content tree, one line each, with the same check the
+// game runs before its window opens.
 // Exit status: 0 clean, 1 problems found, 2 could not run.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 
-#include "content/content_check.h"
+#include "app/start_check.h"
+#include "content/json_checks.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr int problemsFound = 1;
 constexpr int couldNotRun = 2;
 
 int usage() {
-    std::fprintf(stderr, "usage: kelvaro-check [--assets DIR]\n");
+    std::fprintf(stderr, "usage: kelvaro-check [[--assets] DIR]\n");
     return couldNotRun;
 }
 
@@ -22,20 +24,25 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string assets = "assets";
+    bool named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (named) return usage();
         if (argument == "--assets" && i + 1 < argc) {
             assets = argv[++i];
-        } else {
+        } else if (argument.starts_with("-")) {
             return usage();
+        } else {
+            assets = argument;  // the folder alone, as a user types it
         }
+        named = true;
     }
     if (!std::filesystem::is_directory(assets)) {
         std::fprintf(stderr, "kelvaro-check: %s is not a directory\n", assets.c_str());
         return couldNotRun;
     }
     try {
-        const auto problems = content_check::checkContent(assets);
+        const auto problems = init::checkBeforeStart(assets);
         for (const auto& problem : problems) std::printf("%s\n", content_check::describe(problem).c_str());
         if (problems.empty()) {
             std::fprintf(stderr, "kelvaro-check: %s: no problems\n", assets.c_str());
