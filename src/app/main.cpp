@@ -27,8 +27,10 @@ int readCommandLine(const std::vector<std::string>& arguments) {
         return 2;
     }
     try {
-        sim::activeReplay() =
-            std::make_unique<sim::ReplaySession>(sim::readReplay(arguments[1]), sim::contentHash(init::assetsDirectory()));
+        sim::Replay replay = sim::readReplay(arguments[1]);
+        sim::activateOverrides(replay, init::assetsDirectory(), arguments[1]);
+        const std::string hash = sim::contentHash(init::assetsDirectory());
+        sim::activeReplay() = std::make_unique<sim::ReplaySession>(std::move(replay), hash);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Kelvaro cannot play the replay: %s\n", e.what());
         return EXIT_FAILURE;

@@ -14,7 +14,21 @@
 
 namespace arena {
 
+namespace {
+
+// The overrides under the report's first line; without any, the report is as it always was.
+std::string withOverrides(std::string report, const std::vector<overrides::Override>& list) {
+    if (list.empty()) return report;
+    std::string lines = "Content overrides\n";
+    for (const auto& o : list) lines += "  --set " + o.text() + "\n";
+    report.insert(report.find('\n') + 1, lines);
+    return report;
+}
+
+}  // namespace
+
 RunResult runFights(const Options& options, const ProgressFunction& progress) {
+    const overrides::Scope scope(options.overrides);
     // The game logs every exchange at debug level; a batch of fights wants none of it.
     spdlog::set_level(spdlog::level::off);
     std::optional<WorldSize> requested;
@@ -53,11 +67,18 @@ int runArenaTool(const std::vector<std::string>& arguments, std::ostream& out, s
         out << usageText();
         return 0;
     }
+    {
+        const overrides::Scope scope(options.overrides);
+        if (const auto faults = overrides::problems(options.assetsDirectory); !faults.empty()) {
+            for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
+            return exitUsage;
+        }
+    }
     try {
         ProgressBar bar(options.fights, stderr, progressWanted(options.quiet));
         const RunResult run = runFights(options, [&bar](int done) { bar.update(done); });
         bar.finish();
-        out << formatReport(run.description, summarize(run.records, frameSeconds));
+        out << withOverrides(formatReport(run.description, summarize(run.records, frameSeconds)), options.overrides);
         if (!options.csvPath.empty()) writeCsvFile(options.csvPath, run.records, frameSeconds);
         if (!options.histogramPath.empty()) writeHistogramPng(options.histogramPath, run.records, frameSeconds);
     } catch (const std::exception& error) {

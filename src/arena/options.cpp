@@ -75,6 +75,14 @@ const std::map<std::string, ValueHandler>& valueOptions() {
              if (o.timeLimitSeconds <= 0) throw UsageError("--time-limit must be more than 0 seconds, got " + v);
          }},
         {"--workers", [](Options& o, const std::string& v) { o.workers = parsePositive("--workers", v); }},
+        {"--set",
+         [](Options& o, const std::string& v) {
+             try {
+                 o.overrides.push_back(overrides::parse(v));
+             } catch (const std::invalid_argument& e) {
+                 throw UsageError(e.what());
+             }
+         }},
         {"--save-fights",
          [](Options& o, const std::string& v) { o.savedFightsDirectory = nonEmpty("--save-fights", v); }},
     };
@@ -145,6 +153,9 @@ std::string usageText() {
            "  --workers N          worker processes, at most one per core (default: one per core)\n"
            "  --save-fight N FILE  write fight N (from 0) as a replay file for `kelvaro --replay` (repeatable)\n"
            "  --save-fights DIR    write every fight as DIR/fight-N.json\n"
+           "  --set FILE:POINTER=VALUE\n"
+           "                       change one value of a content file for this run (FILE under the content\n"
+           "                       directory, POINTER a JSON Pointer, VALUE JSON); repeatable\n"
            "  --quiet              no progress bar\n"
            "  --help               this text\n";
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "content/overrides.h"
+
 namespace arena {
 
 struct Options {
@@ -25,6 +27,7 @@ struct Options {
     int workers = 0;  // 0: one per core
     std::map<int, std::string> savedFights;  // fight index to replay file
     std::string savedFightsDirectory;        // a replay file for every fight when not empty
+    std::vector<overrides::Override> overrides;  // --set, in the order given
     bool quiet = false;
     bool help = false;
 };

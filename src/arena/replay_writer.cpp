@@ -23,6 +23,7 @@ sim::Replay replayTemplate(const Options& options, WorldSize world) {
     replay.timeLimitSeconds = options.timeLimitSeconds;
     replay.assetsDirectory = options.assetsDirectory;
     replay.contentHash = sim::contentHash(options.assetsDirectory);
+    for (const auto& o : options.overrides) replay.overrides.push_back(o.text());
     return replay;
 }
 

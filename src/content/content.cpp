@@ -9,6 +9,7 @@
 #include "content/colors.h"
 #include "content/json_numbers.h"
 #include "content/loaders.h"
+#include "content/overrides.h"
 #include "content/world_settings.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
@@ -142,11 +143,14 @@ std::string rawsDirectory() { return assetsRoot() + "/raws/" + configJSON.at("ga
 json readJSONFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot open content file " + path);
+    json document;
     try {
-        return json::parse(in, nullptr, true, false);
+        document = json::parse(in, nullptr, true, false);
     } catch (const json::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
+    overrides::apply(overrides::relativeTo(assetsRoot(), path), document);
+    return document;
 }
 
 json parseJSONText(std::string_view text, const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "content/content.h"
 #include "content/content_check_files.h"
+#include "content/overrides.h"
 
 namespace content_check {
 
@@ -86,6 +87,17 @@ std::optional<json> readDocument(const FileChecker& file) {
     } catch (const json::parse_error& e) {
         file.report(Path{}, parseErrorText(e));
         return std::nullopt;
+    }
+}
+
+// Content overrides (--set) change a document as the loader would see it.
+void applyOverrides(const std::string& root, const FileChecker& file, std::optional<json>& document) {
+    if (!document) return;
+    try {
+        overrides::apply(overrides::relativeTo(root, file.file()), *document);
+    } catch (const std::exception& e) {
+        file.report(Path{}, e.what());
+        document.reset();
     }
 }
 
@@ -172,7 +184,8 @@ bool generatesCaves(const json& config) {
 std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial) {
     std::vector<Problem> problems;
     const FileChecker config{assetsDirectory + "/config.json", problems};
-    const auto configDocument = readDocument(config);
+    auto configDocument = readDocument(config);
+    applyOverrides(assetsDirectory, config, configDocument);
     const auto language = configDocument ? checkConfig(config, *configDocument) : std::nullopt;
     if (configDocument && configDocument->is_object() && trial) trial(config, *configDocument);
     if (!language) {
@@ -184,6 +197,7 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     for (const auto& content : init::contentFiles(assetsDirectory, *language)) {
         files.push_back({FileChecker{content.path, problems}, std::nullopt});
         files.back().document = readDocument(files.back().checker);
+        applyOverrides(assetsDirectory, files.back().checker, files.back().document);
     }
     const ContentIndex index = buildIndex(files);
     for (const auto& file : files) {

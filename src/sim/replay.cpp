@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "content/overrides.h"
 #include "core/components.h"
 #include "services/events.h"
 #include "services/random.h"
@@ -80,6 +81,24 @@ private:
     const json& document_;
 };
 
+// The optional list of content overrides; each must parse as the arena's --set does.
+std::vector<std::string> readOverrides(const Reader& read, const json& document) {
+    std::vector<std::string> texts;
+    if (!document.contains("overrides")) return texts;
+    const json& list = document.at("overrides");
+    if (!list.is_array()) read.fail("overrides", "must be an array");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name = fmt::format("overrides/{}", i);
+        if (!list[i].is_string()) read.fail(name, "must be a string");
+        try {
+            texts.push_back(overrides::parse(list[i].get<std::string>()).text());
+        } catch (const std::invalid_argument& e) {
+            read.fail(name, e.what());
+        }
+    }
+    return texts;
+}
+
 constexpr double maxWorldSide = 4096;
 constexpr double maxSkill = 1000;
 constexpr double maxTimeLimit = 24 * 3600;
@@ -111,6 +130,7 @@ Replay readReplay(const std::string& path) {
     replay.timeLimitSeconds = read.number<double>("time_limit", 1.0 / stepsPerSecond, maxTimeLimit);
     replay.assetsDirectory = read.text(document, "assets", "assets");
     replay.contentHash = read.text(document, "content_hash", "content_hash");
+    replay.overrides = readOverrides(read, document);
     const json& lines = read.at(document, "narration", "narration");
     if (!lines.is_array()) read.fail("narration", "must be an array");
     const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
@@ -130,7 +150,7 @@ std::string replayAsJson(const Replay& replay) {
     for (const auto& line : replay.lines) {
         lines.push_back(json{{"step", line.step}, {"time", stepTime(line.step)}, {"text", line.text}});
     }
-    const json document{{"version", replay.version},
+    json document{{"version", replay.version},
                         {"seed", replay.runSeed},
                         {"fight", replay.fightIndex},
                         {"world_width", replay.worldWidth},
@@ -141,6 +161,7 @@ std::string replayAsJson(const Replay& replay) {
                         {"assets", replay.assetsDirectory},
                         {"content_hash", replay.contentHash},
                         {"narration", lines}};
+    if (!replay.overrides.empty()) document["overrides"] = replay.overrides;
     return document.dump(1) + "\n";
 }
 
@@ -148,6 +169,15 @@ void writeReplay(const std::string& path, const Replay& replay) {
     std::ofstream out(path, std::ios::binary);
     out << replayAsJson(replay);
     if (!out) throw std::runtime_error(path + ": cannot be written");
+}
+
+void activateOverrides(const Replay& replay, const std::string& assetsDirectory, const std::string& path) {
+    std::vector<overrides::Override> list;
+    for (const auto& text : replay.overrides) list.push_back(overrides::parse(text));
+    overrides::setActive(std::move(list));
+    if (const auto faults = overrides::problems(assetsDirectory); !faults.empty()) {
+        throw std::runtime_error(fmt::format("{}: \"overrides\": {}", path, faults.front()));
+    }
 }
 
 std::string contentHash(const std::string& assetsDirectory) {
@@ -162,6 +192,7 @@ std::string contentHash(const std::string& assetsDirectory) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     fnv1a(hash, config);
     for (const auto& file : init::contentFiles(assetsDirectory, language)) fnv1a(hash, readBytes(file.path));
+    for (const auto& o : overrides::active()) fnv1a(hash, "\n--set " + o.text());
     return fmt::format("{:016x}", hash);
 }
 

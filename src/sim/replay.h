@@ -31,6 +31,8 @@ struct Replay {
     double timeLimitSeconds = 600;
     std::string assetsDirectory;
     std::string contentHash;  // contentHash() of the assets the fight ran on
+    // Content overrides of the run, "FILE:POINTER=VALUE" each; written only when there are some.
+    std::vector<std::string> overrides;
     std::vector<ReplayLine> lines;
 };
 
@@ -39,8 +41,14 @@ Replay readReplay(const std::string& path);
 void writeReplay(const std::string& path, const Replay& replay);
 std::string replayAsJson(const Replay& replay);
 
-// FNV-1a 64 over the bytes of config.json and then every content file in load order,
-// as 16 hex digits; reads the configuration itself to find the language.
+// Makes the replay's content overrides the active ones, to be set before the content is loaded
+// and hashed; one that does not fit the content under `assetsDirectory` throws naming `path`
+// and the key.
+void activateOverrides(const Replay& replay, const std::string& assetsDirectory, const std::string& path);
+
+// FNV-1a 64 over the bytes of config.json and then every content file in load order, then
+// over the active content overrides (none: the hash of the files alone), as 16 hex digits;
+// reads the configuration itself to find the language.
 std::string contentHash(const std::string& assetsDirectory);
 
 // A narration line as the saved log writes it: colour tags gone, line breaks as spaces.

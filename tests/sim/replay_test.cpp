@@ -65,6 +65,16 @@ TEST_F(ReplayFile, WrittenAndReadBackUnchanged) {
     EXPECT_EQ(read.lines, expected.lines);
 }
 
+// Files of runs without overrides stay as they were; a run's overrides come back as written.
+TEST_F(ReplayFile, OverridesAreWrittenOnlyWhenThereAreSome) {
+    EXPECT_FALSE(json::parse(sim::replayAsJson(sampleReplay())).contains("overrides"));
+    auto replay = sampleReplay();
+    replay.overrides = {"raws/en/colors.json:/0/name=\"A\"", "config.json:/seed=3"};
+    const auto path = (folder_ / "fight.json").string();
+    sim::writeReplay(path, replay);
+    EXPECT_EQ(sim::readReplay(path).overrides, replay.overrides);
+}
+
 TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
     const json good = json::parse(sim::replayAsJson(sampleReplay()));
     struct Case {
@@ -102,6 +112,9 @@ TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
         {"narration not a list", with("narration", "x"), "\"narration\""},
         {"line back in time", backwards.dump(), "\"narration/1/step\""},
         {"line without text", textless.dump(), "\"narration/2/text\""},
+        {"overrides not a list", with("overrides", "x"), "\"overrides\""},
+        {"override not a string", with("overrides", json::array({1})), "\"overrides/0\""},
+        {"override without a value", with("overrides", json::array({"a.json:/x"})), "\"overrides/0\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

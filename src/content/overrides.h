@@ -1,0 +1,60 @@
+// Content overrides: "--set FILE:POINTER=VALUE" changes one value of a content file for this
+// process, in memory, as the file is read, so the loaders, the content checker and the content
+// hash all see the overridden content, exactly as if the file on disk said it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace overrides {
+
+using json = nlohmann::json;
+
+struct Override {
+    std::string file;     // relative to the assets folder, normalised
+    std::string pointer;  // a JSON Pointer into the file's document
+    json value;
+
+    // "FILE:POINTER=VALUE", the value as compact JSON: how reports and replay files write it.
+    [[nodiscard]] std::string text() const;
+    // "--set FILE:POINTER=VALUE", how errors name it.
+    [[nodiscard]] std::string option() const;
+};
+
+// Parses "FILE:POINTER=VALUE"; throws std::invalid_argument saying what is wrong with it.
+Override parse(const std::string& text);
+
+// The set applied whenever a content file is read, empty unless a tool sets one.
+const std::vector<Override>& active();
+void setActive(std::vector<Override> overrides);
+
+// Makes a set active for its lifetime, then puts the one before back.
+class Scope {
+public:
+    explicit Scope(std::vector<Override> overrides);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    std::vector<Override> previous_;
+};
+
+// The path of `path` relative to the assets folder `root`, as overrides name files.
+std::string relativeTo(const std::string& root, const std::string& path);
+
+// Applies the active overrides of `file` (relative to the assets folder) to its document, in
+// order. Throws std::runtime_error naming the option, the file and the pointer when the pointer
+// names nothing or the value is not of the kind of the one it replaces.
+void apply(const std::string& file, json& document);
+
+// Everything wrong with the active set on the content under `assetsDirectory`, one message each,
+// naming the option, the file and the pointer: a file that is not content, a pointer that names
+// nothing, a value of another kind, or content the checker refuses with the overrides but not
+// without them. Empty when the set is, or when the configuration cannot be read (loading the
+// content then says what is wrong).
+std::vector<std::string> problems(const std::string& assetsDirectory);
+
+}  // namespace overrides

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "arena/html_page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small page whose charts have known numbers of marks.
+arena::ComparisonPage knownPage() {
+    arena::ComparisonPage page;
+    page.notes = {"2 fights a side, seed 1", "candidate: --set raws/en/x.json:/A/0/chance=0.5"};
+    page.measures = {{"BLEEDING entered per fight", 0.3, 0.55, 0.25, 0.1, 0.4, 0.001, true},
+                     {"fight duration (s)", 77.3, 64.7, -12.6, -15.0, -10.2, 0.0001, true},
+                     {"draws (share)", 0, 0, 0, -0.01, 0.01, 1, false}};
+    for (const char* side : {"baseline", "candidate"}) {
+        page.shares.push_back({"side A wins", side, 0.43, 0.38, 0.48});
+        page.shares.push_back({"side B wins", side, 0.57, 0.52, 0.62});
+        page.shares.push_back({"draws", side, 0, 0, 0.01});
+    }
+    page.baselineDurations = {60, 70, 75, 80, 90, 101};
+    page.candidateDurations = {50, 58, 64, 66, 72, 80};
+    page.sweepParameter = "raws/en/x.json:/A/0/chance";
+    page.sweepMeasure = "change of the mean fight duration (s)";
+    page.sweep = {{0.1, 0, -1, 1}, {0.2, -4, -6, -2}, {0.3, -9, -11, -7}, {0.4, -13, -15, -11}};
+    return page;
+}
+
+class PageFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        folder_ = fs::temp_directory_path() / ("kelvaro-page-" + std::to_string(device()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(PageFolder, ThePageHoldsItsDataEscapedAndItsScriptsInline) {
+    arena::ComparisonPage page = knownPage();
+    page.measures[0].name = "<b>wins & \"losses\"";
+    page.notes.push_back("</script><script>alert(1)</script>");
+    const std::string html = arena::comparisonPageHtml(page, {"var vega = '</script>';", "var vegaLite;", "var embed;"});
+    EXPECT_NE(html.find("&lt;b&gt;wins &amp; &quot;losses&quot;"), std::string::npos);
+    EXPECT_EQ(html.find("<td><b>wins"), std::string::npos);
+    EXPECT_NE(html.find("var vega = '<\\/script>';"), std::string::npos) << "a script cannot end the element early";
+    EXPECT_EQ(html.find("alert(1)</script>"), std::string::npos);
+    EXPECT_NE(html.find("2 changed significantly"), std::string::npos);
+    EXPECT_NE(html.find("1 measures did not change"), std::string::npos);
+    EXPECT_EQ(arena::chartIds(page), (std::vector<std::string>{"outcomes", "durations", "changed", "sweep"}));
+
+    page.sweep.clear();
+    for (auto& m : page.measures) m.changed = false;
+    const std::string quiet = arena::comparisonPageHtml(page, {});
+    EXPECT_EQ(arena::chartIds(page), (std::vector<std::string>{"outcomes", "durations"}));
+    EXPECT_NE(quiet.find("No measure changed."), std::string::npos);
+    EXPECT_EQ(quiet.find("id=\"sweep\""), std::string::npos);
+
+    try {
+        arena::loadChartScripts((folder_ / "none").string());
+        ADD_FAILURE() << "loaded a library that is not there";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("scripts/setup"), std::string::npos) << e.what();
+    }
+}
+
+// The part of the dumped page that holds one chart.
+std::string chartPart(const std::string& dom, const std::string& id) {
+    const auto start = dom.find("<div id=\"" + id + "\"");
+    if (start == std::string::npos) return "";
+    const auto end = dom.find("</section>", start);
+    return dom.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Debian's chromium, headless in a new empty profile, loads the page from disk with no network
+// and prints the DOM once the page has settled; console messages go to its log.
+TEST_F(PageFolder, ABrowserDrawsEveryChartWithoutAConsoleMessage) {
+    ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup";
+    const fs::path page = folder_ / "page.html";
+    arena::writeComparisonPage(page.string(), knownPage(), arena::loadChartScripts());
+    const std::string command = fmt::format(
+        "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+        "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='{}' "
+        "--enable-logging=stderr --v=0 --virtual-time-budget=20000 --dump-dom 'file://{}' >'{}' 2>'{}'",
+        (folder_ / "profile").string(), fs::absolute(page).string(), (folder_ / "dom.html").string(),
+        (folder_ / "browser.log").string());
+    ASSERT_EQ(std::system(command.c_str()), 0) << read(folder_ / "browser.log");
+    const std::string dom = read(folder_ / "dom.html");
+    const std::string log = read(folder_ / "browser.log");
+
+    EXPECT_NE(dom.find("<body data-charts=\"drawn\""), std::string::npos) << dom.substr(0, 2000);
+    EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
+    const std::string outcomes = chartPart(dom, "outcomes");
+    EXPECT_EQ(count(outcomes, "aria-roledescription=\"bar\""), 6) << "three outcomes, two sides";
+    EXPECT_EQ(count(outcomes, "aria-roledescription=\"rule mark\""), 6) << "an interval on each bar";
+    EXPECT_GE(count(chartPart(dom, "durations"), "aria-roledescription=\"bar\""), 4) << "bins of both sides";
+    EXPECT_EQ(count(chartPart(dom, "changed"), "aria-roledescription=\"point\""), 2) << "the two changed measures";
+    const std::string sweep = chartPart(dom, "sweep");
+    EXPECT_EQ(count(sweep, "aria-roledescription=\"point\""), 4) << "one point a value";
+    EXPECT_EQ(count(sweep, "aria-roledescription=\"line mark\""), 1);
+    EXPECT_EQ(count(sweep, "aria-roledescription=\"errorband\""), 1);
+}
+
+}  // namespace
