@@ -93,6 +93,13 @@ void resumeFrom(const Options& options, const RecordsHeader& header, FightLedger
     outputs.writeRecordsTo(RecordsWriter::resume(path, read.completeBytes));
 }
 
+std::string resumeAdvice(const Options& options) {
+    if (options.recordsPath.empty()) return {};
+    return fmt::format("kelvaro-arena: {} holds every fight that came back: the same command with --resume {} "
+                       "runs the rest\n",
+                       options.recordsPath, options.recordsPath);
+}
+
 int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err) {
     const bool collecting = job == nullptr || job->rank() == 0;
     const FightRange range = shardRange(options.fights, options.shard);
@@ -132,17 +139,12 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
         return exitFailure;
     }
     try {
-        runDue(ledger, fight, Transport{job, options.workers},
+        runDue(ledger, fight, Transport{job, options.workers, resumeAdvice(options)},
                [&outputs](const FightRecord& record, const std::string& line) { outputs->take(record, line, true); });
         if (collecting) outputs->finish(out, describeReport(*header, range));
     } catch (const std::exception& error) {
         if (job != nullptr) job->fail();  // the other ranks may be waiting for rank 0
-        err << "kelvaro-arena: " << error.what();
-        if (!options.recordsPath.empty()) {
-            err << fmt::format("\nkelvaro-arena: {} holds the {} fights that came back: run again with --resume {}",
-                               options.recordsPath, ledger.receivedCount(), options.recordsPath);
-        }
-        err << "\n";
+        err << "kelvaro-arena: " << error.what() << "\n" << resumeAdvice(options);
         return exitFailure;
     }
     return 0;

@@ -10,7 +10,11 @@
 
 #include <csignal>
 #include <ctime>
+#include <algorithm>
+#include <cstring>
 #include <deque>
+
+#include <unistd.h>
 #endif
 
 namespace arena {
@@ -28,16 +32,38 @@ namespace {
 
 enum Tag : int { WANT = 1, BATCH, RECORD, FAILURE };
 
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
+// What rank 0 says when the job is stopped, kept ready in one of two buffers so that the
+// signal handler only writes it out: mpirun stops every rank with SIGTERM when one dies,
+// and rank 0 may then be in the middle of a fight or of a call to a dead rank.
+constexpr std::size_t noteCapacity = 65536;
+char stopNotes[2][noteCapacity];
+std::size_t stopNoteLengths[2];
+volatile std::sig_atomic_t currentStopNote = 0;
 
-// mpirun stops every rank with SIGTERM when one dies; rank 0 catches it to say what was lost.
+void setStopNote(const std::string& text) {
+    const int next = 1 - currentStopNote;
+    const std::size_t length = std::min(text.size(), noteCapacity);
+    std::memcpy(stopNotes[next], text.data(), length);
+    stopNoteLengths[next] = length;
+    currentStopNote = next;
+}
+
+void sayStopNoteAndExit(int) {
+    const int note = currentStopNote;
+    std::size_t written = 0;
+    while (written < stopNoteLengths[note]) {
+        const ssize_t n = write(STDERR_FILENO, stopNotes[note] + written, stopNoteLengths[note] - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    _exit(1);
+}
+
 class StopSignals {
 public:
     StopSignals() {
-        stopRequested = 0;
         struct sigaction action {};
-        action.sa_handler = requestStop;
+        action.sa_handler = sayStopNoteAndExit;
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, &previousTerm_);
         sigaction(SIGINT, &action, &previousInt_);
@@ -122,16 +148,17 @@ void runHandedOut(const FightFunction& fight) {
 
 class Collector {
 public:
-    Collector(int ranks, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink)
-        : ranks_{ranks}, busyRanks_{ranks - 1}, ledger_{ledger}, fight_{fight}, sink_{sink} {}
+    Collector(int ranks, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
+              const std::string& stopAdvice)
+        : ranks_{ranks}, busyRanks_{ranks - 1}, ledger_{ledger}, fight_{fight}, sink_{sink}, stopAdvice_{stopAdvice} {}
 
     void run() {
+        updateStopNote();
         const StopSignals signals;
-        while (busyRanks_ > 0 || !ledger_.complete()) {
-            if (stopRequested != 0) throwLost();
+        while (true) {
             serveWaitingMessages();
-            if (runOwnFight()) continue;
-            waitForMessage();
+            if (busyRanks_ == 0 && ledger_.complete()) return;
+            if (!runOwnFight()) waitForMessage();
         }
     }
 
@@ -153,6 +180,7 @@ private:
             const auto batch = ledger_.handOut(rank, ledger_.batchSize(ranks_));
             MPI_Send(batch.data(), static_cast<int>(batch.size()), MPI_INT, rank, BATCH, MPI_COMM_WORLD);
             if (batch.empty()) --busyRanks_;
+            updateStopNote();
         } else if (status.MPI_TAG == RECORD) {
             const std::string line = receiveText(status);
             take(parseRecord(line), line, rank);
@@ -168,6 +196,7 @@ private:
             throw std::runtime_error(fmt::format("rank {} sent an unexpected record: {}", rank, error.what()));
         }
         sink_(record, line);
+        updateStopNote();
     }
 
     // Rank 0 runs fights too, one at a time, reading its messages in between.
@@ -175,6 +204,7 @@ private:
         if (next_ == own_.size()) {
             own_ = ledger_.handOut(0, ledger_.batchSize(ranks_));
             next_ = 0;
+            updateStopNote();
         }
         if (next_ == own_.size()) return false;
         const FightRecord record = fight_(own_[next_++]);
@@ -182,11 +212,11 @@ private:
         return true;
     }
 
-    // A blocking receive could not notice the job being stopped, so it polls.
-    void waitForMessage() {
+    // Polls, since a blocking probe would spin on a core that the ranks of a full node share.
+    static void waitForMessage() {
         int waiting = 0;
         MPI_Status status;
-        while (stopRequested == 0) {
+        while (true) {
             MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
             if (waiting != 0) return;
             const timespec pause{0, 200000};
@@ -194,7 +224,8 @@ private:
         }
     }
 
-    [[noreturn]] void throwLost() const {
+    // The fights out on other ranks are those a stop would lose.
+    void updateStopNote() const {
         std::vector<int> lost;
         for (int rank = 1; rank < ranks_; ++rank) {
             const auto out = ledger_.outstanding(rank);
@@ -202,9 +233,9 @@ private:
         }
         std::sort(lost.begin(), lost.end());
         const std::string which = lost.empty() ? "no fight was" : "fights " + fightList(asRanges(lost)) + " were";
-        throw std::runtime_error(fmt::format("the MPI job was stopped (a rank died, or the job was cancelled): {} lost "
-                                             "on the way back; {} of {} fights came back",
-                                             which, ledger_.receivedCount(), ledger_.range().size()));
+        setStopNote(fmt::format("kelvaro-arena: the MPI job was stopped (a rank died, or the job was cancelled): {} "
+                                "out on other ranks and lost; {} of {} fights came back\n{}",
+                                which, ledger_.receivedCount(), ledger_.range().size(), stopAdvice_));
     }
 
     int ranks_;
@@ -212,6 +243,7 @@ private:
     FightLedger& ledger_;
     const FightFunction& fight_;
     const RecordSink& sink_;
+    const std::string& stopAdvice_;
     std::vector<int> own_;
     std::size_t next_ = 0;
 };
@@ -246,12 +278,13 @@ bool MpiJob::agree(bool ready) const {
     return all != 0;
 }
 
-void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink) {
+void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
+                const std::string& stopAdvice) {
     if (job.rank() != 0) {
         runHandedOut(fight);
         return;
     }
-    Collector(job.size(), ledger, fight, sink).run();
+    Collector(job.size(), ledger, fight, sink, stopAdvice).run();
 }
 
 #else
@@ -264,7 +297,7 @@ MpiJob::MpiJob() { throw std::runtime_error(mpiStatus()); }
 MpiJob::~MpiJob() = default;
 bool MpiJob::agree(bool ready) const { return ready; }
 
-void runOnRanks(const MpiJob&, FightLedger&, const FightFunction&, const RecordSink&) {
+void runOnRanks(const MpiJob&, FightLedger&, const FightFunction&, const RecordSink&, const std::string&) {
     throw std::runtime_error(mpiStatus());
 }
 

@@ -42,7 +42,9 @@ private:
 // On rank 0, runs every fight the ledger has not received, handing each record to the
 // sink as it comes; on the other ranks, runs the fights rank 0 hands out and returns when
 // told there are no more. When the job is stopped (a rank died, or it was cancelled),
-// rank 0 throws naming the fights that were out on other ranks and lost.
-void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink);
+// rank 0 says which fights were out on other ranks and lost, then `stopAdvice`, and exits
+// with status 1.
+void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
+                const std::string& stopAdvice);
 
 }  // namespace arena

@@ -89,7 +89,7 @@ FightFunction prepareFights(const Options& options, const RecordsHeader& header)
 
 void runDue(FightLedger& ledger, const FightFunction& fight, const Transport& transport, const RecordSink& sink) {
     if (transport.job != nullptr) {
-        runOnRanks(*transport.job, ledger, fight, sink);
+        runOnRanks(*transport.job, ledger, fight, sink, transport.stopAdvice);
     } else {
         runInWorkers(ledger, transport.workers > 0 ? transport.workers : coreCount(), fight, sink);
     }

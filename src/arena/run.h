@@ -28,6 +28,7 @@ FightFunction prepareFights(const Options& options, const RecordsHeader& header)
 struct Transport {
     const MpiJob* job = nullptr;
     int workers = 0;
+    std::string stopAdvice;  // what rank 0 adds when the job is stopped under it
 };
 
 // Runs every fight the ledger has not received. On the collecting process (the only one
