@@ -62,8 +62,9 @@ private:
 };
 
 void checkReplayPaths(const Options& options) {
-    for (const auto& [index, path] : options.savedFights) checkWritable("--save-fight", path);
+    // The folder first: a single saved fight may go into it.
     if (!options.savedFightsDirectory.empty()) checkWritableDirectory("--save-fights", options.savedFightsDirectory);
+    for (const auto& [index, path] : options.savedFights) checkWritable("--save-fight", path);
 }
 
 // Takes in the fights a records file already holds and opens it to add the rest.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -108,9 +109,8 @@ std::vector<HistogramBin> durationHistogram(const Tally& tally, double frameSeco
 }
 
 std::vector<std::string> tickLabels(double spanSeconds) {
-    std::vector<std::string> labels;
-    for (int decimals = 0; decimals <= 6; ++decimals) {
-        labels.clear();
+    const auto labelsWith = [spanSeconds](int decimals) {
+        std::vector<std::string> labels;
         for (int quarter = 0; quarter <= 4; ++quarter) {
             std::string label = fmt::format("{:.{}f}", spanSeconds * quarter / 4, decimals);
             if (decimals > 0) {
@@ -119,9 +119,24 @@ std::vector<std::string> tickLabels(double spanSeconds) {
             }
             labels.push_back(label + "s");
         }
-        if (std::set<std::string>(labels.begin(), labels.end()).size() == labels.size()) break;
+        return labels;
+    };
+    const auto exact = [spanSeconds](int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        for (int quarter = 0; quarter <= 4; ++quarter) {
+            const double value = spanSeconds * quarter / 4 * scale;
+            if (std::abs(value - std::round(value)) > 1e-6) return false;
+        }
+        return true;
+    };
+    // Quarters that are round at a few decimals are shown as they are (0.25s, not 0.2s).
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        if (exact(decimals)) return labelsWith(decimals);
     }
-    return labels;
+    for (int decimals = 0;; ++decimals) {
+        auto labels = labelsWith(decimals);
+        if (std::set<std::string>(labels.begin(), labels.end()).size() == labels.size() || decimals == 6) return labels;
+    }
 }
 
 RgbImage drawHistogram(const std::vector<HistogramBin>& bins, int width, int height) {

@@ -23,8 +23,9 @@ struct HistogramBin {
 // twice that duration and the bins one more if even, so the lone bar stands in the middle.
 std::vector<HistogramBin> durationHistogram(const Tally& tally, double frameSeconds, int binCount);
 
-// The labels of the ticks at 0, 1/4, 1/2, 3/4 and all of the span: the fewest decimals that
-// tell them apart, trailing zeros dropped, then "s".
+// The labels of the ticks at 0, 1/4, 1/2, 3/4 and all of the span, then "s": exact when up to
+// three decimals make them so, else with the fewest decimals that tell them apart; trailing
+// zeros dropped.
 std::vector<std::string> tickLabels(double spanSeconds);
 
 struct RgbImage {
