@@ -4,7 +4,7 @@
 # output file left behind; a huge run keeps its memory flat.
 # Usage: arena_edges.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
-arena=$1
+arena=$(realpath "$1")
 assets="$2/assets"
 source "$(dirname "$0")/arena_lib.sh"
 out="$scratch/files"
@@ -25,13 +25,15 @@ rows=(
   "1|--save-fight $gone/f.json: cannot be written|--fights 100000 --save-fight 3 $gone/f.json"
   "1|--save-fights /proc/kelvaro-arena: cannot be written|--fights 100000 --save-fights /proc/kelvaro-arena"
   "1|--histogram $gone/h.png: cannot be written|--fights 100000 --csv $out/ok.csv --histogram $gone/h.png"
-  "1|--shard 3/3: a run of 2 fights has no fights for it|--fights 2 --shard 3/3"
+  "1|--shard 1/3: a run of 2 fights has no fights for it|--fights 2 --shard 1/3"
   "1|$gone/a.records: cannot be read|merge $gone/a.records"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r status message arguments <<<"$row"
+  content=(--assets "$assets")
+  [[ $arguments == merge* ]] && content=()
   # shellcheck disable=SC2086
-  run "$status" --assets "$assets" --quiet $arguments
+  run "$status" $arguments "${content[@]}" --quiet
   grep -qF -- "$message" "$scratch/err" || fail "kelvaro-arena $arguments: no \"$message\" on stderr"
   [ ! -s "$scratch/out" ] || fail "kelvaro-arena $arguments printed a report"
   [ -z "$(ls -A "$out")" ] || fail "kelvaro-arena $arguments left $(ls "$out") behind"

@@ -4,7 +4,7 @@
 # --resume finishes it with the same report. Skipped (77) when the arena has no MPI.
 # Usage: arena_mpi.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
-arena=$1
+arena=$(realpath "$1")
 source "$(dirname "$0")/arena_lib.sh"
 cd "$scratch" || exit 1
 if "$arena" --help | grep -q "MPI is not built"; then
@@ -15,7 +15,7 @@ cp -r "$2/assets" assets
 # CI runs as root; Open MPI refuses that unless told. Its own allocations are not ours to check for leaks.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-common=(--fights 240 --seed 4 --world 30x32 --time-limit 60 --quiet)
+common=(--fights 240 --seed 4 --world 30x32 --time-limit 10 --quiet)
 
 run 0 "${common[@]}"
 cp out one.txt

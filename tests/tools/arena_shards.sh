@@ -4,16 +4,16 @@
 # and resumed leaves the merged report unchanged.
 # Usage: arena_shards.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
-arena=$1
+arena=$(realpath "$1")
 source "$(dirname "$0")/arena_lib.sh"
 cd "$scratch" || exit 1
 cp -r "$2/assets" assets
-common=(--fights 240 --seed 9 --world 30x32 --time-limit 60 --quiet)
+common=(--fights 240 --seed 9 --world 30x32 --time-limit 10 --quiet)
 
 run 0 "${common[@]}" --csv one.csv --histogram one.png
 cp out one.txt
 for k in 1 2 3; do run 0 "${common[@]}" --shard $k/3 --records s$k.records; done
-grep -q "^Kelvaro arena: 80 fights (shard 2/3 of 240: fights 80-159), seed 9" out || fail "no shard heading"
+grep -q "^Kelvaro arena: 80 fights (shard 3/3 of 240: fights 160-239), seed 9" out || fail "no shard heading"
 run 0 merge s3.records s1.records s2.records --csv merged.csv --histogram merged.png
 same out one.txt
 same merged.csv one.csv
@@ -27,7 +27,7 @@ grep -qF "again.records: shard 2/3 again, already in s2.records" err || fail "th
 { cat s3.records; sed -n 2p s3.records; } >twice.records
 run 1 merge s1.records s2.records twice.records
 grep -qE "twice.records: line 82: fight [0-9]+ came twice" err || fail "the fight given twice is not named"
-run 0 --fights 240 --seed 10 --world 30x32 --time-limit 60 --quiet --shard 2/3 --records other.records
+run 0 --fights 240 --seed 10 --world 30x32 --time-limit 10 --quiet --shard 2/3 --records other.records
 run 1 merge s1.records other.records s3.records
 grep -qF 'other.records: records of another run than s1.records: "seed": 9 and 10' err || fail "the mismatch is not named"
 [ ! -e merged-bad.csv ] || fail "a refused merge left a file"
