@@ -129,14 +129,14 @@ std::vector<std::string> tickLabels(double spanSeconds) {
         }
         return true;
     };
-    // Quarters that are round at a few decimals are shown as they are (0.25s, not 0.2s).
-    for (int decimals = 0; decimals <= 3; ++decimals) {
-        if (exact(decimals)) return labelsWith(decimals);
-    }
-    for (int decimals = 0;; ++decimals) {
-        auto labels = labelsWith(decimals);
-        if (std::set<std::string>(labels.begin(), labels.end()).size() == labels.size() || decimals == 6) return labels;
-    }
+    const auto distinct = [](const std::vector<std::string>& labels) {
+        return std::set<std::string>(labels.begin(), labels.end()).size() == labels.size();
+    };
+    int fewest = 0;
+    while (fewest < 6 && !distinct(labelsWith(fewest))) ++fewest;
+    // Where the ticks need decimals, one more may show them as they are: 0.25s, not 0.2s.
+    if (fewest > 0 && !exact(fewest) && exact(fewest + 1)) ++fewest;
+    return labelsWith(fewest);
 }
 
 RgbImage drawHistogram(const std::vector<HistogramBin>& bins, int width, int height) {

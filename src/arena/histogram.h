@@ -23,9 +23,9 @@ struct HistogramBin {
 // twice that duration and the bins one more if even, so the lone bar stands in the middle.
 std::vector<HistogramBin> durationHistogram(const Tally& tally, double frameSeconds, int binCount);
 
-// The labels of the ticks at 0, 1/4, 1/2, 3/4 and all of the span, then "s": exact when up to
-// three decimals make them so, else with the fewest decimals that tell them apart; trailing
-// zeros dropped.
+// The labels of the ticks at 0, 1/4, 1/2, 3/4 and all of the span, then "s": with the fewest
+// decimals that tell them apart, or one more when that shows them exactly; trailing zeros
+// dropped.
 std::vector<std::string> tickLabels(double spanSeconds);
 
 struct RgbImage {

@@ -92,6 +92,8 @@ TEST(ArenaHistogram, TickLabelsAreDistinctWithTheFewestDecimals) {
         {1.0, {"0s", "0.25s", "0.5s", "0.75s", "1s"}},
         {1.0 / 60, {"0s", "0.004s", "0.008s", "0.013s", "0.017s"}},
         {108.37, {"0s", "27s", "54s", "81s", "108s"}},
+        {118.5, {"0s", "30s", "59s", "89s", "118s"}},
+        {0.3, {"0s", "0.075s", "0.15s", "0.225s", "0.3s"}},
     };
     for (const auto& [span, labels] : cases) EXPECT_EQ(arena::tickLabels(span), labels) << span;
 }
