@@ -3,7 +3,9 @@
 // processes, the same seeded fights each time. The runs alternate, so each speed-up is the
 // median of ratios measured side by side in time: a shared machine's speed drifts by more
 // than the effect measured. Start-up (content, world, mpirun) is inside the time, as a user
-// sees it. Run from the source tree: bench_arena_mpi [fights, default 2000] [rounds, default 5]
+// sees it. Also the CPU time a fight costs each way (all processes together), which shows
+// what the ranks spend on messages even when other work on the machine takes the cores.
+// Run from the source tree: bench_arena_mpi [fights, default 2000] [rounds, default 5]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -26,7 +29,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double timed(std::vector<std::string> words) {
+struct Timing {
+    double wall = 0;
+    double cpu = 0;  // of every process the run started
+};
+
+Timing timed(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -40,12 +48,22 @@ double timed(std::vector<std::string> words) {
         std::exit(1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", words.front().c_str());
         std::exit(1);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // mpirun's ranks are its children, not ours: their time comes from the tree's total.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    static double before = 0;
+    const double total = seconds(children.ru_utime) + seconds(children.ru_stime);
+    const double cpu = total - before;
+    before = total;
+    return {wall, cpu};
 }
 
 }  // namespace
@@ -65,17 +83,21 @@ int main(int argc, char** argv) {
         {"workers_2", {}},
     };
     std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> cpuSeconds;
     for (int round = 0; round < rounds; ++round) {
         for (const auto& [name, launcher] : ways) {
             auto words = launcher;
             words.insert(words.end(), run.begin(), run.end());
             if (name.starts_with("workers")) words.insert(words.end(), {"--workers", name.substr(name.size() - 1)});
-            seconds[name].push_back(timed(words));
+            const Timing t = timed(words);
+            seconds[name].push_back(t.wall);
+            cpuSeconds[name].push_back(t.cpu);
         }
     }
-    std::printf("%-14s %12s %12s\n", "way", "median s", "fights/s");
+    std::printf("%-14s %12s %12s %16s\n", "way", "median s", "fights/s", "CPU ms a fight");
     for (const auto& [name, times] : seconds) {
-        std::printf("%-14s %12.2f %12.1f\n", name.c_str(), median(times), std::stod(fights) / median(times));
+        std::printf("%-14s %12.2f %12.1f %16.2f\n", name.c_str(), median(times), std::stod(fights) / median(times),
+                    1000 * median(cpuSeconds[name]) / std::stod(fights));
     }
     for (const auto& [faster, slower] : {std::pair{"mpi_2_ranks", "mpi_1_rank"}, std::pair{"workers_2", "workers_1"}}) {
         std::vector<double> speedUps;
