@@ -78,6 +78,7 @@ std::pair<std::vector<std::string>, std::uintmax_t> writeShards(const fs::path& 
 
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0;  // the merge's own, whatever else the machine runs
     long peakKib = 0;
 };
 
@@ -99,7 +100,9 @@ Measured mergeInChild(const std::string& arena, const std::vector<std::string>& 
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Measured m{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss};
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    Measured m{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+               seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "the merge failed\n");
     return m;
 }
@@ -132,14 +135,15 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / "kelvaro_bench_arena_merge";
     fs::create_directories(dir);
     const auto real = realRecords();
-    std::printf("%-34s %10s %10s %12s %14s\n", "merge", "records", "seconds", "peak MiB", "records MiB");
+    std::printf("%-34s %10s %10s %10s %12s %14s\n", "merge", "records", "seconds", "CPU s", "peak MiB",
+                "records MiB");
     std::vector<Measured> measured;
     for (const int n : {count / 4, count}) {
         const auto [files, bytes] = writeShards(dir, n, real);
         const Measured m = mergeInChild(arena, files);
         measured.push_back(m);
-        std::printf("%-34s %10d %10.2f %12.1f %14.1f\n", "kelvaro-arena merge (4 shard files)", n, m.seconds,
-                    m.peakKib / 1024.0, static_cast<double>(bytes) / (1024.0 * 1024.0));
+        std::printf("%-34s %10d %10.2f %10.2f %12.1f %14.1f\n", "kelvaro-arena merge (4 shard files)", n, m.seconds,
+                    m.cpuSeconds, m.peakKib / 1024.0, static_cast<double>(bytes) / (1024.0 * 1024.0));
         if (n == count) std::printf("collector rate (parse, book, count, append+flush): %.0f records/s\n",
                                     collectorRate(files, dir));
     }
