@@ -39,8 +39,11 @@ void BM_ArenaFights(benchmark::State& state) {
     for (auto _ : state) {
         for (const int workers : workerCounts) {
             const auto start = std::chrono::steady_clock::now();
-            const auto records = arena::runInWorkers(fightsPerRun, workers, fight, [](int) {});
-            benchmark::DoNotOptimize(records.data());
+            arena::FightLedger ledger({0, fightsPerRun});
+            long long frames = 0;
+            arena::runInWorkers(ledger, workers, fight,
+                                [&frames](const arena::FightRecord& record, const std::string&) { frames += record.frames; });
+            benchmark::DoNotOptimize(frames);
             seconds[workers].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }

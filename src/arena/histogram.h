@@ -1,27 +1,32 @@
 // The histogram of fight durations: bins of equal width from 0 to the longest fight, each
-// bar stacked by outcome (side A blue, side B red, draws grey), written as a PNG file.
+// bar stacked by outcome (side A blue, side B red, draws grey), drawn as a PNG image.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "arena/fight_record.h"
+#include "arena/statistics.h"
 
 namespace arena {
 
 struct HistogramBin {
     double fromSeconds = 0;
     double toSeconds = 0;
-    int winsA = 0;
-    int winsB = 0;
-    int draws = 0;
-    [[nodiscard]] int total() const { return winsA + winsB + draws; }
+    long long winsA = 0;
+    long long winsB = 0;
+    long long draws = 0;
+    [[nodiscard]] long long total() const { return winsA + winsB + draws; }
 };
 
-// The longest fight falls into the last bin.
-std::vector<HistogramBin> durationHistogram(const std::vector<FightRecord>& records, double frameSeconds,
-                                            int binCount);
+// The longest fight falls into the last bin. When every fight lasted the same, the span is
+// twice that duration and the bins one more if even, so the lone bar stands in the middle.
+std::vector<HistogramBin> durationHistogram(const Tally& tally, double frameSeconds, int binCount);
+
+// The labels of the ticks at 0, 1/4, 1/2, 3/4 and all of the span, then "s": with the fewest
+// decimals that tell them apart, or one more when that shows them exactly; trailing zeros
+// dropped.
+std::vector<std::string> tickLabels(double spanSeconds);
 
 struct RgbImage {
     int width = 0;
@@ -33,7 +38,7 @@ struct RgbImage {
 // the largest count at the top of the vertical axis.
 RgbImage drawHistogram(const std::vector<HistogramBin>& bins, int width, int height);
 
-// Throws naming the file when it cannot be written.
-void writeHistogramPng(const std::string& path, const std::vector<FightRecord>& records, double frameSeconds);
+// The run's histogram as the bytes of an 800x400 PNG file.
+std::string histogramPng(const Tally& tally, double frameSeconds);
 
 }  // namespace arena

@@ -5,8 +5,11 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 
 #include <fmt/format.h>
+
+#include "arena/mpi_ranks.h"
 
 namespace arena {
 namespace {
@@ -31,12 +34,22 @@ int parsePositive(const std::string& option, const std::string& text) {
     return value;
 }
 
+// The bounds are the replay file's, so that any fight of the run can be saved and watched.
 float parseSkill(const std::string& option, const std::string& text) {
     const double value = parseNumber<double>(option, text);
-    if (value < 0 || value > std::numeric_limits<float>::max()) {
-        throw UsageError(fmt::format("{} must be zero or more, got {}", option, text));
+    if (value < 0 || value > sim::maximumSkill) {
+        throw UsageError(fmt::format("{} must be 0 to {}, got {}", option, sim::maximumSkill, text));
     }
     return static_cast<float>(value);
+}
+
+double parseTimeLimit(const std::string& text) {
+    const double value = parseNumber<double>("--time-limit", text);
+    if (value < sim::minimumTimeLimitSeconds || value > sim::maximumTimeLimitSeconds) {
+        throw UsageError(fmt::format("--time-limit must be one step (1/{} s) to {} seconds, got {}", sim::stepsPerSecond,
+                                     sim::maximumTimeLimitSeconds, text));
+    }
+    return value;
 }
 
 void parseWorld(Options& options, const std::string& text) {
@@ -48,8 +61,24 @@ void parseWorld(Options& options, const std::string& text) {
         throw UsageError(fmt::format("--world must be at least {}x{} to hold the starting population, got {}",
                                      minimumWorldWidth, minimumWorldHeight, text));
     }
+    if (width > sim::maximumWorldSide || height > sim::maximumWorldSide ||
+        static_cast<long long>(width) * height > sim::maximumWorldTiles) {
+        throw UsageError(fmt::format("--world must be at most {} tiles a side and {} tiles in all, got {}",
+                                     sim::maximumWorldSide, sim::maximumWorldTiles, text));
+    }
     options.worldWidth = width;
     options.worldHeight = height;
+}
+
+void parseShard(Options& options, const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos) throw UsageError(fmt::format("--shard expects K/N, got \"{}\"", text));
+    const int index = parseNumber<int>("--shard", text.substr(0, slash));
+    const int count = parseNumber<int>("--shard", text.substr(slash + 1));
+    if (count < 1 || index < 1 || index > count) {
+        throw UsageError(fmt::format("--shard K/N needs 1 <= K <= N, got {}", text));
+    }
+    options.shard = {index, count};
 }
 
 std::string nonEmpty(const std::string& option, const std::string& text) {
@@ -69,11 +98,7 @@ const std::map<std::string, ValueHandler>& valueOptions() {
         {"--assets", [](Options& o, const std::string& v) { o.assetsDirectory = nonEmpty("--assets", v); }},
         {"--csv", [](Options& o, const std::string& v) { o.csvPath = nonEmpty("--csv", v); }},
         {"--histogram", [](Options& o, const std::string& v) { o.histogramPath = nonEmpty("--histogram", v); }},
-        {"--time-limit",
-         [](Options& o, const std::string& v) {
-             o.timeLimitSeconds = parseNumber<double>("--time-limit", v);
-             if (o.timeLimitSeconds <= 0) throw UsageError("--time-limit must be more than 0 seconds, got " + v);
-         }},
+        {"--time-limit", [](Options& o, const std::string& v) { o.timeLimitSeconds = parseTimeLimit(v); }},
         {"--workers", [](Options& o, const std::string& v) { o.workers = parsePositive("--workers", v); }},
         {"--set",
          [](Options& o, const std::string& v) {
@@ -85,6 +110,13 @@ const std::map<std::string, ValueHandler>& valueOptions() {
          }},
         {"--save-fights",
          [](Options& o, const std::string& v) { o.savedFightsDirectory = nonEmpty("--save-fights", v); }},
+        {"--records", [](Options& o, const std::string& v) { o.recordsPath = nonEmpty("--records", v); }},
+        {"--resume",
+         [](Options& o, const std::string& v) {
+             o.recordsPath = nonEmpty("--resume", v);
+             o.resume = true;
+         }},
+        {"--shard", parseShard},
     };
     return table;
 }
@@ -98,12 +130,29 @@ const std::map<std::string, std::function<void(Options&)>>& flagOptions() {
     return table;
 }
 
+// What `merge` takes besides its files: the run's own options come from the records' headers.
+const std::set<std::string>& mergeOptions() {
+    static const std::set<std::string> names{"--csv", "--histogram", "--quiet", "--help", "-h"};
+    return names;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const bool merging = !arguments.empty() && arguments.front() == "merge";
+    if (merging) options.command = Command::MERGE;
+    for (std::size_t i = merging ? 1 : 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (merging && !argument.starts_with("-")) {
+            options.mergedFiles.push_back(argument);
+            continue;
+        }
+        if (merging && !mergeOptions().contains(argument.substr(0, argument.find('=')))) {
+            throw UsageError(fmt::format("merge takes records files, --csv, --histogram and --quiet, not \"{}\": "
+                                         "the run's options come from the files",
+                                         argument));
+        }
         const auto equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         if (const auto flag = flagOptions().find(name); flag != flagOptions().end()) {
@@ -129,6 +178,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             throw UsageError(name + " expects a value");
         }
     }
+    if (merging && options.mergedFiles.empty() && !options.help) throw UsageError("merge expects records files");
+    if (options.resume && options.recordsPath.empty()) throw UsageError("--resume expects a records file");
     for (const auto& [index, path] : options.savedFights) {
         if (index >= options.fights) {
             throw UsageError(fmt::format("--save-fight {}: the run has fights 0 to {}", index, options.fights - 1));
@@ -139,6 +190,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "usage: kelvaro-arena [options]\n"
+           "       kelvaro-arena merge RECORDS... [--csv FILE] [--histogram FILE] [--quiet]\n"
            "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
            "\n"
            "  --fights N           number of fights (default 100)\n"
@@ -156,8 +208,15 @@ std::string usageText() {
            "  --set FILE:POINTER=VALUE\n"
            "                       change one value of a content file for this run (FILE under the content\n"
            "                       directory, POINTER a JSON Pointer, VALUE JSON); repeatable\n"
+           "  --records FILE       write every fight's record to FILE as it ends (JSON lines)\n"
+           "  --resume FILE        like --records, keeping the fights FILE already holds and running the rest\n"
+           "  --shard K/N          run only shard K (1 to N) of N: the K-th of N equal runs of consecutive fights\n"
            "  --quiet              no progress bar\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "\n"
+           "merge reads the records files of a run's shards and prints the run's report, as one process would.\n"
+           "Under mpirun or srun, the ranks share the fights and rank 0 prints the report.\n" +
+           mpiStatus() + "\n";
 }
 
 }  // namespace arena

@@ -10,10 +10,22 @@
 #include <vector>
 
 #include "content/overrides.h"
+#include "sim/fight_limits.h"
 
 namespace arena {
 
+// Shard `index` of `count` (from 1): the index-th of `count` equal runs of consecutive fights.
+struct Shard {
+    int index = 1;
+    int count = 1;
+
+    bool operator==(const Shard&) const = default;
+};
+
+enum class Command { RUN, MERGE };
+
 struct Options {
+    Command command = Command::RUN;
     int fights = 100;
     std::uint32_t seed = 1;
     float skillA = 0;
@@ -28,20 +40,25 @@ struct Options {
     std::map<int, std::string> savedFights;  // fight index to replay file
     std::string savedFightsDirectory;        // a replay file for every fight when not empty
     std::vector<overrides::Override> overrides;  // --set, in the order given
+    std::string recordsPath;  // every fight's record as it ends, when not empty
+    bool resume = false;      // keep the fights recordsPath already holds and run the rest
+    Shard shard;
+    std::vector<std::string> mergedFiles;  // the records files of `merge`
     bool quiet = false;
     bool help = false;
 };
 
 // The starting population stands as far as (22, 29), so smaller worlds cannot hold it.
-constexpr int minimumWorldWidth = 23;
-constexpr int minimumWorldHeight = 30;
+constexpr int minimumWorldWidth = sim::minimumWorldWidth;
+constexpr int minimumWorldHeight = sim::minimumWorldHeight;
 
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Arguments without the program name; "--name value" and "--name=value" both work.
+// Arguments without the program name; "--name value" and "--name=value" both work. A first
+// argument "merge" makes the rest records files to merge, with only the output options.
 Options parseOptions(const std::vector<std::string>& arguments);
 std::string usageText();
 

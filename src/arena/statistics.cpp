@@ -10,11 +10,21 @@
 namespace arena {
 namespace {
 
-double percentile(const std::vector<double>& sorted, double fraction) {
-    const double position = fraction * static_cast<double>(sorted.size() - 1);
-    const auto low = static_cast<std::size_t>(std::floor(position));
-    const std::size_t high = std::min(low + 1, sorted.size() - 1);
-    return sorted[low] + (position - static_cast<double>(low)) * (sorted[high] - sorted[low]);
+// The value at `rank` (from 0) of the ascending list the counts stand for.
+double valueAt(const ValueCounts& counts, long long rank, double unit) {
+    for (const auto& [key, count] : counts) {
+        if (rank < count) return key * unit;
+        rank -= count;
+    }
+    return counts.rbegin()->first * unit;
+}
+
+double percentile(const ValueCounts& counts, long long size, double fraction, double unit) {
+    const double position = fraction * static_cast<double>(size - 1);
+    const auto low = static_cast<long long>(std::floor(position));
+    const long long high = std::min(low + 1, size - 1);
+    const double lowValue = valueAt(counts, low, unit);
+    return lowValue + (position - static_cast<double>(low)) * (valueAt(counts, high, unit) - lowValue);
 }
 
 template <typename Key>
@@ -76,53 +86,76 @@ void appendWounds(std::string& out, const Summary& s) {
 
 }  // namespace
 
-Distribution describe(std::vector<double> values) {
-    if (values.empty()) return {};
-    std::sort(values.begin(), values.end());
+Distribution describe(const ValueCounts& counts, double unit) {
+    long long size = 0;
+    for (const auto& [key, count] : counts) size += count;
+    if (size == 0) return {};
     Distribution d;
-    d.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-    d.median = percentile(values, 0.5);
-    d.p10 = percentile(values, 0.1);
-    d.p90 = percentile(values, 0.9);
-    d.min = values.front();
-    d.max = values.back();
+    double sum = 0;
+    for (const auto& [key, count] : counts) {
+        for (long long i = 0; i < count; ++i) sum += key * unit;
+    }
+    d.mean = sum / static_cast<double>(size);
+    d.median = percentile(counts, size, 0.5, unit);
+    d.p10 = percentile(counts, size, 0.1, unit);
+    d.p90 = percentile(counts, size, 0.9, unit);
+    d.min = counts.begin()->first * unit;
+    d.max = counts.rbegin()->first * unit;
     return d;
 }
 
-Summary summarize(const std::vector<FightRecord>& records, double frameSeconds) {
-    Summary s;
-    std::vector<double> durations;
-    std::vector<double> turns;
-    for (const FightRecord& r : records) {
-        ++s.fights;
-        s.winsA += r.outcome == Outcome::SIDE_A_WINS ? 1 : 0;
-        s.winsB += r.outcome == Outcome::SIDE_B_WINS ? 1 : 0;
-        s.draws += r.outcome == Outcome::DRAW ? 1 : 0;
-        ++s.causes[r.cause];
-        durations.push_back(r.frames * frameSeconds);
-        turns.push_back(r.turns);
-        s.turns += r.turns;
-        s.attacks += r.attacks;
-        s.counters += r.counters;
-        s.counterFumbles += r.counterFumbles;
-        s.attackerFumbles += r.attackerFumbles;
-        s.slips += r.slips;
-        addCounts(s.actions, r.actions);
-        addCounts(s.wounds, r.wounds);
-        addCounts(s.innerDamage, r.innerDamage);
-        addCounts(s.statesEntered, r.statesEntered);
-    }
-    s.durationSeconds = describe(durations);
-    s.turnsPerFight = describe(turns);
+void add(Tally& tally, const FightRecord& r) {
+    Summary& s = tally.counts;
+    ++s.fights;
+    s.winsA += r.outcome == Outcome::SIDE_A_WINS ? 1 : 0;
+    s.winsB += r.outcome == Outcome::SIDE_B_WINS ? 1 : 0;
+    s.draws += r.outcome == Outcome::DRAW ? 1 : 0;
+    ++s.causes[r.cause];
+    s.turns += r.turns;
+    s.attacks += r.attacks;
+    s.counters += r.counters;
+    s.counterFumbles += r.counterFumbles;
+    s.attackerFumbles += r.attackerFumbles;
+    s.slips += r.slips;
+    addCounts(s.actions, r.actions);
+    addCounts(s.wounds, r.wounds);
+    addCounts(s.innerDamage, r.innerDamage);
+    addCounts(s.statesEntered, r.statesEntered);
+    OutcomeCounts& outcomes = tally.outcomesByFrames[r.frames];
+    outcomes.winsA += r.outcome == Outcome::SIDE_A_WINS ? 1 : 0;
+    outcomes.winsB += r.outcome == Outcome::SIDE_B_WINS ? 1 : 0;
+    outcomes.draws += r.outcome == Outcome::DRAW ? 1 : 0;
+    ++tally.fightsByTurns[r.turns];
+}
+
+Summary summarize(const Tally& tally, double frameSeconds) {
+    Summary s = tally.counts;
+    ValueCounts byFrames;
+    for (const auto& [frames, o] : tally.outcomesByFrames) byFrames[frames] = o.winsA + o.winsB + o.draws;
+    s.durationSeconds = describe(byFrames, frameSeconds);
+    s.turnsPerFight = describe(tally.fightsByTurns, 1.0);
     return s;
+}
+
+Summary summarize(const std::vector<FightRecord>& records, double frameSeconds) {
+    Tally tally;
+    for (const FightRecord& r : records) add(tally, r);
+    return summarize(tally, frameSeconds);
 }
 
 std::string formatReport(const RunDescription& run, const Summary& s) {
     std::string out = fmt::format(
-        "Kelvaro arena: {} fights, seed {}, skill A {}, skill B {}, world {}x{}, time limit {} s, "
+        "Kelvaro arena: {} fights{}, seed {}, skill A {}, skill B {}, world {}x{}, time limit {} s, "
         "step 1/{} s, content {}\n\n",
-        run.fights, run.seed, run.skillA, run.skillB, run.worldWidth, run.worldHeight, run.timeLimitSeconds,
+        run.fights, run.part.empty() ? "" : " (" + run.part + ")", run.seed, run.skillA, run.skillB, run.worldWidth, run.worldHeight, run.timeLimitSeconds,
         run.framesPerSecond, run.assetsDirectory);
+    // Listed only when there are some, so a report of the content as it stands reads as it always has.
+    if (!run.overrides.empty()) {
+        out.pop_back();
+        out += "Content overrides\n";
+        for (const auto& text : run.overrides) out += "  --set " + text + "\n";
+        out += "\n";
+    }
 
     out += "Outcomes\n";
     out += fmt::format("  {:<42} {:>9} {:>6.1f}%\n", "side A wins", s.winsA, share(s.winsA, s.fights));

@@ -1,4 +1,5 @@
-// The arena's statistics: fight records summed up in fight order, and the printed report.
+// The arena's statistics: fight records summed up as they come, in any order, and the
+// printed report. Only counts are kept, so memory does not grow with the number of fights.
 #pragma once
 
 #include <map>
@@ -10,6 +11,9 @@
 
 namespace arena {
 
+// Fights per whole value (a duration in frames, a number of turns).
+using ValueCounts = std::map<int, long long>;
+
 // Percentiles interpolate linearly between the two nearest ranks.
 struct Distribution {
     double mean = 0;
@@ -19,7 +23,9 @@ struct Distribution {
     double min = 0;
     double max = 0;
 };
-Distribution describe(std::vector<double> values);
+// Of the values `key * unit`, each counted `count` times: the same figures, to the last bit,
+// as the sorted list of every value (the mean adds them one by one in ascending order).
+Distribution describe(const ValueCounts& counts, double unit);
 
 struct Summary {
     int fights = 0;
@@ -41,6 +47,21 @@ struct Summary {
     std::map<game::CombatantState, long long> statesEntered;
 };
 
+struct OutcomeCounts {
+    long long winsA = 0;
+    long long winsB = 0;
+    long long draws = 0;
+};
+
+// The accumulator of a run's records: one per side of a comparison, fed in any order.
+struct Tally {
+    Summary counts;  // every count; the distributions are summarize()'s to fill in
+    std::map<int, OutcomeCounts> outcomesByFrames;  // a fight's duration in frames
+    ValueCounts fightsByTurns;
+};
+
+void add(Tally& tally, const FightRecord& record);
+Summary summarize(const Tally& tally, double frameSeconds);
 Summary summarize(const std::vector<FightRecord>& records, double frameSeconds);
 
 // What the run was, printed at the head of the report.
@@ -54,6 +75,8 @@ struct RunDescription {
     double timeLimitSeconds = 0;
     int framesPerSecond = 0;
     std::string assetsDirectory;
+    std::string part;  // which part of a larger run, for a shard's own report; empty for a whole run
+    std::vector<std::string> overrides;  // content changed for the run ("FILE:POINTER=VALUE"), in order
 };
 
 std::string formatReport(const RunDescription& run, const Summary& summary);

@@ -17,6 +17,7 @@
 #include "core/components.h"
 #include "services/events.h"
 #include "services/random.h"
+#include "sim/fight_limits.h"
 #include "sim/fixed_step.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
@@ -99,10 +100,6 @@ std::vector<std::string> readOverrides(const Reader& read, const json& document)
     return texts;
 }
 
-constexpr double maxWorldSide = 4096;
-constexpr double maxSkill = 1000;
-constexpr double maxTimeLimit = 24 * 3600;
-
 }  // namespace
 
 Replay readReplay(const std::string& path) {
@@ -123,11 +120,15 @@ Replay readReplay(const std::string& path) {
     }
     replay.runSeed = read.number<std::uint32_t>("seed", 0, std::numeric_limits<std::uint32_t>::max());
     replay.fightIndex = read.number<int>("fight", 0, std::numeric_limits<int>::max());
-    replay.worldWidth = read.number<int>("world_width", 23, maxWorldSide);
-    replay.worldHeight = read.number<int>("world_height", 30, maxWorldSide);
-    replay.skillA = read.number<float>("skill_a", 0, maxSkill);
-    replay.skillB = read.number<float>("skill_b", 0, maxSkill);
-    replay.timeLimitSeconds = read.number<double>("time_limit", 1.0 / stepsPerSecond, maxTimeLimit);
+    replay.worldWidth = read.number<int>("world_width", minimumWorldWidth, maximumWorldSide);
+    replay.worldHeight = read.number<int>("world_height", minimumWorldHeight, maximumWorldSide);
+    if (static_cast<long long>(replay.worldWidth) * replay.worldHeight > maximumWorldTiles) {
+        read.fail("world_width", fmt::format("{}x{} is more than {} tiles", replay.worldWidth, replay.worldHeight,
+                                             maximumWorldTiles));
+    }
+    replay.skillA = read.number<float>("skill_a", 0, maximumSkill);
+    replay.skillB = read.number<float>("skill_b", 0, maximumSkill);
+    replay.timeLimitSeconds = read.number<double>("time_limit", minimumTimeLimitSeconds, maximumTimeLimitSeconds);
     replay.assetsDirectory = read.text(document, "assets", "assets");
     replay.contentHash = read.text(document, "content_hash", "content_hash");
     replay.overrides = readOverrides(read, document);

@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/arena_tool.h"
+#include "arena/run.h"
 #include "arena/fight.h"
 #include "sim/replay.h"
 #include "sim/saved_world.h"
@@ -38,9 +39,21 @@ protected:
         return options;
     }
 
+    // Every record of the run, in fight order, through the calls a comparison makes.
+    static std::vector<FightRecord> recordsOf(const arena::Options& options) {
+        const arena::RecordsHeader header = arena::describeRun(options);
+        const arena::FightFunction fight = arena::prepareFights(options, header);
+        arena::FightLedger ledger(arena::shardRange(options.fights, options.shard));
+        std::vector<FightRecord> records(static_cast<std::size_t>(options.fights));
+        arena::runDue(ledger, fight, arena::Transport{nullptr, options.workers, {}},
+                      [&records](const FightRecord& record, const std::string&) { records[record.index] = record; });
+        return records;
+    }
+
     static std::string reportOf(const arena::Options& options) {
-        const auto run = arena::runFights(options, [](int) {});
-        return arena::formatReport(run.description, arena::summarize(run.records, arena::frameSeconds));
+        const auto header = arena::describeRun(options);
+        return arena::formatReport(arena::describeReport(header, {0, options.fights}),
+                                   arena::summarize(recordsOf(options), arena::frameSeconds));
     }
 
     static int runTool(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
@@ -66,13 +79,13 @@ long long sumOf(const Map& counts) {
 
 TEST_F(ArenaRun, ASeededRunIsConsistent) {
     const arena::Options options = smallRun(5, 2);
-    const auto run = arena::runFights(options, [](int) {});
-    ASSERT_EQ(run.records.size(), 6u);
-    EXPECT_EQ(run.description.worldWidth, 30);
+    const std::vector<FightRecord> records = recordsOf(options);
+    ASSERT_EQ(records.size(), 6u);
+    EXPECT_EQ(arena::describeRun(options).worldWidth, 30);
     const int limit = arena::timeLimitFrames(options.timeLimitSeconds);
     int deaths = 0;
-    for (std::size_t i = 0; i < run.records.size(); ++i) {
-        const FightRecord& r = run.records[i];
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const FightRecord& r = records[i];
         SCOPED_TRACE("fight " + std::to_string(i));
         EXPECT_EQ(r.index, static_cast<int>(i));
         EXPECT_EQ(r.seed, arena::fightSeed(5, r.index));
@@ -95,7 +108,7 @@ TEST_F(ArenaRun, ASeededRunIsConsistent) {
     }
     EXPECT_GT(deaths, 0) << "some fight of a 150-second limit ends in a death";
 
-    const auto summary = arena::summarize(run.records, arena::frameSeconds);
+    const auto summary = arena::summarize(records, arena::frameSeconds);
     EXPECT_EQ(summary.winsA + summary.winsB + summary.draws, summary.fights);
     EXPECT_EQ(sumOf(summary.causes), summary.fights);
     EXPECT_EQ(sumOf(summary.actions), summary.turns);

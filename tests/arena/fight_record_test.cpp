@@ -23,11 +23,22 @@ TEST(ArenaFightRecord, EnumeratorsTravelByName) {
     EXPECT_NE(line.find("[\"HEAD\",\"OPEN_WOUND_CUT\",2]"), std::string::npos);
 }
 
-TEST(ArenaFightRecord, MalformedLinesAreRefused) {
-    std::string unknownState = arena::serializeRecord(testsupport::madeUpRecord(0));
+// Lines are read without a full JSON parser when they are as written; any other spelling of
+// the same record reads the same, and a record that lacks a key is refused.
+TEST(ArenaFightRecord, OtherSpellingsReadTheSameAndMalformedLinesAreRefused) {
+    const arena::FightRecord record = testsupport::madeUpRecord(4);
+    std::string spaced = arena::serializeRecord(record);
+    spaced.replace(spaced.find("\"index\":"), 8, "\"index\" :  ");
+    EXPECT_EQ(arena::parseRecord(spaced), record);
+
+    const std::string line = arena::serializeRecord(testsupport::madeUpRecord(0));
+    std::string unknownState = line;
     unknownState.replace(unknownState.find("ON_GROUND"), 9, "ON_GRASS_");
-    for (const std::string& line : {std::string("{\"index\": 1"), std::string("{}"), unknownState}) {
-        EXPECT_THROW(arena::parseRecord(line), std::runtime_error) << line;
+    std::string withoutSlips = line;
+    withoutSlips.erase(withoutSlips.find("\"slips\":1,"), 10);
+    for (const std::string& bad : {std::string("{\"index\": 1"), std::string("{}"), unknownState, withoutSlips,
+                                   line + "x"}) {
+        EXPECT_THROW(arena::parseRecord(bad), std::runtime_error) << bad;
     }
 }
 

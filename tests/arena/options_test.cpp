@@ -54,6 +54,21 @@ TEST(ArenaOptions, SavedFightsTakeANumberAndAFileAndMayRepeat) {
     EXPECT_EQ(options.savedFightsDirectory, "all");
 }
 
+TEST(ArenaOptions, RecordsShardsAndMergeAreRead) {
+    const Options sharded = parseOptions({"--shard", "2/5", "--records", "s2.records"});
+    EXPECT_EQ(sharded.shard, (arena::Shard{2, 5}));
+    EXPECT_EQ(sharded.recordsPath, "s2.records");
+    EXPECT_FALSE(sharded.resume);
+    const Options resumed = parseOptions({"--resume=s2.records"});
+    EXPECT_EQ(resumed.recordsPath, "s2.records");
+    EXPECT_TRUE(resumed.resume);
+    const Options merge = parseOptions({"merge", "a.records", "--csv", "all.csv", "b.records", "--quiet"});
+    EXPECT_EQ(merge.command, arena::Command::MERGE);
+    EXPECT_EQ(merge.mergedFiles, (std::vector<std::string>{"a.records", "b.records"}));
+    EXPECT_EQ(merge.csvPath, "all.csv");
+    EXPECT_TRUE(merge.quiet);
+}
+
 TEST(ArenaOptions, HelpIsAFlag) {
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"-h"}).help);
@@ -68,13 +83,24 @@ TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
         {{"--fights", "10x"}, "--fights expects a number"},
         {{"--seed", "-1"}, "--seed expects a number"},
         {{"--seed", "4294967296"}, "--seed expects a number"},
-        {{"--skill-a", "-0.5"}, "--skill-a must be zero or more"},
+        {{"--skill-a", "-0.5"}, "--skill-a must be 0 to 1000"},
+        {{"--skill-a", "5000"}, "--skill-a must be 0 to 1000, got 5000"},
         {{"--skill-b", "nan"}, "--skill-b expects a finite number"},
         {{"--world", "40"}, "--world expects WIDTHxHEIGHT"},
         {{"--world", "22x30"}, "--world must be at least 23x30"},
         {{"--world", "40x29"}, "--world must be at least 23x30"},
         {{"--world", "axb"}, "--world expects a number"},
-        {{"--time-limit", "0"}, "--time-limit must be more than 0 seconds"},
+        {{"--time-limit", "0"}, "--time-limit must be one step (1/60 s) to 86400 seconds"},
+        {{"--time-limit", "100000"}, "--time-limit must be one step (1/60 s) to 86400 seconds, got 100000"},
+        {{"--world", "5000x30"}, "--world must be at most 4096 tiles a side and 1000000 tiles in all, got 5000x30"},
+        {{"--world", "1001x1000"}, "--world must be at most 4096 tiles a side and 1000000 tiles in all"},
+        {{"--world", "100000x100000"}, "--world must be at most 4096 tiles a side"},
+        {{"--shard", "3"}, "--shard expects K/N"},
+        {{"--shard", "0/3"}, "--shard K/N needs 1 <= K <= N, got 0/3"},
+        {{"--shard", "4/3"}, "--shard K/N needs 1 <= K <= N, got 4/3"},
+        {{"--records="}, "--records expects a path"},
+        {{"merge"}, "merge expects records files"},
+        {{"merge", "a.records", "--seed", "3"}, "merge takes records files, --csv, --histogram and --quiet, not \"--seed\""},
         {{"--workers", "0"}, "--workers must be at least 1"},
         {{"--csv="}, "--csv expects a path"},
         {{"--quiet=yes"}, "--quiet takes no value"},
@@ -101,7 +127,7 @@ TEST(ArenaOptions, UsageNamesEveryOption) {
     const std::string usage = arena::usageText();
     for (const char* option : {"--fights", "--seed", "--skill-a", "--skill-b", "--world", "--assets", "--csv",
                                "--histogram", "--time-limit", "--workers", "--save-fight", "--save-fights", "--quiet",
-                               "--help"}) {
+                               "--help", "--records", "--resume", "--shard", "merge", "MPI"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +26,8 @@ bool hasLine(const std::string& text, const std::string& line) {
 }
 
 TEST(ArenaStatistics, PercentilesInterpolateBetweenRanks) {
-    const arena::Distribution d = arena::describe({10, 1, 9, 2, 8, 3, 7, 4, 6, 5});
+    const arena::Distribution d =
+        arena::describe({{10, 1}, {1, 1}, {9, 1}, {2, 1}, {8, 1}, {3, 1}, {7, 1}, {4, 1}, {6, 1}, {5, 1}}, 1.0);
     EXPECT_DOUBLE_EQ(d.mean, 5.5);
     EXPECT_DOUBLE_EQ(d.median, 5.5);
     EXPECT_DOUBLE_EQ(d.p10, 1.9);
@@ -31,10 +35,51 @@ TEST(ArenaStatistics, PercentilesInterpolateBetweenRanks) {
     EXPECT_DOUBLE_EQ(d.min, 1);
     EXPECT_DOUBLE_EQ(d.max, 10);
 
-    const arena::Distribution one = arena::describe({4});
+    const arena::Distribution one = arena::describe({{8, 1}}, 0.5);
     EXPECT_DOUBLE_EQ(one.p10, 4);
     EXPECT_DOUBLE_EQ(one.p90, 4);
-    EXPECT_DOUBLE_EQ(arena::describe({}).mean, 0);
+    EXPECT_DOUBLE_EQ(arena::describe({}, 1.0).mean, 0);
+}
+
+// The report must not change by a bit when counts replace the list of every duration: the
+// list's figures, sorted and summed one by one, against the counts' on many random values.
+TEST(ArenaStatistics, CountsGiveTheFiguresOfTheSortedListToTheLastBit) {
+    std::mt19937 random(7);
+    for (const int size : {1, 2, 9, 1000, 20001}) {
+        SCOPED_TRACE(size);
+        std::uniform_int_distribution<int> frames(1, 36000);
+        std::vector<double> list;
+        arena::ValueCounts counts;
+        for (int i = 0; i < size; ++i) {
+            const int value = frames(random);
+            list.push_back(value * (1.0 / 60));
+            ++counts[value];
+        }
+        std::sort(list.begin(), list.end());
+        const auto at = [&](double fraction) {
+            const double position = fraction * static_cast<double>(list.size() - 1);
+            const auto low = static_cast<std::size_t>(position);
+            const std::size_t high = std::min(low + 1, list.size() - 1);
+            return list[low] + (position - static_cast<double>(low)) * (list[high] - list[low]);
+        };
+        const arena::Distribution d = arena::describe(counts, 1.0 / 60);
+        EXPECT_EQ(d.mean, std::accumulate(list.begin(), list.end(), 0.0) / static_cast<double>(list.size()));
+        EXPECT_EQ(d.median, at(0.5));
+        EXPECT_EQ(d.p10, at(0.1));
+        EXPECT_EQ(d.p90, at(0.9));
+        EXPECT_EQ(d.min, list.front());
+        EXPECT_EQ(d.max, list.back());
+    }
+}
+
+TEST(ArenaStatistics, TheTallyDoesNotDependOnTheOrderOfTheRecords) {
+    auto records = madeUpRun(9);
+    const std::string inOrder =
+        arena::formatReport(arena::RunDescription{9, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}}, arena::summarize(records, 1.0 / 60));
+    std::reverse(records.begin(), records.end());
+    EXPECT_EQ(arena::formatReport(arena::RunDescription{9, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}},
+                                  arena::summarize(records, 1.0 / 60)),
+              inOrder);
 }
 
 TEST(ArenaStatistics, TheSummaryAddsUpEveryFight) {
@@ -59,7 +104,7 @@ TEST(ArenaStatistics, TheSummaryAddsUpEveryFight) {
 }
 
 TEST(ArenaStatistics, TheReportShowsEverySection) {
-    const arena::RunDescription run{6, 42, 0, 1.5f, 128, 128, 600, 60, "assets"};
+    arena::RunDescription run{6, 42, 0, 1.5f, 128, 128, 600, 60, "assets", {}, {}};
     const std::string report = arena::formatReport(run, arena::summarize(madeUpRun(6), 1.0 / 60));
     EXPECT_EQ(report.rfind("Kelvaro arena: 6 fights, seed 42, skill A 0, skill B 1.5, world 128x128, time limit 600 s, "
                            "step 1/60 s, content assets\n",
@@ -79,38 +124,39 @@ TEST(ArenaStatistics, TheReportShowsEverySection) {
     EXPECT_TRUE(hasLine(report, "States entered (24 times)"));
     EXPECT_TRUE(hasLine(report, "Counters and fumbles per 100 attacks (63 attacks)"));
     EXPECT_TRUE(hasLine(report, "  counters that turned the blow aside             9.52"));
+
+    run.part = "shard 2/3 of 18: fights 6-11";
+    EXPECT_EQ(arena::formatReport(run, arena::summarize(madeUpRun(6), 1.0 / 60))
+                  .rfind("Kelvaro arena: 6 fights (shard 2/3 of 18: fights 6-11), seed 42, skill A 0", 0),
+              0u);
 }
 
 TEST(ArenaStatistics, ARunWithoutAttacksReportsNoRates) {
     FightRecord quiet;
     const std::string report =
-        arena::formatReport(arena::RunDescription{1, 1, 0, 0, 40, 40, 5, 60, "assets"}, arena::summarize({quiet}, 1.0));
+        arena::formatReport(arena::RunDescription{1, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}}, arena::summarize({quiet}, 1.0));
     EXPECT_TRUE(hasLine(report, "  attacker fumbles                                 n/a"));
     EXPECT_TRUE(hasLine(report, "States entered (0 times)\n  none"));
 }
 
-TEST(ArenaCsv, OneRowPerFightInFightOrder) {
+TEST(ArenaCsv, RowsComeOutInFightOrderWhateverOrderTheRecordsCameIn) {
+    const auto run = madeUpRun(5);
     std::ostringstream out;
-    arena::writeCsv(out, madeUpRun(3), 1.0 / 60);
+    arena::CsvWriter csv(out, 1.0 / 60, 1);
+    for (const int index : {3, 1, 2, 4}) {
+        csv.add(run[static_cast<std::size_t>(index)]);
+        if (index == 3) {
+            EXPECT_EQ(csv.waiting(), 1u);
+        }
+    }
+    EXPECT_EQ(csv.waiting(), 0u);
     EXPECT_EQ(out.str(),
               "fight,seed,winner,ended_by,duration_seconds,turns,attacks,wounds,inner_damage,counters,"
               "counter_fumbles,attacker_fumbles,slips,blood_loss_a,blood_loss_b\n"
-              "0,1000,A,death from blood loss,10.000,10,8,2,1,1,0,2,1,0.000,20.500\n"
               "1,1001,B,death from blood loss,20.000,11,9,3,1,1,1,2,1,1.250,20.500\n"
-              "2,1002,draw,time limit,30.000,12,10,4,1,1,0,2,1,2.500,20.500\n");
-}
-
-TEST(ArenaCsv, AnUnwritablePathIsNamed) {
-    EXPECT_THROW(
-        {
-            try {
-                arena::writeCsvFile("/nonexistent-dir/x.csv", madeUpRun(1), 1.0);
-            } catch (const std::runtime_error& error) {
-                EXPECT_STREQ(error.what(), "cannot write /nonexistent-dir/x.csv");
-                throw;
-            }
-        },
-        std::runtime_error);
+              "2,1002,draw,time limit,30.000,12,10,4,1,1,0,2,1,2.500,20.500\n"
+              "3,1003,A,death from blood loss,40.000,13,11,5,1,1,1,2,1,3.750,20.500\n"
+              "4,1004,B,death from blood loss,50.000,14,12,6,1,1,0,2,1,5.000,20.500\n");
 }
 
 }  // namespace

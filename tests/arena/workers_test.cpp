@@ -13,22 +13,44 @@ namespace {
 
 using arena::FightRecord;
 
-std::vector<FightRecord> runMadeUp(int fights, int workers, std::vector<int>* progress = nullptr) {
-    return arena::runInWorkers(
-        fights, workers, [](int index) { return testsupport::madeUpRecord(index); },
-        [progress](int done) {
-            if (progress) progress->push_back(done);
-        });
+// The records in the order they came back.
+std::vector<FightRecord> runMadeUp(arena::FightLedger& ledger, int workers, const arena::FightFunction& fight) {
+    std::vector<FightRecord> records;
+    arena::runInWorkers(ledger, workers, fight,
+                        [&records](const FightRecord& record, const std::string& line) {
+                            EXPECT_EQ(line, arena::serializeRecord(record));
+                            records.push_back(record);
+                        });
+    return records;
 }
 
-TEST(ArenaWorkers, RecordsComeBackInFightOrderWhateverTheWorkerCount) {
-    std::vector<FightRecord> expected;
-    for (int i = 0; i < 9; ++i) expected.push_back(testsupport::madeUpRecord(i));
-    std::vector<int> progress;
-    EXPECT_EQ(runMadeUp(9, 1, &progress), expected);
-    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(runMadeUp(9, 3), expected);
-    EXPECT_EQ(runMadeUp(2, 8), std::vector<FightRecord>(expected.begin(), expected.begin() + 2));
+const arena::FightFunction madeUp = [](int index) { return testsupport::madeUpRecord(index); };
+
+std::vector<int> indicesOf(std::vector<FightRecord> records) {
+    std::vector<int> indices;
+    for (const auto& r : records) indices.push_back(r.index);
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+TEST(ArenaWorkers, EveryDueFightComesBackOnceWhateverTheWorkerCount) {
+    for (const int workers : {1, 3, 8}) {
+        SCOPED_TRACE(workers);
+        arena::FightLedger ledger({0, 9});
+        const auto records = runMadeUp(ledger, workers, madeUp);
+        EXPECT_EQ(indicesOf(records), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        for (const auto& record : records) EXPECT_EQ(record, testsupport::madeUpRecord(record.index));
+        EXPECT_TRUE(ledger.complete());
+    }
+}
+
+TEST(ArenaWorkers, OnlyTheFightsNotYetReceivedAreRun) {
+    arena::FightLedger ledger({10, 20});
+    for (const int done : {10, 13, 14, 19}) ledger.receive(done);
+    EXPECT_EQ(indicesOf(runMadeUp(ledger, 2, madeUp)), (std::vector<int>{11, 12, 15, 16, 17, 18}));
+    arena::FightLedger finished({0, 1});
+    finished.receive(0);
+    EXPECT_TRUE(runMadeUp(finished, 2, madeUp).empty());
 }
 
 TEST(ArenaWorkers, AFightsExceptionIsReportedByTheParent) {
@@ -36,12 +58,14 @@ TEST(ArenaWorkers, AFightsExceptionIsReportedByTheParent) {
         if (index == 3) throw std::runtime_error("assets/raws/en/combat.json: bad chance");
         return testsupport::madeUpRecord(index);
     };
+    arena::FightLedger ledger({0, 6});
     try {
-        arena::runInWorkers(6, 2, failing, [](int) {});
+        runMadeUp(ledger, 2, failing);
         ADD_FAILURE() << "the failure was lost";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "assets/raws/en/combat.json: bad chance");
     }
+    EXPECT_FALSE(ledger.received(3));
 }
 
 TEST(ArenaWorkers, AWorkerRunsItsFightsInTurnAndTheCallerRunsNone) {
@@ -52,22 +76,26 @@ TEST(ArenaWorkers, AWorkerRunsItsFightsInTurnAndTheCallerRunsNone) {
         return record;
     };
     // So the fight function is what must start each fight from the prepared state.
-    const auto records = arena::runInWorkers(5, 1, counting, [](int) {});
+    arena::FightLedger ledger({0, 5});
+    const auto records = runMadeUp(ledger, 1, counting);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(records[static_cast<std::size_t>(i)].turns, i + 1);
     EXPECT_EQ(fightsSeenByThisProcess, 0);
 }
 
-TEST(ArenaWorkers, AFightThatDiesIsReported) {
+TEST(ArenaWorkers, AFightThatDiesIsReportedAndTheOthersAreKept) {
     const auto dying = [](int index) {
         if (index == 1) std::raise(SIGKILL);
         return testsupport::madeUpRecord(index);
     };
+    arena::FightLedger ledger({0, 3});
     try {
-        arena::runInWorkers(3, 1, dying, [](int) {});
+        runMadeUp(ledger, 1, dying);
         ADD_FAILURE() << "the dead worker went unnoticed";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "fight 1 was killed by signal 9");
     }
+    EXPECT_TRUE(ledger.received(0));
+    EXPECT_EQ(ledger.missing(), (std::vector<arena::FightRange>{{1, 3}}));
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The merge of a run's shard files and rank 0's collector, on a million fight records: the
+// merge's wall time and peak memory (the real `kelvaro-arena merge`, run as a child), for a
+// quarter of the records and for all, and the rate at which one process takes records in
+// (parse, book, count, append to the records file with a flush each): the rate rank 0
+// collects at under MPI. Records are made from 200 real fights, their durations spread
+// so that the merge keeps many distinct ones, as a long run's would.
+// Run from the source tree: bench_arena_merge [records, default 1000000]
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "arena/ledger.h"
+#include "arena/records_file.h"
+#include "arena/run.h"
+#include "arena/statistics.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int shards = 4;
+constexpr int realFights = 200;
+
+std::vector<arena::FightRecord> realRecords() {
+    arena::Options options;
+    options.fights = realFights;
+    options.seed = 2024;
+    const auto header = arena::describeRun(options);
+    const auto fight = arena::prepareFights(options, header);
+    arena::FightLedger ledger({0, realFights});
+    std::vector<arena::FightRecord> records(realFights);
+    arena::runDue(ledger, fight, arena::Transport{},
+                  [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });
+    return records;
+}
+
+// Shard files of a run of `count` fights; returns their paths and their size in bytes.
+std::pair<std::vector<std::string>, std::uintmax_t> writeShards(const fs::path& dir, int count,
+                                                                 const std::vector<arena::FightRecord>& real) {
+    arena::RecordsHeader header;
+    header.fights = count;
+    header.worldWidth = header.worldHeight = 128;
+    header.timeLimitSeconds = 600;
+    header.stepsPerSecond = 60;
+    header.assetsDirectory = "assets";
+    header.contentHash = "0000000000000000";
+    std::vector<std::string> paths;
+    std::uintmax_t bytes = 0;
+    for (int k = 1; k <= shards; ++k) {
+        header.shard = {k, shards};
+        const auto path = (dir / fmt::format("shard-{}-{}.records", count, k)).string();
+        auto writer = arena::RecordsWriter::create(path, header);
+        std::FILE* file = std::fopen(path.c_str(), "ab");
+        const auto range = arena::shardRange(count, header.shard);
+        for (int i = range.begin; i < range.end; ++i) {
+            arena::FightRecord r = real[static_cast<std::size_t>(i % realFights)];
+            r.index = i;
+            r.frames += (i / realFights) % 3000;
+            std::fputs((arena::serializeRecord(r) + "\n").c_str(), file);
+        }
+        std::fclose(file);
+        bytes += fs::file_size(path);
+        paths.push_back(path);
+    }
+    return {paths, bytes};
+}
+
+struct Measured {
+    double seconds = 0;
+    double cpuSeconds = 0;  // the merge's own, whatever else the machine runs
+    long peakKib = 0;
+};
+
+Measured mergeInChild(const std::string& arena, const std::vector<std::string>& files) {
+    std::vector<std::string> words{arena, "merge", "--quiet"};
+    words.insert(words.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, arena.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", arena.c_str());
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    Measured m{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+               seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "the merge failed\n");
+    return m;
+}
+
+// Rank 0's work for each record that comes back, without the fights.
+double collectorRate(const std::vector<std::string>& files, const fs::path& dir) {
+    const auto header = arena::readHeader(files.front());
+    arena::FightLedger ledger({0, header.fights});
+    arena::Tally tally;
+    auto out = arena::RecordsWriter::create((dir / "collected.records").string(), header);
+    long long taken = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& path : files) {
+        arena::readRecords(path, [](const arena::RecordsHeader&) {},
+                           [&](const arena::FightRecord& r, const std::string& line) {
+                               ledger.receive(r.index);
+                               arena::add(tally, r);
+                               out.append(line);
+                               ++taken;
+                           });
+    }
+    return static_cast<double>(taken) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::stoi(argv[1]) : 1000000;
+    const std::string arena = (fs::canonical("/proc/self/exe").parent_path() / "kelvaro-arena").string();
+    const fs::path dir = fs::temp_directory_path() / "kelvaro_bench_arena_merge";
+    fs::create_directories(dir);
+    const auto real = realRecords();
+    std::printf("%-34s %10s %10s %10s %12s %14s\n", "merge", "records", "seconds", "CPU s", "peak MiB",
+                "records MiB");
+    std::vector<Measured> measured;
+    for (const int n : {count / 4, count}) {
+        const auto [files, bytes] = writeShards(dir, n, real);
+        const Measured m = mergeInChild(arena, files);
+        measured.push_back(m);
+        std::printf("%-34s %10d %10.2f %10.2f %12.1f %14.1f\n", "kelvaro-arena merge (4 shard files)", n, m.seconds,
+                    m.cpuSeconds, m.peakKib / 1024.0, static_cast<double>(bytes) / (1024.0 * 1024.0));
+        if (n == count) std::printf("collector rate (parse, book, count, append+flush): %.0f records/s\n",
+                                    collectorRate(files, dir));
+    }
+    std::printf("ratio merge_peak_memory_%d %8.2fx of merge_peak_memory_%d\n", count,
+                static_cast<double>(measured[1].peakKib) / static_cast<double>(measured[0].peakKib), count / 4);
+    std::printf("ratio merge_seconds_%d %8.2fx of merge_seconds_%d\n", count, measured[1].seconds / measured[0].seconds,
+                count / 4);
+    fs::remove_all(dir);
+    return 0;
+}

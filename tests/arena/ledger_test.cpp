@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "arena/ledger.h"
+
+namespace {
+
+using arena::FightRange;
+
+TEST(ArenaLedger, ShardsCoverTheRunOnceInEqualRunsOfConsecutiveFights) {
+    for (const auto& [fights, count] : std::vector<std::pair<int, int>>{{100, 3}, {7, 7}, {5, 2}, {2000000000, 64}}) {
+        SCOPED_TRACE(testing::Message() << fights << " fights in " << count);
+        int next = 0;
+        for (int k = 1; k <= count; ++k) {
+            const FightRange range = arena::shardRange(fights, {k, count});
+            EXPECT_EQ(range.begin, next);
+            EXPECT_LE(range.size() - fights / count, 1);
+            EXPECT_EQ(arena::shardOf(fights, count, range.begin), k);
+            EXPECT_EQ(arena::shardOf(fights, count, range.end - 1), k);
+            next = range.end;
+        }
+        EXPECT_EQ(next, fights);
+    }
+    EXPECT_EQ(arena::shardRange(100, {2, 3}), (FightRange{33, 66}));
+}
+
+TEST(ArenaLedger, FightsAreHandedOutOnceLowestFirstSkippingThoseBack) {
+    arena::FightLedger ledger({10, 20});
+    ledger.receive(11);
+    EXPECT_EQ(ledger.handOut(1, 3), (std::vector<int>{10, 12, 13}));
+    EXPECT_EQ(ledger.handOut(2, 2), (std::vector<int>{14, 15}));
+    ledger.receive(12);
+    EXPECT_EQ(ledger.outstanding(1), (std::vector<int>{10, 13}));
+    EXPECT_EQ(ledger.outstanding(), (std::vector<FightRange>{{10, 11}, {13, 16}}));
+    EXPECT_EQ(ledger.handOut(1, 100), (std::vector<int>{16, 17, 18, 19}));
+    EXPECT_TRUE(ledger.handOut(2, 5).empty());
+    EXPECT_EQ(ledger.missing(), (std::vector<FightRange>{{10, 11}, {13, 20}}));
+    EXPECT_EQ(arena::fightList(ledger.missing()), "10, 13-19");
+    EXPECT_FALSE(ledger.complete());
+}
+
+TEST(ArenaLedger, ARecordOutsideTheRangeOrTwiceIsRefusedNamingTheFight) {
+    arena::FightLedger ledger({0, 4});
+    ledger.receive(2);
+    for (const auto& [index, message] : std::vector<std::pair<int, std::string>>{
+             {2, "fight 2 came twice"}, {4, "fight 4 is not one of fights 0-3"}, {-1, "fight -1 is not one of"}}) {
+        try {
+            ledger.receive(index);
+            ADD_FAILURE() << "took fight " << index;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(ledger.receivedCount(), 1);
+}
+
+TEST(ArenaLedger, BatchesShrinkAsTheRunNearsItsEnd) {
+    arena::FightLedger ledger({0, 10000});
+    EXPECT_EQ(ledger.batchSize(4), 32);
+    ledger.handOut(1, 9990);
+    EXPECT_EQ(ledger.batchSize(4), 1);
+}
+
+}  // namespace

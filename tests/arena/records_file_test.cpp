@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "arena/records_file.h"
+#include "arena_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+arena::RecordsHeader aHeader() {
+    arena::RecordsHeader h;
+    h.seed = 7;
+    h.fights = 30;
+    h.skillA = 1.5f;
+    h.worldWidth = 40;
+    h.worldHeight = 50;
+    h.timeLimitSeconds = 90;
+    h.stepsPerSecond = 60;
+    h.assetsDirectory = "assets";
+    h.contentHash = "00112233aabbccdd";
+    h.shard = {2, 3};
+    return h;
+}
+
+class RecordsFile : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir_); }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    fs::path dir_ = fs::temp_directory_path() / "kelvaro_records_file_test";
+};
+
+TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLine) {
+    const std::string file = path("run.records");
+    {
+        auto writer = arena::RecordsWriter::create(file, aHeader());
+        for (int i = 10; i < 13; ++i) writer.append(arena::serializeRecord(testsupport::madeUpRecord(i)));
+    }
+    std::ofstream(file, std::ios::app) << R"({"index":13,"seed":)";  // a process killed mid-line
+
+    std::vector<arena::FightRecord> seen;
+    const auto collect = [&seen](const arena::FightRecord& r, const std::string&) { seen.push_back(r); };
+    arena::RecordsRead read = arena::readRecords(file, [](const arena::RecordsHeader&) {}, collect);
+    EXPECT_EQ(read.header, aHeader());
+    EXPECT_EQ(read.records, 3);
+    EXPECT_TRUE(read.truncated);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2], testsupport::madeUpRecord(12));
+
+    arena::RecordsWriter::resume(file, read.completeBytes).append(arena::serializeRecord(testsupport::madeUpRecord(13)));
+    seen.clear();
+    read = arena::readRecords(file, [](const arena::RecordsHeader&) {}, collect);
+    EXPECT_FALSE(read.truncated);
+    EXPECT_EQ(seen.back(), testsupport::madeUpRecord(13));
+}
+
+TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
+    auto other = aHeader();
+    other.shard = {3, 3};
+    EXPECT_EQ(arena::disagreement(aHeader(), other), "");
+    const std::vector<std::pair<std::function<void(arena::RecordsHeader&)>, std::string>> cases = {
+        {[](auto& h) { h.seed = 8; }, "\"seed\": 7 and 8"},
+        {[](auto& h) { h.contentHash = "ffff"; }, "\"content_hash\": \"00112233aabbccdd\" and \"ffff\""},
+        {[](auto& h) { h.overrides = {"a.json:/x=1"}; }, "\"overrides\": [] and [\"a.json:/x=1\"]"},
+        {[](auto& h) { h.worldWidth = 41; }, "\"world\": [40,50] and [41,50]"},
+        {[](auto& h) { h.shard = {1, 4}; }, "\"shard\": of 3 and of 4 shards"},
+    };
+    for (const auto& [change, message] : cases) {
+        auto changed = aHeader();
+        change(changed);
+        EXPECT_EQ(arena::disagreement(aHeader(), changed), message);
+    }
+}
+
+TEST_F(RecordsFile, AFileThatIsNoRecordsFileIsRefusedNamingItAndTheLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "no records header"},
+        {"{\"version\": 1}\n", "line 1: \"kelvaro_arena_records\": missing"},
+        {"not json\n", "line 1: not a records header"},
+        {arena::headerLine(aHeader()) + "\n{\"index\": 1}\n", "line 2: malformed fight record"},
+    };
+    for (const auto& [text, message] : cases) {
+        const std::string file = path("bad.records");
+        std::ofstream(file) << text;
+        try {
+            arena::readRecords(file, [](const arena::RecordsHeader&) {}, [](const auto&, const auto&) {});
+            ADD_FAILURE() << "read " << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(file + ": ", 0), 0u) << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace

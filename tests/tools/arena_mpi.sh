@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The arena under Open MPI: three ranks give the one-process report byte for byte; a rank
+# killed under a run with --records makes it exit non-zero naming the lost fights, and
+# --resume finishes it with the same report. Skipped (77) when the arena has no MPI.
+# Usage: arena_mpi.sh KELVARO_ARENA SOURCE_DIR
+set -uo pipefail
+arena=$(realpath "$1")
+source "$(dirname "$0")/arena_lib.sh"
+cd "$scratch" || exit 1
+if "$arena" --help | grep -q "MPI is not built"; then
+  echo "SKIP: kelvaro-arena was built without MPI (scripts/setup installs Open MPI)"
+  exit 77
+fi
+cp -r "$2/assets" assets
+# CI runs as root; Open MPI refuses that unless told. Its own allocations are not ours to check for leaks.
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+common=(--fights 240 --seed 4 --world 30x32 --time-limit 10 --quiet)
+
+run 0 "${common[@]}"
+cp out one.txt
+mpirun --oversubscribe -np 3 "$arena" "${common[@]}" >out 2>err || fail "mpirun -np 3 failed"
+same out one.txt
+
+mpirun --oversubscribe -np 3 "$arena" "${common[@]}" --records dead.records >out 2>err &
+pid=$!
+wait_for_lines dead.records 6
+rank1=""
+for p in $(pgrep -f -- "--records dead.records"); do
+  tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=1" && rank1=$p
+done
+[ -n "$rank1" ] || fail "rank 1 ended before it could be killed"
+kill -9 "$rank1"
+wait "$pid"
+status=$?
+[ "$status" -ne 0 ] || fail "a run that lost a rank exited 0"
+grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 240 fights came back" err \
+  || fail "the lost fights are not named"
+grep -qF "the same command with --resume dead.records runs the rest" err || fail "no word of --resume"
+mpirun --oversubscribe -np 2 "$arena" "${common[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
+same out one.txt
+echo "arena under MPI: ok"
