@@ -2,6 +2,8 @@
 // attackers are sent (an event::SeekOutCombatEvent) to walk up to an opponent within range.
 #pragma once
 
+#include <vector>
+
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "world/world_state.h"  // game::isPaused
@@ -25,5 +27,39 @@ extern float searchRange;
 constexpr float secondsBetweenAssignments = 5.0f;
 
 void updateCombatants(float delta);
+
+// The coming steps in which updateCombatants(delta) would only let time pass, at most `most`:
+// held states last longer, open wounds bleed and the shared timers grow, but no splatter is
+// due, nobody bleeds out and no assignment is made. advance() then makes `steps` of them (no
+// more than count()) with the very same arithmetic. Non-attackers are told each step that they
+// cannot attack (event::CannotAttackEvent): whether that changes anything is for the caller to
+// judge from standingDown(). Valid until anything else changes the combatants.
+class QuietSteps {
+public:
+    QuietSteps(float delta, int most);
+    [[nodiscard]] int count() const { return count_; }
+    [[nodiscard]] const std::vector<entt::entity>& standingDown() const { return standingDown_; }
+    void advance(int steps) const;
+
+private:
+    struct Bleeding {
+        float* lost;
+        float ratePerSecond;
+    };
+    struct Combatant {
+        std::vector<float*> durations;  // of the states held
+        std::vector<Bleeding> wounds;   // the parts losing blood
+        std::vector<float*> losses;     // every part's blood lost, in the order of the map; empty unless bleeding
+    };
+    void countSteps(int most);
+
+    float delta_;
+    int count_ = 0;
+    std::vector<Combatant> combatants_;
+    std::vector<entt::entity> standingDown_;
+    int assignmentTimerTurns_ = 0;  // how often a step adds delta to combatUpdateTimer
+    bool assignmentWaits_ = false;  // an idle attacker with a target waits for that timer
+    bool anyBleeding_ = false;
+};
 
 }  // namespace combat

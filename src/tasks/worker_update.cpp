@@ -4,6 +4,8 @@
 #include <spdlog/spdlog.h>
 
 #include "core/components.h"
+#include "services/events.h"
+#include "tasks/combat_assignment.h"
 #include "tasks/path_walking.h"
 #include "tasks/task_queue.h"
 #include "tasks/worker_steps.h"
@@ -19,17 +21,26 @@ bool isDead(entt::entity worker) {
     return combatant != nullptr && combatant->isDead;
 }
 
+bool taskWaiting(const AtomicTaskComponent& task) { return !task.isCompleted && task.taskID != TaskID::NONE; }
+
+// The steps before the timer's step acts, at most `most`, counted on a copy with the timer's own rule.
+template <typename Due>
+int stepsBefore(float timer, int most, Due due) {
+    int steps = 0;
+    while (steps < most && !due(timer)) ++steps;
+    return steps;
+}
+
 void updateIdle(entt::entity worker, float dt) {
     const auto& task = currentTask(worker);
     auto& state = registry.get<EntityStateComponent>(worker);
-    if (!task.isCompleted && task.taskID != TaskID::NONE) {
+    if (taskWaiting(task)) {
         state.workerState = WorkerState::MOVING_TO_LOCATION;
         SPDLOG_DEBUG("Entity {} has been assigned a new task {}. Setting state to MOVING_TO_LOCATION", worker,
                      magic_enum::enum_name(task.taskID));
         return;
     }
-    state.idleActivityTimer += dt;
-    if (state.idleActivityTimer >= state.idleActivityTickLength) state.idleActivityTimer = 0;
+    if (idleTickDue(state.idleActivityTimer, dt, state.idleActivityTickLength)) state.idleActivityTimer = 0;
 }
 
 int stepTowards(float from, float to) {
@@ -43,8 +54,7 @@ int stepTowards(float from, float to) {
 // along a searched path in the cave world.
 void updateMoving(entt::entity worker, float dt) {
     auto& state = registry.get<EntityStateComponent>(worker);
-    state.moveTimer += dt;
-    if (state.moveTimer < state.moveTickLength) return;
+    if (!moveTickDue(state.moveTimer, dt, state.moveTickLength)) return;
     state.moveTimer = 0;
     const auto& task = currentTask(worker);
     const auto target = task.targetLocation;
@@ -89,6 +99,61 @@ void update(float dt) {
                 break;
         }
     }
+}
+
+QuietSteps::QuietSteps(float dt, int most) : count_{most} {
+    for (const auto worker : registry.view<HPComponent, AssignedTaskComponent>()) {
+        if (count_ == 0) return;
+        if (isDead(worker)) {
+            count_ = 0;
+            return;
+        }
+        auto& state = registry.get<EntityStateComponent>(worker);
+        switch (state.workerState) {
+            case WorkerState::IDLE: {
+                if (taskWaiting(currentTask(worker))) {
+                    count_ = 0;
+                    return;
+                }
+                const float length = state.idleActivityTickLength;
+                count_ = stepsBefore(state.idleActivityTimer, count_, [&](float& t) { return idleTickDue(t, dt, length); });
+                timers_.push_back({&state.idleActivityTimer, dt});
+                break;
+            }
+            case WorkerState::MOVING_TO_LOCATION: {
+                const float length = state.moveTickLength;
+                count_ = stepsBefore(state.moveTimer, count_, [&](float& t) { return moveTickDue(t, dt, length); });
+                timers_.push_back({&state.moveTimer, dt});
+                break;
+            }
+            case WorkerState::WORKING:
+                count_ = 0;
+                return;
+            case WorkerState::FIGHTING: {
+                const auto& fighter = registry.get<CombatantComponent>(worker);
+                const float earned = actionTicksEarned(fighter, dt);
+                count_ = stepsBefore(fighter.actionTicksStored, count_,
+                                     [&](float& t) { return turnDue(t, earned, fighter); });
+                timers_.push_back({&registry.get<CombatantComponent>(worker).actionTicksStored, earned});
+                break;
+            }
+        }
+    }
+}
+
+void QuietSteps::advance(int steps) const {
+    for (const auto& [timer, amount] : timers_) {
+        float value = *timer;
+        for (int i = 0; i < steps; ++i) value += amount;
+        *timer = value;
+    }
+}
+
+bool standingDownChangesNothing(entt::entity worker) {
+    if (!event::dispatcher.sink<event::CannotAttackEvent>().only<&standDown>()) return false;
+    const auto* queue = registry.try_get<AssignedTaskComponent>(worker);
+    const auto* state = registry.try_get<EntityStateComponent>(worker);
+    return queue != nullptr && state != nullptr && isResetQueue(*queue) && state->workerState == WorkerState::IDLE;
 }
 
 }  // namespace task_system

@@ -2,9 +2,37 @@
 // walk a tile per move tick, arrived workers do their task, fighters take turns.
 #pragma once
 
+#include <vector>
+
+#include <kelvaro_ecs/ecs.hpp>
+
 namespace task_system {
 
 // dt in seconds; runs only while the game is not paused.
 void update(float dt);
+
+// The coming steps in which update(dt) would only advance the workers' timers (idle, move and
+// action ticks), at most `most`: none of them due, no task waiting, nobody dead or working.
+// advance() then makes `steps` of them (no more than count()) with the very same arithmetic.
+// Valid until anything else changes the workers.
+class QuietSteps {
+public:
+    QuietSteps(float dt, int most);
+    [[nodiscard]] int count() const { return count_; }
+    void advance(int steps) const;
+
+private:
+    struct Timer {
+        float* value;
+        float amount;  // added each step
+    };
+    int count_;
+    std::vector<Timer> timers_;
+};
+
+// Whether telling this non-attacker that it cannot attack (event::CannotAttackEvent, which the
+// combat driver does each step) would change nothing: standDown alone listens, and has already
+// reset its queue.
+[[nodiscard]] bool standingDownChangesNothing(entt::entity worker);
 
 }  // namespace task_system

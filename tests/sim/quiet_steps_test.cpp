@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "combat/driver.h"
+#include "combat/vitals.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "services/time_system.h"
+#include "sim/replay.h"
+#include "sim/saved_world.h"
+#include "sim/simulation.h"
+#include "support/simulation_guard.h"
+#include "world/world_state.h"
+
+namespace {
+
+// Everything a fight leaves behind that quiet steps advance, as bits: equal means bit-identical.
+std::vector<std::uint64_t> accumulatedBits() {
+    std::vector<std::uint64_t> bits;
+    const auto add = [&](float value) { bits.push_back(std::bit_cast<std::uint32_t>(value)); };
+    for (const auto entity : registry.view<CombatantComponent>()) {
+        const auto& combatant = registry.get<CombatantComponent>(entity);
+        bits.push_back(combatant.isDead);
+        for (const auto& [part, lost] : combatant.totalBloodLoss) add(lost);
+        for (const auto& [state, seconds] : combatant.stateDuration) add(seconds);
+        for (const auto& [state, holds] : combatant.applicableStates) bits.push_back(holds);
+        add(combatant.actionTicksStored);
+    }
+    for (const auto entity : registry.view<EntityStateComponent>()) {
+        const auto& state = registry.get<EntityStateComponent>(entity);
+        bits.push_back(static_cast<std::uint64_t>(state.workerState));
+        add(state.moveTimer);
+        add(state.idleActivityTimer);
+    }
+    for (const auto entity : registry.view<LocationComponent>()) {
+        const auto& at = registry.get<LocationComponent>(entity);
+        add(at.x);
+        add(at.y);
+    }
+    add(combat::combatUpdateTimer);
+    add(combat::bloodLossTimer);
+    add(timeSystem.currentElapsedSeconds);
+    bits.push_back(timeSystem.currentElapsedTicks);
+    bits.push_back(std::bit_cast<std::uint64_t>(timeSystem.totalElapsedSeconds));
+    bits.push_back(gameTime.currentDay);
+    bits.push_back(gameTime.currentMonth);
+    return bits;
+}
+
+struct Played {
+    std::vector<sim::ReplayLine> lines;
+    int steps = 0;
+    int quietSteps = 0;
+    std::vector<std::uint64_t> bits;
+};
+
+// One fight from the saved world, stepped one by one or through the quiet steps.
+Played play(const sim::SavedWorld& world, std::uint32_t seed, int index, bool quietly, double seconds) {
+    world.restore();
+    Played played;
+    sim::NarrationCapture narration;
+    sim::startFight(seed, index, 0, 0);
+    const int limit = sim::timeLimitSteps(seconds);
+    while (!sim::fightOver(played.steps, seconds)) {
+        if (quietly) {
+            if (const int quiet = sim::advanceQuietSteps(sim::stepSeconds, limit - played.steps); quiet > 0) {
+                played.steps += quiet;
+                played.quietSteps += quiet;
+                continue;
+            }
+        }
+        narration.setStep(played.steps + 1);
+        sim::step(sim::stepSeconds);
+        ++played.steps;
+    }
+    played.lines = narration.lines();
+    played.bits = accumulatedBits();
+    return played;
+}
+
+void expectSameFights(std::uint32_t seed, int fights, double seconds) {
+    const sim::SavedWorld world;
+    int quiet = 0;
+    int all = 0;
+    for (int index = 0; index < fights; ++index) {
+        SCOPED_TRACE("fight " + std::to_string(index));
+        const auto stepped = play(world, seed, index, false, seconds);
+        const auto skipped = play(world, seed, index, true, seconds);
+        EXPECT_EQ(skipped.steps, stepped.steps);
+        EXPECT_EQ(skipped.lines, stepped.lines);
+        EXPECT_EQ(skipped.bits, stepped.bits);
+        quiet += skipped.quietSteps;
+        all += skipped.steps;
+    }
+    // Most steps of a fight only let time pass; the test is idle if none was skipped.
+    EXPECT_GT(quiet * 10, all * 8) << quiet << " quiet steps of " << all;
+}
+
+class QuietSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        level_ = spdlog::get_level();
+        spdlog::set_level(spdlog::level::off);
+    }
+    void TearDown() override { spdlog::set_level(level_); }
+
+    testsupport::SimulationGuard guard_;
+    spdlog::level::level_enum level_{};
+};
+
+TEST_F(QuietSteps, FightsOnTheOpenFloorAreTheFightsSteppedOneByOne) {
+    sim::initSimulation("assets", 0);
+    configJSON["world_data"]["width"] = 30;
+    configJSON["world_data"]["height"] = 32;
+    sim::generateWorld();
+    expectSameFights(19, 6, 600);
+    expectSameFights(7, 3, 20);  // cut short by the time limit
+}
+
+TEST_F(QuietSteps, FightsInACaveAreTheFightsSteppedOneByOne) {
+    sim::initSimulation("assets", 0);
+    configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
+    sim::generateWorld();
+    expectSameFights(2, 3, 600);
+}
+
+TEST_F(QuietSteps, FourFightersInACaveAreTheFightsSteppedOneByOne) {
+    sim::initSimulation("assets", 0);
+    configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
+    configJSON["population"] = {{"fighters", 4}, {"bystanders", 1}};
+    sim::generateWorld();
+    expectSameFights(5, 2, 300);
+}
+
+TEST_F(QuietSteps, AtMostTheStepsAskedFor) {
+    sim::initSimulation("assets", 0);
+    configJSON["world_data"]["width"] = 30;
+    configJSON["world_data"]["height"] = 32;
+    sim::generateWorld();
+    sim::startFight(1, 0, 0, 0);
+    EXPECT_EQ(sim::advanceQuietSteps(sim::stepSeconds, 0), 0);
+    sim::step(sim::stepSeconds);
+    const int quiet = sim::advanceQuietSteps(sim::stepSeconds, 10);
+    EXPECT_GE(quiet, 0);
+    EXPECT_LE(quiet, 10);
+}
+
+}  // namespace
