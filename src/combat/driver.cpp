@@ -48,6 +48,9 @@ void updateCombatants(float delta) {
             continue;
         }
         combatUpdateTimer += delta;
+        // Only an idle attacker is sent off: the search is for it alone.
+        const auto* state = registry.try_get<EntityStateComponent>(entity);
+        if (state != nullptr && state->workerState != WorkerState::IDLE) continue;
         const auto target = game::findCombatantinRange(entity, searchRange);
         if (target == entt::null) {
             SPDLOG_DEBUG("No target found for combatant {}", entity);
@@ -69,22 +72,7 @@ QuietSteps::QuietSteps(float delta, int most) : delta_{delta} {
     for (const auto entity : registry.view<CombatantComponent>()) {
         auto& combatant = registry.get<CombatantComponent>(entity);
         if (combatant.isDead) continue;
-        Combatant& noted = combatants_.emplace_back();
-        for (const auto& [state, active] : combatant.applicableStates) {
-            if (!active) continue;
-            const auto duration = combatant.stateDuration.find(state);
-            if (duration == combatant.stateDuration.end()) return;  // the step would add it
-            noted.durations.push_back(&duration->second);
-        }
-        for (const auto& [part, rate] : combatant.bloodLossRatePerSecond) {
-            const auto lost = combatant.totalBloodLoss.find(part);
-            if (lost == combatant.totalBloodLoss.end()) return;
-            noted.wounds.push_back({&lost->second, rate});
-        }
-        if (!combatant.bloodLossRatePerSecond.empty()) {
-            anyBleeding_ = true;
-            for (auto& [part, lost] : combatant.totalBloodLoss) noted.losses.push_back(&lost);
-        }
+        if (!note(entity, combatant)) return;
         if (assignmentsClosed) continue;
         if (!combatant.canAttack) {
             standingDown_.push_back(entity);
@@ -102,46 +90,98 @@ QuietSteps::QuietSteps(float delta, int most) : delta_{delta} {
     countSteps(most);
 }
 
-// Steps on copies of the values the step's tests read, with the vitals' own arithmetic.
-void QuietSteps::countSteps(int most) {
-    float splatterTimer = bloodLossTimer;
-    float assignmentTimer = combatUpdateTimer;
-    std::vector<std::vector<float>> losses;
-    std::vector<std::vector<std::pair<std::size_t, float>>> bleeding;
-    for (const auto& combatant : combatants_) {
-        auto& values = losses.emplace_back();
-        auto& open = bleeding.emplace_back();
-        for (const float* lost : combatant.losses) values.push_back(*lost);
-        for (const auto& wound : combatant.wounds) {
-            const auto at = std::find(combatant.losses.begin(), combatant.losses.end(), wound.lost);
-            if (at != combatant.losses.end()) open.emplace_back(static_cast<std::size_t>(at - combatant.losses.begin()), wound.ratePerSecond);
-        }
+// The values the combatant's vitals advance; false when a step would add an entry to a map.
+bool QuietSteps::note(entt::entity, CombatantComponent& combatant) {
+    for (const auto& [state, active] : combatant.applicableStates) {
+        if (!active) continue;
+        const auto duration = combatant.stateDuration.find(state);
+        if (duration == combatant.stateDuration.end()) return false;
+        durations_.push_back(&duration->second);
     }
-    for (count_ = 0; count_ < most; ++count_) {
-        splatterTimer += delta_;
-        if (anyBleeding_ && game::bloodSplatterDue(splatterTimer)) return;
-        for (std::size_t i = 0; i < combatants_.size(); ++i) {
-            if (combatants_[i].losses.empty()) continue;
-            auto& values = losses[i];
-            for (const auto& [index, rate] : bleeding[i]) game::bleed(values[index], rate, delta_);
-            float total = 0;
-            for (const float lost : values) total += lost;
-            if (game::bledOut(total)) return;
+    if (combatant.bloodLossRatePerSecond.empty()) return true;
+    Bleeder bleeder{losses_.size(), 0, wounds_.size(), 0};
+    for (auto& [part, lost] : combatant.totalBloodLoss) losses_.push_back(&lost);
+    bleeder.endLoss = losses_.size();
+    for (const auto& [part, rate] : combatant.bloodLossRatePerSecond) {
+        const auto lost = combatant.totalBloodLoss.find(part);
+        if (lost == combatant.totalBloodLoss.end()) return false;
+        const auto at = std::find(losses_.begin() + static_cast<std::ptrdiff_t>(bleeder.firstLoss), losses_.end(), &lost->second);
+        wounds_.push_back({&lost->second, rate, static_cast<std::size_t>(at - losses_.begin())});
+    }
+    bleeder.endWound = wounds_.size();
+    bleeders_.push_back(bleeder);
+    return true;
+}
+
+// The steps before one that acts, counted on copies with the vitals' and the driver's own arithmetic.
+void QuietSteps::countSteps(int most) {
+    count_ = most;
+    const auto before = [&](float value, auto due) {
+        int steps = 0;
+        while (steps < count_ && !due(value)) ++steps;
+        count_ = steps;
+    };
+    if (!bleeders_.empty()) {
+        before(bloodLossTimer, [&](float& timer) {
+            timer += delta_;
+            return game::bloodSplatterDue(timer);
+        });
+    }
+    if (assignmentWaits_) {
+        before(combatUpdateTimer, [&](float& timer) {
+            for (int turn = 0; turn < assignmentTimerTurns_; ++turn) timer += delta_;
+            return !(timer < secondsBetweenAssignments);
+        });
+    }
+    for (const auto& bleeder : bleeders_) countStepsBeforeBleedingOut(bleeder);
+}
+
+// Losses only grow, and a float sum of growing terms only grows: a combatant still alive after
+// count_ steps was alive after each of them. Only otherwise are the steps taken one by one.
+void QuietSteps::countStepsBeforeBleedingOut(const Bleeder& bleeder) {
+    std::vector<float> losses(bleeder.endLoss - bleeder.firstLoss);
+    const auto reset = [&] {
+        for (std::size_t l = bleeder.firstLoss; l < bleeder.endLoss; ++l) losses[l - bleeder.firstLoss] = *losses_[l];
+    };
+    const auto bleedFor = [&](int steps) {
+        for (std::size_t w = bleeder.firstWound; w < bleeder.endWound; ++w) {
+            float& lost = losses[wounds_[w].loss - bleeder.firstLoss];
+            for (int step = 0; step < steps; ++step) game::bleed(lost, wounds_[w].ratePerSecond, delta_);
         }
-        for (int turn = 0; turn < assignmentTimerTurns_; ++turn) assignmentTimer += delta_;
-        if (assignmentWaits_ && !(assignmentTimer < secondsBetweenAssignments)) return;
+    };
+    const auto bledOut = [&] {
+        float total = 0;
+        for (const float lost : losses) total += lost;
+        return game::bledOut(total);
+    };
+    bool growing = delta_ >= 0;
+    for (std::size_t w = bleeder.firstWound; w < bleeder.endWound; ++w) growing = growing && wounds_[w].ratePerSecond >= 0;
+    reset();
+    if (growing) {
+        bleedFor(count_);
+        if (!bledOut()) return;
+        reset();
+    }
+    for (int steps = 0; steps < count_; ++steps) {
+        bleedFor(1);
+        if (bledOut()) {
+            count_ = steps;
+            return;
+        }
     }
 }
 
 void QuietSteps::advance(int steps) const {
     for (int step = 0; step < steps; ++step) bloodLossTimer += delta_;
-    for (const auto& combatant : combatants_) {
-        for (float* duration : combatant.durations) {
-            for (int step = 0; step < steps; ++step) game::lastLonger(*duration, delta_);
-        }
-        for (const auto& wound : combatant.wounds) {
-            for (int step = 0; step < steps; ++step) game::bleed(*wound.lost, wound.ratePerSecond, delta_);
-        }
+    for (float* duration : durations_) {
+        float value = *duration;
+        for (int step = 0; step < steps; ++step) game::lastLonger(value, delta_);
+        *duration = value;
+    }
+    for (const auto& wound : wounds_) {
+        float value = *wound.lost;
+        for (int step = 0; step < steps; ++step) game::bleed(value, wound.ratePerSecond, delta_);
+        *wound.lost = value;
     }
     for (int step = 0; step < steps; ++step) {
         for (int turn = 0; turn < assignmentTimerTurns_; ++turn) combatUpdateTimer += delta_;

@@ -6,6 +6,7 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/components.h"
 #include "world/world_state.h"  // game::isPaused
 
 namespace game {
@@ -45,21 +46,26 @@ private:
     struct Bleeding {
         float* lost;
         float ratePerSecond;
+        std::size_t loss;  // its place in losses_
     };
-    struct Combatant {
-        std::vector<float*> durations;  // of the states held
-        std::vector<Bleeding> wounds;   // the parts losing blood
-        std::vector<float*> losses;     // every part's blood lost, in the order of the map; empty unless bleeding
+    // A bleeding combatant's parts: losses_[firstLoss, endLoss) in the order of the map, and
+    // the wounds_[firstWound, endWound) that grow them.
+    struct Bleeder {
+        std::size_t firstLoss, endLoss, firstWound, endWound;
     };
+    bool note(entt::entity entity, CombatantComponent& combatant);
     void countSteps(int most);
+    void countStepsBeforeBleedingOut(const Bleeder& bleeder);
 
     float delta_;
     int count_ = 0;
-    std::vector<Combatant> combatants_;
+    std::vector<float*> durations_;  // of the states held
+    std::vector<Bleeding> wounds_;   // the parts losing blood
+    std::vector<float*> losses_;     // every part's blood lost, of the bleeding combatants
+    std::vector<Bleeder> bleeders_;
     std::vector<entt::entity> standingDown_;
     int assignmentTimerTurns_ = 0;  // how often a step adds delta to combatUpdateTimer
     bool assignmentWaits_ = false;  // an idle attacker with a target waits for that timer
-    bool anyBleeding_ = false;
 };
 
 }  // namespace combat

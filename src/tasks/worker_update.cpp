@@ -23,14 +23,6 @@ bool isDead(entt::entity worker) {
 
 bool taskWaiting(const AtomicTaskComponent& task) { return !task.isCompleted && task.taskID != TaskID::NONE; }
 
-// The steps before the timer's step acts, at most `most`, counted on a copy with the timer's own rule.
-template <typename Due>
-int stepsBefore(float timer, int most, Due due) {
-    int steps = 0;
-    while (steps < most && !due(timer)) ++steps;
-    return steps;
-}
-
 void updateIdle(entt::entity worker, float dt) {
     const auto& task = currentTask(worker);
     auto& state = registry.get<EntityStateComponent>(worker);
@@ -101,51 +93,74 @@ void update(float dt) {
     }
 }
 
-QuietSteps::QuietSteps(float dt, int most) : count_{most} {
+QuietSteps::QuietSteps(float dt, int most) {
     for (const auto worker : registry.view<HPComponent, AssignedTaskComponent>()) {
-        if (count_ == 0) return;
-        if (isDead(worker)) {
-            count_ = 0;
-            return;
-        }
+        if (isDead(worker)) return;
         auto& state = registry.get<EntityStateComponent>(worker);
         switch (state.workerState) {
-            case WorkerState::IDLE: {
-                if (taskWaiting(currentTask(worker))) {
-                    count_ = 0;
-                    return;
-                }
-                const float length = state.idleActivityTickLength;
-                count_ = stepsBefore(state.idleActivityTimer, count_, [&](float& t) { return idleTickDue(t, dt, length); });
-                timers_.push_back({&state.idleActivityTimer, dt});
+            case WorkerState::IDLE:
+                if (taskWaiting(currentTask(worker))) return;
+                timers_.push_back({&state.idleActivityTimer, dt, Due::IDLE_TICK, &state, nullptr});
                 break;
-            }
-            case WorkerState::MOVING_TO_LOCATION: {
-                const float length = state.moveTickLength;
-                count_ = stepsBefore(state.moveTimer, count_, [&](float& t) { return moveTickDue(t, dt, length); });
-                timers_.push_back({&state.moveTimer, dt});
+            case WorkerState::MOVING_TO_LOCATION:
+                timers_.push_back({&state.moveTimer, dt, Due::MOVE_TICK, &state, nullptr});
                 break;
-            }
             case WorkerState::WORKING:
-                count_ = 0;
                 return;
             case WorkerState::FIGHTING: {
-                const auto& fighter = registry.get<CombatantComponent>(worker);
-                const float earned = actionTicksEarned(fighter, dt);
-                count_ = stepsBefore(fighter.actionTicksStored, count_,
-                                     [&](float& t) { return turnDue(t, earned, fighter); });
-                timers_.push_back({&registry.get<CombatantComponent>(worker).actionTicksStored, earned});
+                auto& fighter = registry.get<CombatantComponent>(worker);
+                timers_.push_back({&fighter.actionTicksStored, actionTicksEarned(fighter, dt), Due::TURN, &state, &fighter});
                 break;
             }
         }
     }
+    countSteps(most);
+}
+
+bool QuietSteps::due(const Timer& timer, float& value) const {
+    switch (timer.due) {
+        case Due::IDLE_TICK:
+            return idleTickDue(value, timer.amount, timer.state->idleActivityTickLength);
+        case Due::MOVE_TICK:
+            return moveTickDue(value, timer.amount, timer.state->moveTickLength);
+        case Due::TURN:
+            return turnDue(value, timer.amount, *timer.fighter);
+    }
+    return true;
+}
+
+// Each timer's steps before it is due, counted on a copy with its own rule, no further than the
+// fewest found so far; the timers likeliest to run out first go first, so each count stays short.
+void QuietSteps::countSteps(int most) {
+    const auto left = [](const Timer& timer) {
+        const float length = timer.due == Due::IDLE_TICK   ? timer.state->idleActivityTickLength
+                             : timer.due == Due::MOVE_TICK ? timer.state->moveTickLength
+                                                           : timer.fighter->ACTION_TICKS_CONSUMED_FOR_TURN;
+        return timer.amount > 0 ? (static_cast<double>(length) - *timer.value) / timer.amount : 0.0;
+    };
+    std::sort(timers_.begin(), timers_.end(), [&](const Timer& a, const Timer& b) { return left(a) < left(b); });
+    count_ = most;
+    for (const auto& timer : timers_) {
+        if (count_ == 0) return;
+        // A timer only grows: one not due at the last of count_ steps was due at none before it.
+        // The first is counted step by step: it bounds the others.
+        float last = *timer.value;
+        if (&timer != &timers_.front() && timer.amount >= 0) {
+            for (int i = 1; i < count_; ++i) last += timer.amount;
+            if (!due(timer, last)) continue;
+        }
+        float value = *timer.value;
+        int steps = 0;
+        while (steps < count_ && !due(timer, value)) ++steps;
+        count_ = steps;
+    }
 }
 
 void QuietSteps::advance(int steps) const {
-    for (const auto& [timer, amount] : timers_) {
-        float value = *timer;
-        for (int i = 0; i < steps; ++i) value += amount;
-        *timer = value;
+    for (const auto& timer : timers_) {
+        float value = *timer.value;
+        for (int i = 0; i < steps; ++i) value += timer.amount;
+        *timer.value = value;
     }
 }
 

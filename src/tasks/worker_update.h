@@ -6,6 +6,8 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/components.h"
+
 namespace task_system {
 
 // dt in seconds; runs only while the game is not paused.
@@ -22,11 +24,18 @@ public:
     void advance(int steps) const;
 
 private:
+    enum class Due { IDLE_TICK, MOVE_TICK, TURN };
     struct Timer {
         float* value;
         float amount;  // added each step
+        Due due;
+        const EntityStateComponent* state;
+        const CombatantComponent* fighter;
     };
-    int count_;
+    [[nodiscard]] bool due(const Timer& timer, float& value) const;
+    void countSteps(int most);
+
+    int count_ = 0;
     std::vector<Timer> timers_;
 };
 

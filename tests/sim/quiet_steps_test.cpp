@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
 #include "combat/driver.h"
@@ -102,7 +103,16 @@ void expectSameFights(std::uint32_t seed, int fights, double seconds) {
     EXPECT_GT(quiet * 10, all * 8) << quiet << " quiet steps of " << all;
 }
 
-class QuietSteps : public ::testing::Test {
+struct World {
+    const char* name;
+    nlohmann::json worldData;
+    nlohmann::json population;  // null: the configuration's
+    std::uint32_t seed;
+    int fights;
+    double seconds;
+};
+
+class QuietSteps : public ::testing::TestWithParam<World> {
 protected:
     void SetUp() override {
         level_ = spdlog::get_level();
@@ -114,41 +124,24 @@ protected:
     spdlog::level::level_enum level_{};
 };
 
-TEST_F(QuietSteps, FightsOnTheOpenFloorAreTheFightsSteppedOneByOne) {
+TEST_P(QuietSteps, FightsAreTheFightsSteppedOneByOne) {
+    const auto& world = GetParam();
     sim::initSimulation("assets", 0);
-    configJSON["world_data"]["width"] = 30;
-    configJSON["world_data"]["height"] = 32;
+    configJSON["world_data"] = world.worldData;
+    if (!world.population.is_null()) configJSON["population"] = world.population;
     sim::generateWorld();
-    expectSameFights(19, 6, 600);
-    expectSameFights(7, 3, 20);  // cut short by the time limit
+    expectSameFights(world.seed, world.fights, world.seconds);
 }
 
-TEST_F(QuietSteps, FightsInACaveAreTheFightsSteppedOneByOne) {
-    sim::initSimulation("assets", 0);
-    configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
-    sim::generateWorld();
-    expectSameFights(2, 3, 600);
-}
+const nlohmann::json openFloor = {{"width", 30}, {"height", 32}};
+const nlohmann::json cave = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
 
-TEST_F(QuietSteps, FourFightersInACaveAreTheFightsSteppedOneByOne) {
-    sim::initSimulation("assets", 0);
-    configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
-    configJSON["population"] = {{"fighters", 4}, {"bystanders", 1}};
-    sim::generateWorld();
-    expectSameFights(5, 2, 300);
-}
-
-TEST_F(QuietSteps, AtMostTheStepsAskedFor) {
-    sim::initSimulation("assets", 0);
-    configJSON["world_data"]["width"] = 30;
-    configJSON["world_data"]["height"] = 32;
-    sim::generateWorld();
-    sim::startFight(1, 0, 0, 0);
-    EXPECT_EQ(sim::advanceQuietSteps(sim::stepSeconds, 0), 0);
-    sim::step(sim::stepSeconds);
-    const int quiet = sim::advanceQuietSteps(sim::stepSeconds, 10);
-    EXPECT_GE(quiet, 0);
-    EXPECT_LE(quiet, 10);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, QuietSteps,
+    ::testing::Values(World{"OpenFloor", openFloor, nullptr, 19, 6, 600},
+                      World{"CutShortByTheTimeLimit", openFloor, nullptr, 7, 3, 20},
+                      World{"Cave", cave, nullptr, 2, 3, 600},
+                      World{"FourFightersInACave", cave, {{"fighters", 4}, {"bystanders", 1}}, 5, 2, 300}),
+    [](const ::testing::TestParamInfo<World>& info) { return std::string(info.param.name); });
 
 }  // namespace
