@@ -61,9 +61,32 @@ UsableParts usableBodyParts(const CombatantComponent& combatant) {
     return usable;
 }
 
-bool isUnneeded(const CombatantComponent& combatant, ActionEvent action) {
-    if (isActionEvasive(action) || isActionDefensive(action)) return true;
-    if (!isActionRecovery(action)) return false;
+// The catalogue's answers by action, worked out again whenever the catalogue is not the one
+// they were worked out from: asking it for each action of each pool searched it every time.
+struct ActionKind {
+    bool evasive;
+    bool defensive;
+    bool recovery;
+};
+
+const std::vector<ActionKind>& actionKinds() {
+    thread_local decltype(actionEventCatalogue) seen;
+    thread_local std::vector<ActionKind> kinds;
+    if (kinds.empty() || seen != actionEventCatalogue) {
+        seen = actionEventCatalogue;
+        kinds.clear();
+        for (std::size_t value = 0; value < magic_enum::enum_count<ActionEvent>(); ++value) {
+            const auto action = static_cast<ActionEvent>(value);
+            kinds.push_back({isActionEvasive(action), isActionDefensive(action), isActionRecovery(action)});
+        }
+    }
+    return kinds;
+}
+
+bool isUnneeded(const CombatantComponent& combatant, ActionEvent action, const std::vector<ActionKind>& kinds) {
+    const auto& kind = kinds.at(static_cast<std::size_t>(action));
+    if (kind.evasive || kind.defensive) return true;
+    if (!kind.recovery) return false;
     const auto& needs = recoveryNeededWhen.at(action);
     return std::none_of(needs.begin(), needs.end(), [&](CombatantState state) { return holds(combatant, state); });
 }
@@ -119,7 +142,8 @@ ActionEvent decideNextAction(entt::entity combatant) {
     auto pool = generateActionEventPoolForCombatant(combatant);
     const auto& cc = registry.get<CombatantComponent>(combatant);
     const auto& name = registry.get<InfoComponent>(combatant).name;
-    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action); }),
+    const auto& kinds = actionKinds();
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action, kinds); }),
                pool.end());
     for (const auto action : pool) {
         SPDLOG_DEBUG("-- Action in final (offensive) pool for entity {}: {}", name, magic_enum::enum_name(action));

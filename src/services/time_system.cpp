@@ -31,21 +31,30 @@ void TimeSystem::update(double deltaTimeSeconds) {
 void TimeSystem::advance(double deltaTimeSeconds, int steps) {
     if (steps <= 0) return;
     const auto tickInSeconds = timeJSON.at("tick_in_seconds").get<float>();
-    bool calm = settled(tickInSeconds);
+    const auto dayInTicks = init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks"));
+    const auto months = timeJSON.at("calendar").size();
+    unsigned int month = mTimeObject->currentMonth;
+    auto daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
+    // Whether turnCalendar would change nothing: no tick due and the calendar within its bounds
+    // (the month's length read again when the month has changed).
+    const auto settled = [&] {
+        if (mTimeObject->currentMonth != month && mTimeObject->currentMonth <= months) {
+            month = mTimeObject->currentMonth;
+            daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
+        }
+        return currentElapsedTicks < dayInTicks && mTimeObject->currentMonth == month &&
+               mTimeObject->currentDay <= daysInMonth && mTimeObject->currentMonth <= months &&
+               !(currentElapsedSeconds >= tickInSeconds);
+    };
+    bool calm = settled();
     for (int i = 0; i < steps; ++i) {
         accumulate(deltaTimeSeconds);
         // Between ticks turnCalendar would only compare: it runs where it may do something.
         if (!calm || currentElapsedSeconds >= tickInSeconds) {
             turnCalendar();
-            calm = settled(tickInSeconds);
+            calm = settled();
         }
     }
-}
-
-bool TimeSystem::settled(float tickInSeconds) const {
-    return currentElapsedTicks < init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks")) &&
-           mTimeObject->currentDay <= init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month")) &&
-           mTimeObject->currentMonth <= timeJSON.at("calendar").size() && !(currentElapsedSeconds >= tickInSeconds);
 }
 
 // Each step compares after the previous one has counted, so the last day of a month

@@ -29,8 +29,6 @@ private:
     void accumulate(double deltaTimeSeconds);
     // A tick due, a day or month run out: the calendar moves on (each at most one step).
     void turnCalendar();
-    // Whether turnCalendar would change nothing: no tick due and the calendar within its bounds.
-    [[nodiscard]] bool settled(float tickInSeconds) const;
 };
 
 extern GameWorldTime gameTime;

@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "core/components.h"
 #include "services/time_system.h"
+#include "sim/fixed_step.h"
 #include "sim/replay.h"
 #include "sim/saved_world.h"
 #include "sim/simulation.h"
@@ -99,8 +100,9 @@ void expectSameFights(std::uint32_t seed, int fights, double seconds) {
         quiet += skipped.quietSteps;
         all += skipped.steps;
     }
-    // Most steps of a fight only let time pass; the test is idle if none was skipped.
-    EXPECT_GT(quiet * 10, all * 8) << quiet << " quiet steps of " << all;
+    // Most steps of a fight only let time pass (fewer once a fighter lies dead: its worker is
+    // reset each step); the test proves nothing if few were skipped.
+    EXPECT_GT(quiet * 3, all) << quiet << " quiet steps of " << all;
 }
 
 struct World {
