@@ -172,20 +172,24 @@ void QuietSteps::countStepsBeforeBleedingOut(const Bleeder& bleeder) {
 }
 
 void QuietSteps::advance(int steps) const {
-    for (int step = 0; step < steps; ++step) bloodLossTimer += delta_;
-    for (float* duration : durations_) {
-        float value = *duration;
-        for (int step = 0; step < steps; ++step) game::lastLonger(value, delta_);
-        *duration = value;
-    }
-    for (const auto& wound : wounds_) {
-        float value = *wound.lost;
-        for (int step = 0; step < steps; ++step) game::bleed(value, wound.ratePerSecond, delta_);
-        *wound.lost = value;
-    }
+    // Each value gets its own additions in its own order; taking a step of all of them at a
+    // time lets the processor overlap them instead of waiting for one sum after another.
+    std::vector<float> durations(durations_.size());
+    for (std::size_t i = 0; i < durations_.size(); ++i) durations[i] = *durations_[i];
+    std::vector<float> losses(wounds_.size());
+    for (std::size_t i = 0; i < wounds_.size(); ++i) losses[i] = *wounds_[i].lost;
+    float splatterTimer = bloodLossTimer;
+    float assignmentTimer = combatUpdateTimer;
     for (int step = 0; step < steps; ++step) {
-        for (int turn = 0; turn < assignmentTimerTurns_; ++turn) combatUpdateTimer += delta_;
+        splatterTimer += delta_;
+        for (float& duration : durations) game::lastLonger(duration, delta_);
+        for (std::size_t i = 0; i < losses.size(); ++i) game::bleed(losses[i], wounds_[i].ratePerSecond, delta_);
+        for (int turn = 0; turn < assignmentTimerTurns_; ++turn) assignmentTimer += delta_;
     }
+    for (std::size_t i = 0; i < durations_.size(); ++i) *durations_[i] = durations[i];
+    for (std::size_t i = 0; i < wounds_.size(); ++i) *wounds_[i].lost = losses[i];
+    bloodLossTimer = splatterTimer;
+    combatUpdateTimer = assignmentTimer;
 }
 
 }  // namespace combat

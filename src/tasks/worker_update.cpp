@@ -157,11 +157,13 @@ void QuietSteps::countSteps(int most) {
 }
 
 void QuietSteps::advance(int steps) const {
-    for (const auto& timer : timers_) {
-        float value = *timer.value;
-        for (int i = 0; i < steps; ++i) value += timer.amount;
-        *timer.value = value;
+    // A step of every timer at a time, so the processor overlaps their additions.
+    std::vector<float> values(timers_.size());
+    for (std::size_t i = 0; i < timers_.size(); ++i) values[i] = *timers_[i].value;
+    for (int step = 0; step < steps; ++step) {
+        for (std::size_t i = 0; i < timers_.size(); ++i) values[i] += timers_[i].amount;
     }
+    for (std::size_t i = 0; i < timers_.size(); ++i) *timers_[i].value = values[i];
 }
 
 bool standingDownChangesNothing(entt::entity worker) {
