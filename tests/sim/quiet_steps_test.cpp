@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct World {
     int fights;
     double seconds;
 };
+
+// Cases are named by their world, not printed byte by byte.
+void PrintTo(const World& world, std::ostream* out) { *out << world.name; }
 
 class QuietSteps : public ::testing::TestWithParam<World> {
 protected:
