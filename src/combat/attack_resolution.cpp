@@ -366,7 +366,7 @@ CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionE
     });
 }
 
-void createEnvironmentEventsAfterCombat(ActionEventResult) {}
+void createEnvironmentEventsAfterCombat(const ActionEventResult&) {}
 
 void processActionSequence(entt::entity, entt::entity, std::vector<ActionEvent>) {}
 

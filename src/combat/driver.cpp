@@ -139,7 +139,7 @@ void QuietSteps::countSteps(int most) {
 // Losses only grow, and a float sum of growing terms only grows: a combatant still alive after
 // count_ steps was alive after each of them. Only otherwise are the steps taken one by one.
 void QuietSteps::countStepsBeforeBleedingOut(const Bleeder& bleeder) {
-    std::vector<float> losses(bleeder.endLoss - bleeder.firstLoss);
+    boost::container::small_vector<float, 16> losses(bleeder.endLoss - bleeder.firstLoss);
     const auto reset = [&] {
         for (std::size_t l = bleeder.firstLoss; l < bleeder.endLoss; ++l) losses[l - bleeder.firstLoss] = *losses_[l];
     };
@@ -174,9 +174,9 @@ void QuietSteps::countStepsBeforeBleedingOut(const Bleeder& bleeder) {
 void QuietSteps::advance(int steps) const {
     // Each value gets its own additions in its own order; taking a step of all of them at a
     // time lets the processor overlap them instead of waiting for one sum after another.
-    std::vector<float> durations(durations_.size());
+    boost::container::small_vector<float, 16> durations(durations_.size());
     for (std::size_t i = 0; i < durations_.size(); ++i) durations[i] = *durations_[i];
-    std::vector<float> losses(wounds_.size());
+    boost::container::small_vector<float, 16> losses(wounds_.size());
     for (std::size_t i = 0; i < wounds_.size(); ++i) losses[i] = *wounds_[i].lost;
     float splatterTimer = bloodLossTimer;
     float assignmentTimer = combatUpdateTimer;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "core/components.h"
@@ -39,7 +41,7 @@ class QuietSteps {
 public:
     QuietSteps(float delta, int most);
     [[nodiscard]] int count() const { return count_; }
-    [[nodiscard]] const std::vector<entt::entity>& standingDown() const { return standingDown_; }
+    [[nodiscard]] const auto& standingDown() const { return standingDown_; }
     void advance(int steps) const;
 
 private:
@@ -59,11 +61,11 @@ private:
 
     float delta_;
     int count_ = 0;
-    std::vector<float*> durations_;  // of the states held
-    std::vector<Bleeding> wounds_;   // the parts losing blood
-    std::vector<float*> losses_;     // every part's blood lost, of the bleeding combatants
-    std::vector<Bleeder> bleeders_;
-    std::vector<entt::entity> standingDown_;
+    boost::container::small_vector<float*, 16> durations_;  // of the states held
+    boost::container::small_vector<Bleeding, 16> wounds_;   // the parts losing blood
+    boost::container::small_vector<float*, 24> losses_;     // every part's blood lost, of the bleeding combatants
+    boost::container::small_vector<Bleeder, 4> bleeders_;
+    boost::container::small_vector<entt::entity, 4> standingDown_;
     int assignmentTimerTurns_ = 0;  // how often a step adds delta to combatUpdateTimer
     bool assignmentWaits_ = false;  // an idle attacker with a target waits for that timer
 };

@@ -129,7 +129,8 @@ std::vector<std::string> exchangeLines(const ActionEventResult& result, const To
 
 }  // namespace
 
-void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender, game::ActionEventResult result) {
+void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender,
+                                    const game::ActionEventResult& result) {
     const auto* attackerCombat = registry.try_get<CombatantComponent>(attacker);
     auto* defenderCombat = registry.try_get<CombatantComponent>(defender);
     const auto* attackerInfo = registry.try_get<InfoComponent>(attacker);

@@ -158,7 +158,7 @@ void QuietSteps::countSteps(int most) {
 
 void QuietSteps::advance(int steps) const {
     // A step of every timer at a time, so the processor overlaps their additions.
-    std::vector<float> values(timers_.size());
+    boost::container::small_vector<float, 8> values(timers_.size());
     for (std::size_t i = 0; i < timers_.size(); ++i) values[i] = *timers_[i].value;
     for (int step = 0; step < steps; ++step) {
         for (std::size_t i = 0; i < timers_.size(); ++i) values[i] += timers_[i].amount;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "core/components.h"
@@ -36,7 +38,7 @@ private:
     void countSteps(int most);
 
     int count_ = 0;
-    std::vector<Timer> timers_;
+    boost::container::small_vector<Timer, 8> timers_;
 };
 
 // Whether telling this non-attacker that it cannot attack (event::CannotAttackEvent, which the
