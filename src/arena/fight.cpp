@@ -65,6 +65,9 @@ FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCap
     const int limit = timeLimitFrames(settings.timeLimitSeconds);
     int frames = 0;
     while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
+        // Steps that only let time pass change nothing the observer counts; the one after them acts.
+        frames += sim::advanceQuietSteps(sim::stepSeconds, limit - frames);
+        if (frames == limit) break;
         if (narration != nullptr) narration->setStep(frames + 1);
         sim::step(sim::stepSeconds);
         observer.afterFrame();

@@ -1,6 +1,7 @@
 #include "combat/action_selection.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include <magic_enum/magic_enum.hpp>
@@ -34,20 +35,25 @@ bool holds(const CombatantComponent& combatant, CombatantState state) {
     return found != combatant.applicableStates.end() && found->second;
 }
 
-std::map<BodyPart, bool> usableBodyParts(const CombatantComponent& combatant) {
-    std::map<BodyPart, bool> usable;
+// Indexed by body part; a part the combatant does not have (NONE) is not usable.
+using UsableParts = std::array<bool, magic_enum::enum_count<BodyPart>()>;
+
+bool& at(UsableParts& usable, BodyPart part) { return usable[static_cast<std::size_t>(part)]; }
+
+UsableParts usableBodyParts(const CombatantComponent& combatant) {
+    UsableParts usable{};
     for (int value = static_cast<int>(BodyPart::HEAD); value <= static_cast<int>(BodyPart::RIGHT_LEG); ++value) {
         const auto part = static_cast<BodyPart>(value);
         const auto& pains = combatant.painLevels.at(part);
         if (pains.empty()) {
-            usable[part] = true;
+            at(usable, part) = true;
             continue;
         }
         const auto pain = *std::max_element(pains.begin(), pains.end());
         const auto lost = combatant.totalBloodLoss.find(part);
         const float bloodLoss = lost == combatant.totalBloodLoss.end() ? 0.0f : lost->second;
-        usable[part] = pain < painLimit && bloodLoss < bloodLossLimit;
-        if (usable[part]) {
+        at(usable, part) = pain < painLimit && bloodLoss < bloodLossLimit;
+        if (at(usable, part)) {
             SPDLOG_DEBUG("Body part {} is usable. Pain level: {}, Blood loss: {}", magic_enum::enum_name(part),
                          magic_enum::enum_name(pain), bloodLoss);
         }
@@ -55,13 +61,32 @@ std::map<BodyPart, bool> usableBodyParts(const CombatantComponent& combatant) {
     return usable;
 }
 
-void removeAll(std::vector<ActionEvent>& pool, ActionEvent action) {
-    pool.erase(std::remove(pool.begin(), pool.end(), action), pool.end());
+// The catalogue's answers by action, worked out again whenever the catalogue is not the one
+// they were worked out from: asking it for each action of each pool searched it every time.
+struct ActionKind {
+    bool evasive;
+    bool defensive;
+    bool recovery;
+};
+
+const std::vector<ActionKind>& actionKinds() {
+    thread_local decltype(actionEventCatalogue) seen;
+    thread_local std::vector<ActionKind> kinds;
+    if (kinds.empty() || seen != actionEventCatalogue) {
+        seen = actionEventCatalogue;
+        kinds.clear();
+        for (std::size_t value = 0; value < magic_enum::enum_count<ActionEvent>(); ++value) {
+            const auto action = static_cast<ActionEvent>(value);
+            kinds.push_back({isActionEvasive(action), isActionDefensive(action), isActionRecovery(action)});
+        }
+    }
+    return kinds;
 }
 
-bool isUnneeded(const CombatantComponent& combatant, ActionEvent action) {
-    if (isActionEvasive(action) || isActionDefensive(action)) return true;
-    if (!isActionRecovery(action)) return false;
+bool isUnneeded(const CombatantComponent& combatant, ActionEvent action, const std::vector<ActionKind>& kinds) {
+    const auto& kind = kinds.at(static_cast<std::size_t>(action));
+    if (kind.evasive || kind.defensive) return true;
+    if (!kind.recovery) return false;
     const auto& needs = recoveryNeededWhen.at(action);
     return std::none_of(needs.begin(), needs.end(), [&](CombatantState state) { return holds(combatant, state); });
 }
@@ -73,11 +98,14 @@ std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combat
     const auto& name = registry.get<InfoComponent>(combatant).name;
     auto usable = usableBodyParts(cc);
 
-    std::vector<ActionEvent> pool;
-    for (int value = 0; value < static_cast<int>(magic_enum::enum_count<ActionEvent>()); ++value) {
+    // Each action is in the pool once, in the order of the enumeration: a flag per action.
+    constexpr auto actionCount = magic_enum::enum_count<ActionEvent>();
+    std::array<bool, actionCount> inPool{};
+    const auto flag = [&](ActionEvent action) -> bool& { return inPool[static_cast<std::size_t>(action)]; };
+    for (int value = 0; value < static_cast<int>(actionCount); ++value) {
         const auto action = static_cast<ActionEvent>(value);
         if (!needsSpecificBodyPartForActionMap[action]) {
-            pool.push_back(action);
+            flag(action) = true;
             continue;
         }
         const auto& parts = possibleBodyPartsForActionEventMap[action];
@@ -86,23 +114,27 @@ std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combat
                          magic_enum::enum_name(action), name);
             continue;
         }
-        if (std::any_of(parts.begin(), parts.end(), [&](BodyPart part) { return usable[part]; })) pool.push_back(action);
+        if (std::any_of(parts.begin(), parts.end(), [&](BodyPart part) { return at(usable, part); })) flag(action) = true;
     }
 
     for (const auto& [state, active] : cc.applicableStates) {
         if (!active) continue;
         for (const auto invalid : invalidActionEventsForStateMap[state]) {
-            const auto found = std::find(pool.begin(), pool.end(), invalid);
-            if (found == pool.end()) continue;
+            if (static_cast<std::size_t>(invalid) >= actionCount || !flag(invalid)) continue;
             SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
                          magic_enum::enum_name(invalid), magic_enum::enum_name(state));
-            pool.erase(found);
+            flag(invalid) = false;
         }
     }
 
-    removeAll(pool, ActionEvent::NONE);
-    removeAll(pool, ActionEvent::WIELD_WEAPON_IN_INVENTORY);
-    removeAll(pool, ActionEvent::PICK_UP_WEAPON);
+    flag(ActionEvent::NONE) = false;
+    flag(ActionEvent::WIELD_WEAPON_IN_INVENTORY) = false;
+    flag(ActionEvent::PICK_UP_WEAPON) = false;
+    std::vector<ActionEvent> pool;
+    pool.reserve(actionCount);
+    for (std::size_t value = 0; value < actionCount; ++value) {
+        if (inPool[value]) pool.push_back(static_cast<ActionEvent>(value));
+    }
     return pool;
 }
 
@@ -110,7 +142,8 @@ ActionEvent decideNextAction(entt::entity combatant) {
     auto pool = generateActionEventPoolForCombatant(combatant);
     const auto& cc = registry.get<CombatantComponent>(combatant);
     const auto& name = registry.get<InfoComponent>(combatant).name;
-    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action); }),
+    const auto& kinds = actionKinds();
+    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action, kinds); }),
                pool.end());
     for (const auto action : pool) {
         SPDLOG_DEBUG("-- Action in final (offensive) pool for entity {}: {}", name, magic_enum::enum_name(action));

@@ -45,7 +45,7 @@ void applyStateChange(entt::entity entity, AnimationQueueComponent& animations, 
 
 }  // namespace
 
-void updateAnimationsFromCombatResult(entt::entity entity, game::ActionEventResult result) {
+void updateAnimationsFromCombatResult(entt::entity entity, const game::ActionEventResult& result) {
     const auto* combatant = registry.try_get<CombatantComponent>(entity);
     auto* animations = registry.try_get<AnimationQueueComponent>(entity);
     if (combatant == nullptr || animations == nullptr) {
@@ -63,6 +63,6 @@ void updateAnimationsFromCombatResult(entt::entity entity, game::ActionEventResu
     }
 }
 
-void updateAnimationsForCombatant(entt::entity, game::ActionEventResult) {}
+void updateAnimationsForCombatant(entt::entity, const game::ActionEventResult&) {}
 
 }  // namespace game

@@ -9,8 +9,8 @@
 namespace game {
 
 // Applies the feedback to the attacked combatant; a dead combatant is left as it is.
-void updateAnimationsFromCombatResult(entt::entity entity, game::ActionEventResult result);
+void updateAnimationsFromCombatResult(entt::entity entity, const game::ActionEventResult& result);
 // The driver's hook after each exchange, for both sides; deliberately without effect.
-void updateAnimationsForCombatant(entt::entity combatant, game::ActionEventResult result);
+void updateAnimationsForCombatant(entt::entity combatant, const game::ActionEventResult& result);
 
 }  // namespace game

@@ -346,7 +346,7 @@ CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionE
         return false;
     };
     return readingContent(statesFile, actionName, [&] {
-        const auto member = combatActionToStateJSON.at(actionName);
+        const auto& member = combatActionToStateJSON.at(actionName);
         const float draw = rng::uniformFloat();
         float runningTotal = 0;
         // The JSON library keeps members sorted by name, so they are visited in that order.
@@ -366,7 +366,7 @@ CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionE
     });
 }
 
-void createEnvironmentEventsAfterCombat(ActionEventResult) {}
+void createEnvironmentEventsAfterCombat(const ActionEventResult&) {}
 
 void processActionSequence(entt::entity, entt::entity, std::vector<ActionEvent>) {}
 

@@ -30,7 +30,7 @@ void deliverWound(entt::entity targetEntity, WoundType woundType, BodyPart bodyP
 BreakableBodyPart generateBreakableBodyPartForWoundType(WoundType woundType, BodyPart bodyPartTarget);
 CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionEvent action);
 
-void createEnvironmentEventsAfterCombat(ActionEventResult result);
+void createEnvironmentEventsAfterCombat(const ActionEventResult& result);
 void processActionSequence(entt::entity attacker, entt::entity defender, std::vector<ActionEvent> actions);
 
 }  // namespace game

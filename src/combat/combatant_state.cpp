@@ -178,7 +178,7 @@ void attemptToApplyNewState(entt::entity combatant, CombatantState newState) {
 
 bool dieIfBledOut(entt::entity combatant) {
     auto& cc = registry.get<CombatantComponent>(combatant);
-    if (totalBloodLoss(cc) <= MAX_BLOOD_LOSS) return false;
+    if (!bledOut(totalBloodLoss(cc))) return false;
     dieFromBloodLoss(combatant, cc, registry.get<InfoComponent>(combatant).name);
     return true;
 }

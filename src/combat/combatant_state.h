@@ -30,6 +30,9 @@ void recalibrateCombatantState(entt::entity combatant);
 // MAX_BLOOD_LOSS: the vitals update calls it every frame, so a fighter bleeding out between
 // turns dies when it happens. True when the combatant died (or was already dead).
 bool dieIfBledOut(entt::entity combatant);
+// Whether a total blood loss (the parts' losses summed in the order of the map) is past
+// MAX_BLOOD_LOSS: dieIfBledOut's test.
+inline bool bledOut(float totalBloodLoss) { return !(totalBloodLoss <= MAX_BLOOD_LOSS); }
 // The name of the part's worst pain ("ACUTE_PAIN"), or empty text when it does not hurt.
 std::string getPainStringForBodyPart(entt::entity combatant, BodyPart bodyPart);
 

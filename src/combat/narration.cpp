@@ -129,7 +129,8 @@ std::vector<std::string> exchangeLines(const ActionEventResult& result, const To
 
 }  // namespace
 
-void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender, game::ActionEventResult result) {
+void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender,
+                                    const game::ActionEventResult& result) {
     const auto* attackerCombat = registry.try_get<CombatantComponent>(attacker);
     auto* defenderCombat = registry.try_get<CombatantComponent>(defender);
     const auto* attackerInfo = registry.try_get<InfoComponent>(attacker);
@@ -142,10 +143,13 @@ void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender
         SPDLOG_DEBUG("Attacker or defender is dead, not printing action event messages");
         return;
     }
-    const auto tokens = tokensForExchange(attackerInfo->name, defenderInfo->name, result);
     const bool defenderUnconscious = defenderCombat->applicableStates[CombatantState::UNCONSCIOUS];
-    const auto lines = exchangeLines(result, tokens, defenderUnconscious);
-    for (std::size_t i = 0; i < lines.size(); ++i) narrate(lines[i], i + 1 == lines.size());
+    // Filling in the templates draws nothing and changes nothing: with nobody to tell, it is skipped.
+    if (narrationHeard()) {
+        const auto tokens = tokensForExchange(attackerInfo->name, defenderInfo->name, result);
+        const auto lines = exchangeLines(result, tokens, defenderUnconscious);
+        for (std::size_t i = 0; i < lines.size(); ++i) narrate(lines[i], i + 1 == lines.size());
+    }
     logExchange(attackerInfo->name, defenderInfo->name, result);
 }
 
@@ -155,9 +159,12 @@ void generateMessagesForStateChange(entt::entity entity, std::map<game::Combatan
         SPDLOG_ERROR("Cannot narrate state change of {}: it has no name", entity);
         return;
     }
+    if (!narrationHeard()) return;
     const TokenMap plainTokens{{"[DEFENDER_NAME]", info->name}};
     for (const auto& line : stateChangeLines(stateChangeMap, plainTokens)) narrate(line);
 }
+
+bool narrationHeard() { return !event::dispatcher.sink<event::NarrationEvent>().empty(); }
 
 void narrate(const std::string& taggedText, bool scroll) {
     event::dispatcher.trigger(event::NarrationEvent{taggedText, scroll});

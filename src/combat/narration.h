@@ -13,9 +13,14 @@ namespace game {
 
 // Attacker names are blue, defender names red, the attacking body part green and the
 // target teal; state changes are whole cyan lines. The last line asks the log to scroll to the end.
-void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender, game::ActionEventResult result);
+void generateMessagesForActionEvent(entt::entity attacker, entt::entity defender,
+                                    const game::ActionEventResult& result);
 // One cyan line per state entered (true) or left (false); leaves the scroll request alone.
 void generateMessagesForStateChange(entt::entity entity, std::map<game::CombatantState, bool> stateChangeMap);
+
+// Whether anyone listens to the narration (the message log, a replay being recorded or
+// checked): the exchanges are only put into words for a listener.
+[[nodiscard]] bool narrationHeard();
 
 // Publishes one finished line as an event::NarrationEvent.
 void narrate(const std::string& taggedText, bool scroll = false);

@@ -46,13 +46,13 @@ void makeBloodSplatter(float x, float y, const std::string& ownerName) {
 void updateCombatantVitals(entt::entity combatant, float delta) {
     auto& cc = registry.get<CombatantComponent>(combatant);
     for (const auto& [state, active] : cc.applicableStates) {
-        if (active) cc.stateDuration[state] += delta;
+        if (active) lastLonger(cc.stateDuration[state], delta);
     }
-    for (const auto& [part, rate] : cc.bloodLossRatePerSecond) cc.totalBloodLoss[part] += rate * delta;
+    for (const auto& [part, rate] : cc.bloodLossRatePerSecond) bleed(cc.totalBloodLoss[part], rate, delta);
     if (cc.bloodLossRatePerSecond.empty()) return;
 
     // One splatter at most every interval, under the first bleeding combatant after it runs out.
-    if (combat::bloodLossTimer >= BLOOD_SPLATTER_INTERVAL) {
+    if (bloodSplatterDue(combat::bloodLossTimer)) {
         combat::bloodLossTimer = 0;
         const auto& location = registry.get<LocationComponent>(combatant);
         const std::string owner = registry.get<InfoComponent>(combatant).name;  // copied: making the splatter grows the pools

@@ -18,4 +18,10 @@ constexpr float BLOOD_SPLATTER_INTERVAL = 10.0f;
 
 void updateCombatantVitals(entt::entity combatant, float delta);
 
+// The parts of a frame's vitals that only accumulate, shared with the combat driver's quiet
+// steps (driver.h), which count on nothing else changing.
+inline void lastLonger(float& stateDuration, float delta) { stateDuration += delta; }
+inline void bleed(float& bloodLost, float ratePerSecond, float delta) { bloodLost += ratePerSecond * delta; }
+inline bool bloodSplatterDue(float bloodLossTimer) { return bloodLossTimer >= BLOOD_SPLATTER_INTERVAL; }
+
 }  // namespace game

@@ -16,11 +16,19 @@ public:
 
     // One frame of real time; produces at most one tick, so surplus time carries over.
     void update(double deltaTimeSeconds);
+    // `steps` frames of update(deltaTimeSeconds), the very same arithmetic, looking at the
+    // calendar only in the frames where a tick falls due.
+    void advance(double deltaTimeSeconds, int steps);
 
     GameWorldTime* mTimeObject;
     float currentElapsedSeconds = 0;       // not yet turned into a tick
     unsigned int currentElapsedTicks = 0;  // not yet turned into a day
     double totalElapsedSeconds = 0;        // all the time the clock has run, for timing fights
+
+private:
+    void accumulate(double deltaTimeSeconds);
+    // A tick due, a day or month run out: the calendar moves on (each at most one step).
+    void turnCalendar();
 };
 
 extern GameWorldTime gameTime;

@@ -4,12 +4,14 @@
 #include "combat/turn.h"
 #include "combat/vitals.h"
 #include "tasks/path_walking.h"
+#include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace sim {
 
 SavedWorld::SavedWorld()
-    : registry_{registry.save()},
+    : floorRegion_{std::make_shared<const std::vector<Vector2>>(game::largestFloorRegion())},
+      registry_{registry.save()},
       map_{map},
       worldWidth_{worldWidth},
       worldHeight_{worldHeight},
@@ -46,6 +48,7 @@ void SavedWorld::restore() const {
     combat::searchRange = searchRange_;
     task_system::setPathWalking(pathWalking_);
     game::turnObserver = nullptr;
+    game::offerFloorRegion(floorRegion_);
 }
 
 }  // namespace sim

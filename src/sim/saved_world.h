@@ -2,7 +2,10 @@
 // of building it again: the registry and the globals a run of the simulation changes.
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include <raylib.h>
 
 #include <kelvaro_ecs/ecs.hpp>
 
@@ -17,10 +20,13 @@ public:
 
     // The world as it was copied: entities with the same handles and components at the same
     // places (so systems visit them in the same order), the clocks, timers and the starting
-    // population's handles. The random generator is the caller's to seed.
+    // population's handles. The random generator is the caller's to seed. The tiles being the
+    // saved ones, their largest floor region is offered to the next game::init().
     void restore() const;
 
 private:
+    // Found before the copy is taken, so looking at every tile leaves no position to put back.
+    std::shared_ptr<const std::vector<Vector2>> floorRegion_;
     entt::registry_contents registry_;
     std::vector<std::vector<entt::entity>> map_;
     int worldWidth_;

@@ -14,6 +14,7 @@
 #include "pathfinding/pathfinding_grid.h"
 #include "tasks/combat_start_listener.h"
 #include "tasks/path_walking.h"
+#include "tasks/worker_update.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
 #include "worldgen/world_generation.h"
@@ -87,6 +88,23 @@ bool applyWorldKind() {
 }
 
 void step(float dt) { updateSystems(dt); }
+
+int advanceQuietSteps(float dt, int most) {
+    if (most <= 0) return 0;
+    const task_system::QuietSteps workers(dt, most);
+    if (workers.count() == 0) return 0;
+    const combat::QuietSteps combatants(dt, workers.count());
+    const int steps = combatants.count();
+    if (steps == 0) return 0;
+    for (const auto entity : combatants.standingDown()) {
+        if (!task_system::standingDownChangesNothing(entity)) return 0;
+    }
+    // The systems' values are apart from one another: each advances its own by `steps`.
+    timeSystem.advance(dt, steps);
+    workers.advance(steps);
+    combatants.advance(steps);
+    return steps;
+}
 
 void run(float seconds, float dt) {
     for (float elapsed = 0; elapsed < seconds; elapsed += dt) step(dt);

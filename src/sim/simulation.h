@@ -36,6 +36,15 @@ bool applyWorldKind();
 // One frame of the running game's simulation: the systems update.
 void step(float dt);
 
+// Makes at most `most` steps of `dt` at once, as many as are certain to do nothing but what
+// step(dt) does between events: the clock, the workers' timers, state durations, bleeding and
+// the combat timers advance, with the very same floating-point operations in the same order
+// for each value, so the world after them is bit for bit the world after as many calls of
+// step(dt). No random number is drawn, no state, task or place changes, nothing is said.
+// Returns how many steps were made: 0 when the next step may do anything else, which is then
+// for step(dt) to make. The arena runs its fights through it; the window steps one by one.
+int advanceQuietSteps(float dt, int most);
+
 // Steps until `seconds` of game time have passed.
 void run(float seconds, float dt);
 

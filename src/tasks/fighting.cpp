@@ -90,8 +90,7 @@ void chase(entt::entity worker, entt::entity opponent, std::vector<entt::entity>
 
 void updateFighting(entt::entity worker, float dt) {
     auto& fighter = registry.get<CombatantComponent>(worker);
-    fighter.actionTicksStored += dt * fighter.ACTION_TICKS_PER_SECOND;
-    if (fighter.actionTicksStored < fighter.ACTION_TICKS_CONSUMED_FOR_TURN) return;
+    if (!turnDue(fighter.actionTicksStored, actionTicksEarned(fighter, dt), fighter)) return;
     fighter.actionTicksStored -= fighter.ACTION_TICKS_CONSUMED_FOR_TURN;
 
     const auto opponent = pickOpponent(worker, fighter.listOfTargets);

@@ -1,6 +1,7 @@
 #include "tasks/task_queue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
@@ -29,6 +30,18 @@ void resetTaskQueue(entt::entity entity) {
     queue.currentTaskIndex = 0;
     queue.taskQueue.front().isCompleted = true;
     registry.get<EntityStateComponent>(entity).workerState = WorkerState::IDLE;
+}
+
+bool isResetQueue(const AssignedTaskComponent& queue) {
+    if (queue.taskQueue.size() != 1 || queue.currentTaskIndex != 0) return false;
+    AtomicTaskComponent placeholder;
+    placeholder.isCompleted = true;
+    const auto& task = queue.taskQueue.front();
+    // Coordinates by their bits: a -0 would not be the placeholder's 0.
+    return task.parent == placeholder.parent && task.taskID == placeholder.taskID && task.isCompleted &&
+           std::memcmp(&task.targetLocation, &placeholder.targetLocation, sizeof(Vector2)) == 0 &&
+           task.itemsToFetch.empty() && task.itemsToConsumeFromInventory.empty() && task.itemsClaimedForTask.empty() &&
+           task.targetEntity == placeholder.targetEntity;
 }
 
 void moveOnToNextTaskOrResetQueue(entt::entity entity) {

@@ -12,6 +12,8 @@ namespace task_system {
 
 // One completed placeholder, index 0, state IDLE.
 void resetTaskQueue(entt::entity entity);
+// Whether the queue is as resetTaskQueue leaves it, so resetting it again would change nothing.
+[[nodiscard]] bool isResetQueue(const AssignedTaskComponent& queue);
 void moveOnToNextTaskOrResetQueue(entt::entity entity);
 // Repairs a negative index and skips a placeholder or finished task so a real task becomes current.
 void validateTaskQueue(entt::entity entity);

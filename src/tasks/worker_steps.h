@@ -23,6 +23,23 @@ void setState(entt::entity worker, WorkerState state);
 // for as long as a fight lasts.
 void addTarget(std::vector<entt::entity>& targets, entt::entity target);
 
+// The timers of a worker's step, each `amount` more and then whether the step acts: shared by
+// the worker update and its quiet steps (worker_update.h), which count on nothing else changing.
+inline bool moveTickDue(float& moveTimer, float amount, float moveTickLength) {
+    moveTimer += amount;
+    return !(moveTimer < moveTickLength);
+}
+inline bool idleTickDue(float& idleTimer, float amount, float idleTickLength) {
+    idleTimer += amount;
+    return idleTimer >= idleTickLength;
+}
+// A fighter earns ACTION_TICKS_PER_SECOND action ticks a second; a turn is due once it has stored enough.
+inline float actionTicksEarned(const CombatantComponent& fighter, float dt) { return dt * fighter.ACTION_TICKS_PER_SECOND; }
+inline bool turnDue(float& actionTicksStored, float earned, const CombatantComponent& fighter) {
+    actionTicksStored += earned;
+    return !(actionTicksStored < fighter.ACTION_TICKS_CONSUMED_FOR_TURN);
+}
+
 // An arrived worker carries out its current task.
 void doWork(entt::entity worker);
 // A fighting worker earns action ticks and spends a turn's worth on its nearest target.

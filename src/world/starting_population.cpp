@@ -98,10 +98,13 @@ bool passable(int x, int y) {
     return tile == nullptr || !tile->isImpassable;
 }
 
+std::shared_ptr<const std::vector<Vector2>> offeredFloorRegion;
+
 // Free floor cells of the largest region, drawn from one by one with the seeded generator.
 class FloorSpots {
 public:
-    FloorSpots() : free_{largestFloorRegion()} {}
+    explicit FloorSpots(const std::shared_ptr<const std::vector<Vector2>>& offered)
+        : free_{offered ? *offered : largestFloorRegion()} {}
 
     void take(Vector2 spot) { std::erase_if(free_, [&](Vector2 s) { return s.x == spot.x && s.y == spot.y; }); }
 
@@ -199,7 +202,11 @@ std::vector<Vector2> largestFloorRegion() {
     return best;
 }
 
+void offerFloorRegion(std::shared_ptr<const std::vector<Vector2>> region) { offeredFloorRegion = std::move(region); }
+
 void init() {
+    const auto offered = std::move(offeredFloorRegion);
+    offeredFloorRegion = nullptr;
     isPaused = true;
     const auto settings = init::readWorldSettings(configJSON);
     const bool fixedSpots = settings.generator == init::WorldGenerator::CAVERN_FLOOR;
@@ -224,7 +231,7 @@ void init() {
                           i == 0 ? &debugJanice : nullptr});
     }
     if (!extras.empty() || settings.bears > 0) {
-        FloorSpots spots;
+        FloorSpots spots(offered);
         for (int i = 0; i < fixedFighters; ++i) spots.take(startingCreatures[static_cast<std::size_t>(i)].placedAt);
         if (fixedBystanders > 0) spots.take(startingCreatures[2].placedAt);
         for (const auto& extra : extras) makeExtraCreature(extra, spots.draw());

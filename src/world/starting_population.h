@@ -3,6 +3,7 @@
 // each, and the camera-focus entity gliding to fighter one.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <raylib.h>
@@ -13,6 +14,12 @@ namespace game {
 
 // The passable tiles of the largest region joined side by side, in column order; creatures start there.
 std::vector<Vector2> largestFloorRegion();
+
+// Hands the next init() the largest floor region of the tiles as they are, found earlier by
+// largestFloorRegion() (a world put back as it was saved has the region found when saving), so
+// init() need not search the whole map again. init() takes it once; a change to the tiles
+// before that call must withdraw it (an empty pointer).
+void offerFloorRegion(std::shared_ptr<const std::vector<Vector2>> region);
 
 // Creates the starting population and starts the game paused.
 void init();

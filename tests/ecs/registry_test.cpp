@@ -686,6 +686,75 @@ TEST_F(RegistrySignals, RestorePutsBackHandlesComponentsAndOrderWithoutSignals) 
     EXPECT_EQ(reg.get<Name>(e[3]).value, std::string(40, 'd')) << "the same copy restores again";
 }
 
+// Restoring visits only what was handed out for writing since the copy: every way of reaching a
+// component must count, and a restore from another copy must still put everything back.
+struct WriteThrough {
+    const char* name;
+    void (*write)(entt::registry&, entt::entity);
+};
+
+class RestoreAfterWriting : public ::testing::TestWithParam<WriteThrough> {};
+
+TEST_P(RestoreAfterWriting, PutsBackTheWrittenComponent) {
+    entt::registry reg;
+    std::vector<entt::entity> e;
+    for (int i = 0; i < 2100; ++i) {  // more than two pages
+        e.push_back(reg.create());
+        reg.emplace<Position>(e.back(), static_cast<float>(i), 1.0f);
+        if (i % 3 == 0) reg.emplace<Name>(e.back(), "n" + std::to_string(i));
+    }
+    const auto saved = reg.save();
+    for (int round = 0; round < 2; ++round) {
+        GetParam().write(reg, e[2049]);
+        reg.restore(saved);
+        EXPECT_EQ(reg.get<Position>(e[2049]).x, 2049.0f) << "round " << round;
+        EXPECT_EQ(reg.get<Position>(e[2049]).y, 1.0f);
+        EXPECT_EQ(reg.get<Name>(e[2049]).value, "n2049");
+    }
+    // A copy taken in between: restoring the first one again must not trust marks kept for the second.
+    reg.get<Position>(e[7]).x = -7;
+    const auto between = reg.save();
+    reg.restore(saved);
+    EXPECT_EQ(reg.get<Position>(e[7]).x, 7.0f);
+    reg.restore(between);
+    EXPECT_EQ(reg.get<Position>(e[7]).x, -7.0f);
+    GetParam().write(reg, e[2049]);
+    reg.restore(saved);
+    EXPECT_EQ(reg.get<Position>(e[7]).x, 7.0f);
+    EXPECT_EQ(reg.get<Position>(e[2049]).x, 2049.0f);
+    EXPECT_EQ(reg.get<Name>(e[2049]).value, "n2049");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RestoreAfterWriting,
+    ::testing::Values(
+        WriteThrough{"Get", [](entt::registry& reg, entt::entity e) { reg.get<Position>(e).x = -1; }},
+        WriteThrough{"TryGet", [](entt::registry& reg, entt::entity e) { reg.try_get<Name>(e)->value = "x"; }},
+        WriteThrough{"Patch", [](entt::registry& reg, entt::entity e) { reg.patch<Position>(e, [](Position& p) { p.y = 5; }); }},
+        WriteThrough{"EachLinedUp",
+                     [](entt::registry& reg, entt::entity) { reg.view<Position>().each([](Position& p) { p.x += 0.5f; }); }},
+        WriteThrough{"EachOfTwoPools",
+                     [](entt::registry& reg, entt::entity) {
+                         reg.view<Name, Position>().each([](Name& n, Position& p) {
+                             n.value += "!";
+                             p.y = 0;
+                         });
+                     }},
+        WriteThrough{"RemoveAndEmplace",
+                     [](entt::registry& reg, entt::entity e) {
+                         reg.remove<Name>(e);
+                         reg.remove<Position>(e);
+                         reg.emplace<Position>(reg.create(), 3.0f, 3.0f);
+                     }},
+        WriteThrough{"DestroyAndCreate",
+                     [](entt::registry& reg, entt::entity e) {
+                         reg.destroy(e);
+                         const auto fresh = reg.create();
+                         reg.emplace<Name>(fresh, "fresh");
+                         reg.emplace<Position>(fresh);
+                     }}),
+    [](const ::testing::TestParamInfo<WriteThrough>& info) { return std::string(info.param.name); });
+
 TEST(RegistrySave, AComponentThatCannotBeCopiedIsRefused) {
     entt::registry reg;
     reg.emplace<NotCopyable>(reg.create());

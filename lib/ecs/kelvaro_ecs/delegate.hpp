@@ -41,6 +41,7 @@ public:
     void clear() { slots_.clear(); }
     [[nodiscard]] std::size_t size() const { return slots_.size(); }
     [[nodiscard]] bool empty() const { return slots_.empty(); }
+    [[nodiscard]] bool holds(slot s) const { return std::find(slots_.begin(), slots_.end(), s) != slots_.end(); }
 
     // Calls a copy of the list, so a listener may connect or disconnect while being called;
     // the copy lives on the stack unless the list is long.
@@ -88,6 +89,15 @@ public:
     template <auto Candidate, typename Type>
     void disconnect(Type& instance) {
         sig_->disconnect({&signal_type::template member_thunk<Candidate, Type>, &instance});
+    }
+
+    [[nodiscard]] bool empty() const { return sig_->empty(); }
+
+    // Whether the function is the signal's one and only listener: then what publishing does
+    // is what the function does.
+    template <auto Candidate>
+    [[nodiscard]] bool only() const {
+        return sig_->size() == 1 && sig_->holds({&signal_type::template free_thunk<Candidate>, nullptr});
     }
 
 private:

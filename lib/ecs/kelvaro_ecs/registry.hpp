@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -96,12 +97,30 @@ public:
         return out;
     }
 
-    // Range-for support: iterates a snapshot, so the loop body may change the registry.
-    auto begin() const {
-        snapshot_ = entities();
-        return snapshot_.cbegin();
+    // Range-for support: iterates a snapshot, so the loop body may change the registry. A
+    // snapshot of a few entities stays inside the view, with no allocation.
+    const entity* begin() const {
+        const auto& lead = lead_pool();
+        std::size_t count = 0;
+        snapshot_.clear();
+        for (auto pos = lead.extent(); pos > 0; --pos) {
+            const auto e = lead.owner(pos - 1);
+            if (internal::is_tombstone(e) || !contains(e)) continue;
+            if (count == inline_snapshot_.size() && snapshot_.empty()) {
+                snapshot_.assign(inline_snapshot_.begin(), inline_snapshot_.end());
+            }
+            if (count < inline_snapshot_.size() && snapshot_.empty()) {
+                inline_snapshot_[count] = e;
+            } else {
+                snapshot_.push_back(e);
+            }
+            ++count;
+        }
+        first_ = snapshot_.empty() ? inline_snapshot_.data() : snapshot_.data();
+        last_ = first_ + count;
+        return first_;
     }
-    auto end() const { return snapshot_.cend(); }
+    const entity* end() const { return last_; }
 
     [[nodiscard]] std::size_t size_hint() const { return lead_pool().extent(); }
 
@@ -162,8 +181,10 @@ private:
         const std::uint32_t erasures[] = {std::get<Index>(pools_)->erasures()...};
         const auto components = std::make_tuple(std::get<Index>(pools_)->page(page)...);
         const auto* owners = std::get<Lead>(pools_)->owners(page);
+        const auto first = static_cast<std::uint32_t>(page * base_storage::page_size);
         for (auto offset = count; offset-- > 0;) {
             if (((std::get<Index>(pools_)->erasures() != erasures[Index]) || ...)) return offset + 1;
+            (std::get<Index>(pools_)->touch(first + static_cast<std::uint32_t>(offset)), ...);
             call(func, owners[offset], std::get<Index>(components)[offset]...);
         }
         return 0;
@@ -179,6 +200,7 @@ private:
             if (internal::is_tombstone(e)) continue;
             if (!((Index == Lead || std::get<Index>(pools_)->contains(e)) && ...)) continue;
             if ((std::get<storage<Exclude>*>(excluded_)->contains(e) || ...)) continue;
+            std::get<Lead>(pools_)->touch(static_cast<std::uint32_t>(page * base_storage::page_size + offset));
             call(func, e, component<Index, Lead>(e, lead_components[offset])...);
         }
     }
@@ -200,13 +222,17 @@ private:
     std::tuple<pool_type<Component>*...> pools_;
     std::tuple<storage<Exclude>*...> excluded_;
     std::size_t lead_;
+    mutable std::array<entity, 16> inline_snapshot_;
     mutable std::vector<entity> snapshot_;
+    mutable const entity* first_ = nullptr;
+    mutable const entity* last_ = nullptr;
 };
 
 // A registry's entities and components at one moment, for registry::restore: a
 // simulation saves its prepared world once and puts it back after each run.
 class registry_contents {
     friend class registry;
+    std::uint64_t id_ = 0;  // names this copy for the pools' marks
     std::vector<entity> entities_;
     std::uint32_t head_ = entity_index_mask;
     std::uint32_t tail_ = entity_index_mask;
@@ -222,6 +248,7 @@ public:
     ~registry() { pools_.clear(); }
 
     entity create() {
+        entities_changed_ = true;
         if (head_ != none) {
             const auto index = head_;
             head_ = to_entity(entities_[index]);
@@ -262,6 +289,7 @@ public:
         // oldest first: with the pools' tombstones also reused oldest first, an entity made in
         // place of others gets its components back at its own index, in line across the pools.
         const auto index = to_entity(e);
+        entities_changed_ = true;
         entities_[index] = make_entity(none, next_version(to_version(e)));
         if (tail_ == none) {
             head_ = index;
@@ -277,26 +305,36 @@ public:
     // Copies every entity and component (not the listeners). Throws std::logic_error when a
     // component type in use cannot be copied.
     [[nodiscard]] registry_contents save() const {
+        static std::atomic<std::uint64_t> copies{0};
         registry_contents saved;
+        saved.id_ = ++copies;
         saved.entities_ = entities_;
         saved.head_ = head_;
         saved.tail_ = tail_;
         saved.alive_ = alive_;
         saved.pools_.resize(pools_.size());
         for (std::size_t i = 0; i < pools_.size(); ++i) {
-            if (pools_[i]) saved.pools_[i] = pools_[i]->copy_contents();
+            if (pools_[i]) {
+                saved.pools_[i] = pools_[i]->copy_contents();
+                pools_[i]->equals_copy(saved.id_);
+            }
         }
+        entities_copy_ = saved.id_;
+        entities_changed_ = false;
         return saved;
     }
 
     // Puts back what save() copied: the same handles, versions, free list and components at
     // the same positions, so iteration runs in the same order. Pools made since are emptied;
-    // listeners stay connected and no signal runs. References into the pools are invalidated.
+    // listeners stay connected and no signal runs. References into the pools are invalidated:
+    // a pool puts back only the components it handed out since it last equalled the copy.
     void restore(const registry_contents& saved) {
         for (std::size_t i = 0; i < pools_.size(); ++i) {
-            if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr);
+            if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr, saved.id_);
         }
-        if (entities_ != saved.entities_) entities_ = saved.entities_;
+        if ((entities_changed_ || entities_copy_ != saved.id_) && entities_ != saved.entities_) entities_ = saved.entities_;
+        entities_copy_ = saved.id_;
+        entities_changed_ = false;
         head_ = saved.head_;
         tail_ = saved.tail_;
         alive_ = saved.alive_;
@@ -460,6 +498,8 @@ private:
     }
 
     std::vector<entity> entities_;  // live handles, and the free list through the free slots
+    mutable std::uint64_t entities_copy_ = 0;  // the saved copy entities_ last equalled, unless changed since
+    mutable bool entities_changed_ = false;
     std::uint32_t head_ = none;     // oldest free index
     std::uint32_t tail_ = none;     // newest free index
     std::size_t alive_ = 0;

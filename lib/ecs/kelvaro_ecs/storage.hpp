@@ -4,11 +4,14 @@
 // first. Pools count the components sitting at their entity's own index: the owner there
 // finds them, so only the others have a sparse entry (a pool where all sit in place has no
 // sparse array), and views know such pools line up without comparing owners. The sparse array
-// is paged, so an entity with a high index costs a small pool one page.
+// is paged, so an entity with a high index costs a small pool one page. Each pool marks the
+// positions handed out for writing (or made or erased) since it last equalled a saved copy,
+// so putting the copy back visits those alone.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <concepts>
 #include <cstdint>
@@ -142,8 +145,18 @@ public:
     // A copy of the components and their positions, without the listeners: what restore() takes.
     [[nodiscard]] virtual std::unique_ptr<base_storage> copy_contents() const = 0;
     // Makes the components and positions those of `saved` (a copy_contents() of this type), or
-    // empties the pool when there is none; the listeners stay and no signal runs.
-    virtual void restore(const base_storage* saved) = 0;
+    // empties the pool when there is none; the listeners stay and no signal runs. `copy` names
+    // the saved contents: when the pool last equalled that same copy, only the positions marked
+    // since are put back.
+    virtual void restore(const base_storage* saved, std::uint64_t copy) = 0;
+    // The pool equals the saved contents named `copy` now (it was just copied or put back).
+    void equals_copy(std::uint64_t copy) {
+        clear_marks();
+        copy_ = copy;
+    }
+
+    // Marks a position as possibly written: a reference to its component was handed out.
+    void touch(std::uint32_t pos) { marks_[pos / mark_bits] |= std::uint64_t{1} << (pos % mark_bits); }
 
 protected:
     using destroy_fn = void (*)(base_storage&, std::uint32_t);
@@ -174,12 +187,16 @@ protected:
             head_ = to_entity(slot);
             if (head_ == none) tail_ = none;
             slot = e;
+            layout_marked_ = true;
+            touch(pos);
             return pos;
         }
         const auto pos = extent_;
-        if (pos / page_size >= owner_pages_.size()) owner_pages_.push_back(owner_allocator_.allocate());
+        if (pos / page_size >= owner_pages_.size()) add_owner_page();
         owner_ref(pos) = e;
         ++extent_;
+        layout_marked_ = true;
+        touch(pos);
         return pos;
     }
     // Gives the position back when constructing the component failed.
@@ -219,7 +236,7 @@ protected:
             copy_if_different(from.sparse_[page], internal::sparse_page_size, sparse_[page]);
         }
         const auto pages = (from.extent_ + page_size - 1) / page_size;
-        while (owner_pages_.size() < pages) owner_pages_.push_back(owner_allocator_.allocate());
+        while (owner_pages_.size() < pages) add_owner_page();
         for (std::size_t page = 0; page < pages; ++page) {
             copy_if_different(from.owner_pages_[page], std::min<std::size_t>(page_size, from.extent_ - page * page_size),
                               owner_pages_[page]);
@@ -235,6 +252,24 @@ protected:
     template <typename Value>
     static void copy_if_different(const Value* from, std::size_t count, Value* to) {
         if (std::memcmp(from, to, count * sizeof(Value)) != 0) std::copy_n(from, count, to);
+    }
+    // Calls visit(pos) for each position marked since the pool last equalled the saved copy
+    // `copy`, and puts the owners and positions back when any was made or erased; false (and
+    // nothing done) when the pool has been set to anything else since.
+    template <typename Visit>
+    bool restore_marked(const base_storage& from, std::uint64_t copy, Visit visit) {
+        if (copy_ == 0 || copy_ != copy) return false;
+        for (std::size_t word = 0; word < marks_.size(); ++word) {
+            for (auto bits = marks_[word]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<std::uint32_t>(word * mark_bits + static_cast<std::size_t>(std::countr_zero(bits))));
+            }
+        }
+        if (layout_marked_) copy_layout(from);
+        return true;
+    }
+    void clear_marks() {
+        std::fill(marks_.begin(), marks_.end(), 0);
+        layout_marked_ = false;
     }
     void clear_layout() {
         for (auto* page : sparse_) {
@@ -269,6 +304,8 @@ private:
     // Turns the position of e's component into the newest tombstone.
     void erase_at(entity e, std::uint32_t pos) { erase_slot(e, pos, owner_ref(pos)); }
     void erase_slot(entity e, std::uint32_t pos, entity& slot) {
+        layout_marked_ = true;
+        touch(pos);
         if (to_entity(e) == pos) {
             --in_place_[pos / page_size];
             --in_place_total_;
@@ -313,6 +350,18 @@ private:
     }
 
     entity& owner_ref(std::uint32_t pos) { return owner_pages_[pos / page_size][pos % page_size]; }
+    // Owner pages and marks grow together, so every position a pool can hold has its mark.
+    void add_owner_page() {
+        owner_pages_.push_back(owner_allocator_.allocate());
+        marks_.resize(owner_pages_.size() * (page_size / mark_bits), 0);
+    }
+
+    static constexpr std::uint32_t mark_bits = 64;
+    // A bit per position handed out for writing, made or erased since the pool last equalled a
+    // saved copy (copy_); layout_marked_ when any position was made or erased.
+    std::vector<std::uint64_t> marks_;
+    bool layout_marked_ = false;
+    std::uint64_t copy_ = 0;
 
     // Entity index -> position and version of a component away from its entity's index, or
     // npos; a page per sparse_page_size indices, the shared empty page (never written) where
@@ -359,13 +408,15 @@ public:
         copy->copy_components(*this);
         return copy;
     }
-    void restore(const base_storage* saved) override {
+    void restore(const base_storage* saved, std::uint64_t copy) override {
         if (saved == nullptr) {
             destroy_all();
             clear_layout();
         } else {
-            copy_components(static_cast<const storage&>(*saved));
+            const auto& from = static_cast<const storage&>(*saved);
+            if (!restore_marked(from, copy, [&](std::uint32_t pos) { put_back(from, pos); })) copy_components(from);
         }
+        equals_copy(copy);
     }
 
     template <typename... Args>
@@ -384,15 +435,25 @@ public:
         return *object;
     }
 
-    Type& get(entity e) { return at(position(e)); }
+    Type& get(entity e) {
+        const auto pos = position(e);
+        touch(pos);
+        return slot(pos);
+    }
     Type* try_get(entity e) {
         const auto pos = lookup(e);
-        return pos != npos ? &at(pos) : nullptr;
+        if (pos == npos) return nullptr;
+        touch(pos);
+        return &slot(pos);
     }
 
     // The component at a position of the packed array, which must not be a tombstone.
-    Type& at(std::uint32_t pos) { return *std::launder(reinterpret_cast<Type*>(address(pos))); }
-    // The first component of a page: positions page * page_size onwards are contiguous.
+    Type& at(std::uint32_t pos) {
+        touch(pos);
+        return slot(pos);
+    }
+    // The first component of a page: positions page * page_size onwards are contiguous. The
+    // caller marks (touch) each position it hands out for writing.
     Type* page(std::size_t index) { return std::launder(reinterpret_cast<Type*>(pages_[index][0].bytes)); }
 
 private:
@@ -407,11 +468,15 @@ private:
             return ::new (where) Type(std::forward<Args>(args)...);
         }
     }
-    static void destroy_at(base_storage& self, std::uint32_t pos) { static_cast<storage&>(self).at(pos).~Type(); }
+    Type& slot(std::uint32_t pos) { return *std::launder(reinterpret_cast<Type*>(address(pos))); }
+    const Type& slot(std::uint32_t pos) const {
+        return *std::launder(reinterpret_cast<const Type*>(const_cast<storage&>(*this).address(pos)));
+    }
+    static void destroy_at(base_storage& self, std::uint32_t pos) { static_cast<storage&>(self).slot(pos).~Type(); }
     void destroy_all() {
         if constexpr (!std::is_trivially_destructible_v<Type>) {
             for (std::uint32_t pos = 0; pos < extent(); ++pos) {
-                if (!internal::is_tombstone(owner(pos))) at(pos).~Type();
+                if (!internal::is_tombstone(owner(pos))) slot(pos).~Type();
             }
         }
     }
@@ -423,27 +488,35 @@ private:
         if constexpr (!std::is_copy_constructible_v<Type>) {
             throw std::logic_error("entt::storage: a component type that cannot be copied cannot be saved");
         } else {
-            if constexpr (!std::is_trivially_destructible_v<Type>) {
-                for (std::uint32_t pos = 0; pos < extent(); ++pos) {
-                    if (live(pos) && !from.live(pos)) at(pos).~Type();
-                }
-            }
-            while (pages_.size() * page_size < from.extent()) pages_.push_back(allocator_.allocate());
-            for (std::uint32_t pos = 0; pos < from.extent(); ++pos) {
-                if (!from.live(pos)) continue;
-                const Type& saved = const_cast<storage&>(from).at(pos);
-                if (!live(pos)) {
-                    ::new (address(pos)) Type(saved);
-                } else if (!same(at(pos), saved)) {
-                    if constexpr (std::is_copy_assignable_v<Type>) {
-                        at(pos) = saved;
-                    } else {
-                        at(pos).~Type();
-                        ::new (address(pos)) Type(saved);
-                    }
-                }
-            }
+            for (std::uint32_t pos = 0; pos < std::max(extent(), from.extent()); ++pos) put_back(from, pos);
             copy_layout(from);
+        }
+    }
+    // The component at pos made the saved one's (or none, where the saved pool has none); the
+    // owners and positions are copy_layout's to put back, after every component.
+    void put_back(const storage& from, std::uint32_t pos) {
+        if constexpr (!std::is_copy_constructible_v<Type>) {
+            throw std::logic_error("entt::storage: a component type that cannot be copied cannot be saved");
+        } else {
+            const bool here = live(pos);
+            if (!from.live(pos)) {
+                if constexpr (!std::is_trivially_destructible_v<Type>) {
+                    if (here) slot(pos).~Type();
+                }
+                return;
+            }
+            while (pages_.size() * page_size <= pos) pages_.push_back(allocator_.allocate());
+            const Type& saved = from.slot(pos);
+            if (!here) {
+                ::new (address(pos)) Type(saved);
+            } else if (!same(slot(pos), saved)) {
+                if constexpr (std::is_copy_assignable_v<Type>) {
+                    slot(pos) = saved;
+                } else {
+                    slot(pos).~Type();
+                    ::new (address(pos)) Type(saved);
+                }
+            }
         }
     }
     static bool same(const Type& current, const Type& saved) {
