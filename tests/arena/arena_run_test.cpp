@@ -15,6 +15,7 @@
 #include "sim/replay.h"
 #include "sim/saved_world.h"
 #include "support/simulation_guard.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -169,9 +170,9 @@ TEST_F(ArenaRun, MissingContentIsAFailureNamingTheFile) {
 }
 
 TEST_F(ArenaRun, TheToolPrintsTheReportAndWritesTheFiles) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string csv = (dir / "kelvaro_arena_run_test.csv").string();
-    const std::string png = (dir / "kelvaro_arena_run_test.png").string();
+    const auto stem = testsupport::uniqueTempPath("kelvaro_arena_run_test").string();
+    const std::string csv = stem + ".csv";
+    const std::string png = stem + ".png";
     std::string out;
     std::string err;
     ASSERT_EQ(runTool({"--fights", "2", "--seed", "3", "--world", "30x32", "--time-limit", "20", "--workers", "2",
@@ -194,7 +195,7 @@ TEST_F(ArenaRun, TheToolPrintsTheReportAndWritesTheFiles) {
 // A saved fight is the fight the report counted: saving changes no figure, the file names
 // the run, and a fight saved twice (alone, and among all) is the same file.
 TEST_F(ArenaRun, SavedFightsAreReplayFilesOfTheCountedFights) {
-    const auto dir = std::filesystem::temp_directory_path() / "kelvaro_arena_saved_fights";
+    const auto dir = testsupport::uniqueTempPath("kelvaro_arena_saved_fights");
     std::filesystem::remove_all(dir);
     const std::vector<std::string> run{"--fights", "3", "--seed", "3", "--world", "30x32", "--time-limit", "60",
                                        "--workers", "2", "--quiet"};

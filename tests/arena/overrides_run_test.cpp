@@ -14,6 +14,7 @@
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "support/simulation_guard.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class ArenaOverrides : public ::testing::Test {
 protected:
     void SetUp() override {
         level_ = spdlog::get_level();
-        folder_ = fs::temp_directory_path() / "kelvaro_arena_overrides";
+        folder_ = testsupport::uniqueTempPath("kelvaro_arena_overrides");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -8,6 +8,7 @@
 
 #include "arena/records_file.h"
 #include "arena_records.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
 private:
-    fs::path dir_ = fs::temp_directory_path() / "kelvaro_records_file_test";
+    fs::path dir_ = testsupport::uniqueTempPath("kelvaro_records_file_test");
 };
 
 TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLine) {
