@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "combat/cave_opponents.h"
 #include "combat/vitals.h"
 #include "core/components.h"
 #include "services/events.h"
@@ -44,7 +45,8 @@ void updateCombatants(float delta) {
             continue;
         }
         combatUpdateTimer += delta;
-        const auto target = game::findCombatantinRange(entity, searchRange);
+        const auto target =
+            seekOpponentsByPath ? nearestOpponentByPath(entity) : game::findCombatantinRange(entity, searchRange);
         if (target == entt::null) {
             SPDLOG_DEBUG("No target found for combatant {}", entity);
             continue;
