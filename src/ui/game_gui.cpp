@@ -47,6 +47,7 @@ void showPauseScreen() {
     if (!game::isPaused) return;
     fullScreenOverlay("PauseScreen");
     coloured(tc, "Game Paused - Space Bar to unpause", white);
+    coloured(tc, "N starts the next fight once one has ended", white);
     ImGui::End();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/fight_log.h"
 #include "ui/log_export.h"
 #include "ui/log_view.h"
+#include "ui/next_fight.h"
 #include "world/world_state.h"
 
 namespace gui {
@@ -50,9 +51,14 @@ void fightsList() {
     }
 }
 
-// The replay's standing, with the two lines where it parted, and the simulation speed.
+// The simulation speed, the next fight when one may start, and the replay's standing with the
+// two lines where it parted.
 void replayAndSpeedLine() {
     ImGui::Text("Speed %dx (keys 1-4)", sim::speedMultiplier);
+    if (next_fight::available()) {
+        ImGui::SameLine();
+        ImGui::TextColored({0.5f, 1, 0.5f, 1}, "N: next fight");
+    }
     const auto& replay = sim::activeReplay();
     if (!replay) return;
     const auto& check = replay->check();

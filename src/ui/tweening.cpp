@@ -22,6 +22,17 @@ bool isRunning(const TweenedLocationComponent& tween) {
     return tween.locationTween.duration() > 0 && tween.locationTween.progress() < 1.0f;
 }
 
+void restartGlideFrom(entt::entity entity, Vector2 from) {
+    auto* tween = registry.try_get<TweenedLocationComponent>(entity);
+    if (tween == nullptr || !isRunning(*tween)) return;
+    const auto to = tween->locationTween.peek(1.0f);
+    tween->locationTween = tweeny::from(static_cast<double>(from.x), static_cast<double>(from.y))
+                               .to(to[0], to[1])
+                               .during(tween->locationTween.duration())
+                               .via(tweeny::easing::quinticInOut);
+    tween->locationTween.step(static_cast<int32_t>(1));
+}
+
 namespace {
 
 constexpr int stepGlideMilliseconds = 500;
