@@ -41,14 +41,23 @@ void searchBox() {
     if (ImGui::InputTextWithHint("##search", "search", typed.data(), typed.size())) logFilter.search = typed.data();
 }
 
+// At most this share of the space left goes to the list, so the log below it, where a click
+// on a fight jumps, stays in sight however many fights there were.
+constexpr float fightsListShare = 0.4f;
+
 void fightsList() {
     if (fightBook.fights.empty()) return;
     if (!ImGui::CollapsingHeader("Fights")) return;
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    const float rows = row * static_cast<float>(fightBook.fights.size());
+    const float height = std::max(row, std::min(rows, ImGui::GetContentRegionAvail().y * fightsListShare));
+    ImGui::BeginChild("FightsList", {0, height});
     for (const auto& fight : fightBook.fights) {
         ImGui::PushID(fight.number);
         if (ImGui::Selectable(chapters::headerLine(fight).c_str())) jumpToLogEntry(fight.headerEntry);
         ImGui::PopID();
     }
+    ImGui::EndChild();
 }
 
 // The simulation speed, the next fight when one may start, and the replay's standing with the
