@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
+
 #include "core/components.h"
 #include "services/events.h"
 #include "ui/view_state.h"
@@ -84,10 +86,15 @@ void LocationTweeningSystem::setTweenNewDestination(entt::entity e, double destX
 namespace systems {
 
 void updateCameraTweening() {
-    if (!registry.valid(game::tweenedCameraLocationEntity)) return;
-    const auto* tc = registry.try_get<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
-    if (!tc || !tweening::isRunning(*tc)) return;
-    camera.target = tweening::currentValue(*tc, camera.target);
+    static bool gliding = false;
+    const auto cameraEntity = game::tweenedCameraLocationEntity;
+    const auto* tc =
+        registry.valid(cameraEntity) ? registry.try_get<TweenedLocationComponent>(cameraEntity) : nullptr;
+    const bool running = tc != nullptr && tweening::isRunning(*tc);
+    // Said once, so whoever drives the window knows the view has come to rest.
+    if (gliding && !running) SPDLOG_DEBUG("Camera glide finished");
+    gliding = running;
+    if (running) camera.target = tweening::currentValue(*tc, camera.target);
 }
 
 }  // namespace systems
