@@ -87,14 +87,22 @@ namespace systems {
 
 void updateCameraTweening() {
     static bool gliding = false;
+    static Vector2 placed{};  // where the glide last put the camera
     const auto cameraEntity = game::tweenedCameraLocationEntity;
     const auto* tc =
         registry.valid(cameraEntity) ? registry.try_get<TweenedLocationComponent>(cameraEntity) : nullptr;
     const bool running = tc != nullptr && tweening::isRunning(*tc);
-    // Said once, so whoever drives the window knows the view has come to rest.
-    if (gliding && !running) SPDLOG_DEBUG("Camera glide finished");
+    if (running) {
+        camera.target = placed = tweening::currentValue(*tc, camera.target);
+    } else if (gliding) {
+        // A long frame can carry the glide past its end: it still ends where it was going,
+        // unless the player has moved the camera meanwhile.
+        const bool untouched = camera.target.x == placed.x && camera.target.y == placed.y;
+        if (tc != nullptr && untouched) camera.target = tweening::currentValue(*tc, camera.target);
+        // Said once, so whoever drives the window knows the view has come to rest.
+        SPDLOG_DEBUG("Camera glide finished");
+    }
     gliding = running;
-    if (running) camera.target = tweening::currentValue(*tc, camera.target);
 }
 
 }  // namespace systems
