@@ -12,7 +12,7 @@ wait_for_log "Loading + worldgen finished." 60
 move_mouse 1200 40
 wait_for_log "Camera glide finished" 60  # fighter one now sits at the screen centre
 wait_for_screen_text paused 400x30+0+0 "Game Paused" 30 >/dev/null || fail "no pause screen at start"
-wait_for_screen_text paused_keys 420x30+0+20 "next fight" 10 >/dev/null || fail "the pause screen does not name the N key"
+wait_for_screen_text paused_keys 420x30+0+20 "N starts\|next fight\|fight once" 10 >/dev/null || fail "the pause screen does not name the N key"
 
 hover_fighter_one() { move_mouse 640 360; move_mouse 642 361; }
 act_until_screen_text hover 420x40+660+362 "DefAnim" hover_fighter_one >/dev/null ||

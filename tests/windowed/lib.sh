@@ -125,12 +125,20 @@ ocr_text() {  # image, region
   tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
 
+# The region read twice: as it is, and with only its near-white pixels kept, so that white text
+# over the world's glyphs (the pause screen has no background) reads clean.
+screen_text() {  # image, region
+  ocr_text "$1" "$2"
+  convert "$1" -crop "$2" +repage -fuzz 20% -fill black +opaque white -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
+  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
+}
+
 # Takes screenshots until the region shows the text (a grep pattern); prints the last one's path.
 wait_for_screen_text() {  # shot name, region, pattern, seconds
   local deadline=$((SECONDS + ${4:-30})) shot
   while :; do
     shot=$(screenshot "$1")
-    ocr_text "$shot" "$2" | grep -q -- "$3" && { echo "$shot"; return 0; }
+    screen_text "$shot" "$2" | grep -q -- "$3" && { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for the screen to show: $3"
     sleep 0.3
@@ -142,7 +150,7 @@ wait_for_screen_text_gone() {  # shot name, region, pattern, seconds
   local deadline=$((SECONDS + ${4:-30})) shot
   while :; do
     shot=$(screenshot "$1")
-    ocr_text "$shot" "$2" | grep -q -- "$3" || { echo "$shot"; return 0; }
+    screen_text "$shot" "$2" | grep -q -- "$3" || { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.3
   done
