@@ -24,7 +24,7 @@ act_until_screen_text menu 200x30+640+360 "nspect" open_inspect >/dev/null || fa
 pick_name() { click 800 374 1; move_mouse 1200 40; }
 stats=$(act_until_screen_text stats 300x60+95+95 "alive" pick_name) ||
   fail "no body-status window with vitals at (100, 100)"
-ocr_text "$stats" 330x140+95+95 | grep -q "head" || fail "the body-status window does not start its list at the head"
+grep -q "head" <<<"$(ocr_text "$stats" 330x140+95+95)" || fail "the body-status window does not start its list at the head"
 # Scroll the window down to its last body part.
 scroll_down() { move_mouse 300 300; for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done; }
 act_until_screen_text stats_scrolled 430x340+95+95 "right leg" scroll_down >/dev/null ||
@@ -37,7 +37,7 @@ act_until_screen_text menu_two 200x30+640+480 "nspect" open_inspect_two >/dev/nu
 pick_name_two() { click 800 494 1; move_mouse 1200 40; }
 both=$(act_until_screen_text two_windows 430x60+535+95 "alive" pick_name_two) ||
   fail "fighter two's body-status window is not beside the first, at (540, 100)"
-ocr_text "$both" 300x40+100+125 | grep -qE "alive|unarmed" || fail "the first window is no longer in sight"
+grep -qE "alive|unarmed" <<<"$(ocr_text "$both" 300x40+100+125)" || fail "the first window is no longer in sight"
 
 press_until_logged space "game::isPaused is now false"
 wait_for_screen_text_gone unpaused 400x30+0+0 "Game Paused" 10 >/dev/null || fail "the pause screen stayed after Space"

@@ -135,10 +135,12 @@ screen_text() {  # image, region
 
 # Takes screenshots until the region shows the text (a grep pattern); prints the last one's path.
 wait_for_screen_text() {  # shot name, region, pattern, seconds
-  local deadline=$((SECONDS + ${4:-30})) shot
+  local deadline=$((SECONDS + ${4:-30})) shot text
   while :; do
     shot=$(screenshot "$1")
-    screen_text "$shot" "$2" | grep -q -- "$3" && { echo "$shot"; return 0; }
+    # Read whole before matching: grep -q stopping early would break the pipe under pipefail.
+    text=$(screen_text "$shot" "$2")
+    grep -q -- "$3" <<<"$text" && { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for the screen to show: $3"
     sleep 0.3
@@ -147,10 +149,11 @@ wait_for_screen_text() {  # shot name, region, pattern, seconds
 
 # The same until the region no longer shows the text.
 wait_for_screen_text_gone() {  # shot name, region, pattern, seconds
-  local deadline=$((SECONDS + ${4:-30})) shot
+  local deadline=$((SECONDS + ${4:-30})) shot text
   while :; do
     shot=$(screenshot "$1")
-    screen_text "$shot" "$2" | grep -q -- "$3" || { echo "$shot"; return 0; }
+    text=$(screen_text "$shot" "$2")
+    grep -q -- "$3" <<<"$text" || { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.3
   done

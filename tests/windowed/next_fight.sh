@@ -15,7 +15,7 @@ wait_for_screen_text first_over 420x24+10+496 "next fight" 20 >/dev/null ||
   fail "the log window does not offer the next fight"
 
 press_until_logged n "Next fight: seed"
-seed=$(grep -aoE "Next fight: seed [0-9]+" "$WORK/game.log" | head -1 | awk '{print $4}')
+seed=$(grep -aoE -m1 "Next fight: seed [0-9]+" "$WORK/game.log" | awk '{print $4}')
 wait_for_log_count "is now starting combat at location" 2 120
 screenshot next_fight >/dev/null
 wait_for_log_count "has lost too much blood. Setting to dead." 2 300
@@ -25,7 +25,7 @@ for _ in 1 2 3 4 5; do
   ctrl_s
   for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
 done
-text="$WORK/$(grep -a "Log saved to" "$WORK/game.log" | head -1 | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
+text="$WORK/$(grep -a -m1 "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
 [ -f "$text" ] || fail "Ctrl+S never saved the log"
 grep -qE "^Fight 2: .+ against .+$" "$text" || fail "no chapter for the next fight in the log"
 

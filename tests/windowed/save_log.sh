@@ -31,13 +31,13 @@ for second in $(seq 0 30); do
 done
 save_until_logged 1
 save_until_logged 2
-grep -L "^planted$" "$WORK"/logs/*.txt | grep -q . || fail "no log was saved beside the planted ones"
+[ -n "$(grep -L "^planted$" "$WORK"/logs/*.txt)" ] || fail "no log was saved beside the planted ones"
 for planted in $(grep -l "^planted$" "$WORK"/logs/*.txt); do
   [ "$(cat "$planted")" = planted ] || fail "a save overwrote $planted"
 done
 saves=$(grep -a "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')
 [ "$(echo "$saves" | sort -u | wc -l)" -eq 2 ] || fail "the two saves did not get two names: $saves"
-text="$WORK/$(echo "$saves" | head -1)"
+text="$WORK/${saves%%$'\n'*}"
 [[ "$text" == *-2.txt ]] || fail "a save beside a taken name is not named -2: $text"
 grep -qF "Log saved to" "$text" && fail "the first save was overwritten by the second"
 [ -n "$text" ] || fail "no logs/kelvaro-<date>-<time>.txt in the working directory"
