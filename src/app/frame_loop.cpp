@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "content/colors.h"
+#include "content/logging.h"
 #include "rlImGui.h"
 #include "sim/fixed_step.h"
 #include "sim/replay_session.h"
@@ -53,6 +54,7 @@ void loadingScreenStateGameLoop() {
     ImGui::PopFont();
     rlImGuiEnd();
     EndDrawing();
+    init::endLogFrame();
 }
 
 void mainGameStateGameLoop() {
@@ -85,4 +87,5 @@ void mainGameStateGameLoop() {
     ImGui::PopFont();
     rlImGuiEnd();
     EndDrawing();
+    init::endLogFrame();
 }

@@ -22,6 +22,7 @@
 #include "ui/fight_log.h"
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"
+#include "ui/next_fight.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
 #include "world/starting_population.h"
@@ -69,6 +70,7 @@ void startPopulation() {
     if (const auto& replay = sim::activeReplay()) {
         replay->startFight();
     } else {
+        next_fight::keepPreparedWorld();
         game::init();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "combat/cave_opponents.h"
 #include "combat/combatant_state.h"
 #include "combat/vitals.h"
 #include "core/components.h"
@@ -33,6 +34,15 @@ namespace combat {
 float combatUpdateTimer = 0;
 float searchRange = opponentSearchRange;
 
+namespace {
+
+// The world's opponent rule: by path in the cave, the first in range on the open floor.
+entt::entity opponentFor(entt::entity entity) {
+    return seekOpponentsByPath ? nearestOpponentByPath(entity) : game::findCombatantinRange(entity, searchRange);
+}
+
+}  // namespace
+
 // Vitals run for every living combatant every frame. Once an idle attacker has to
 // wait for the assignment timer, the rest of the frame assigns nothing.
 void updateCombatants(float delta) {
@@ -51,7 +61,7 @@ void updateCombatants(float delta) {
         // Only an idle attacker is sent off: the search is for it alone.
         const auto* state = registry.try_get<EntityStateComponent>(entity);
         if (state != nullptr && state->workerState != WorkerState::IDLE) continue;
-        const auto target = game::findCombatantinRange(entity, searchRange);
+        const auto target = opponentFor(entity);
         if (target == entt::null) {
             SPDLOG_DEBUG("No target found for combatant {}", entity);
             continue;
@@ -83,7 +93,7 @@ QuietSteps::QuietSteps(float delta, int most) : delta_{delta} {
         const auto* state = registry.try_get<EntityStateComponent>(entity);
         if (state == nullptr) return;
         if (state->workerState != WorkerState::IDLE) continue;
-        if (game::findCombatantinRange(entity, searchRange) == entt::null) continue;
+        if (opponentFor(entity) == entt::null) continue;
         assignmentWaits_ = true;
         assignmentsClosed = true;
     }

@@ -1,5 +1,6 @@
 #include "sim/simulation.h"
 
+#include "combat/cave_opponents.h"
 #include "combat/driver.h"
 #include "combat/vitals.h"
 #include "content/content.h"
@@ -57,6 +58,7 @@ void resetClocks() {
     combat::bloodLossTimer = 0;
     task_system::setPathWalking(false);
     combat::searchRange = combat::opponentSearchRange;
+    combat::seekOpponentsByPath = false;
 }
 
 void makeFloorMap(int width, int height) {
@@ -84,6 +86,7 @@ bool applyWorldKind() {
     const bool caves = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
     task_system::setPathWalking(caves);
     combat::searchRange = caves ? static_cast<float>(worldWidth + worldHeight) : combat::opponentSearchRange;
+    combat::seekOpponentsByPath = caves;
     return caves;
 }
 

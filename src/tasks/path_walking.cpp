@@ -52,6 +52,12 @@ bool stepAlongPath(entt::entity worker) {
     const auto& location = registry.get<LocationComponent>(worker);
     const auto start = cellOf(location.x, location.y);
     const auto goal = goalOf(currentTask(worker));
+    if (start == goal) {
+        // Only a task that is still not done leaves a worker standing on its goal: a dead opponent's tile.
+        SPDLOG_DEBUG("Entity {} has arrived at ({}, {}); the task there is over", worker, goal.first, goal.second);
+        registry.remove<WalkPath>(worker);
+        return false;
+    }
     auto& walk = registry.get_or_emplace<WalkPath>(worker);
     const bool goalMoved = walk.goal != goal;
     if (goalMoved || walk.steps.empty() || !passable(walk.steps.back())) {

@@ -24,7 +24,8 @@ bool pathWalking();
 std::vector<fudge::Coord> expandJumpPoints(fudge::Coord start, const std::vector<fudge::Coord>& jumpPoints);
 
 // Moves the worker one tile along its path to the task's goal; false when the goal cannot be
-// reached, after which the caller ends the task.
+// reached, or when the worker already stands on it (walking onto a dead opponent is arriving),
+// after which the caller ends the task.
 bool stepAlongPath(entt::entity worker);
 
 }  // namespace task_system

@@ -221,14 +221,38 @@ void drawFigure(const std::vector<PartReport>& parts) {
     ImGui::Dummy({glyph * 3, glyph * 4});
 }
 
-void drawPart(const PartReport& report) {
+std::vector<PainRow> painRowsDrawn;
+
+// The widest part name and the widest pain word, so every row lines up and nothing overlaps.
+float widest(const std::vector<std::string>& words) {
+    float width = 0;
+    for (const auto& word : words) width = std::max(width, ImGui::CalcTextSize(word.c_str()).x);
+    return width;
+}
+
+// Name, bar and pain word side by side: the bar shrinks to leave the word room, and a window
+// too narrow for all three clips them at its edge rather than draw one over another.
+void drawPart(const PartReport& report, float nameColumn, float wordWidth) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const ImVec2 rowStart = ImGui::GetCursorScreenPos();
     ImGui::TextUnformatted(partName(report.part).c_str());
-    ImGui::SameLine(90);
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos({rowStart.x + nameColumn, ImGui::GetCursorScreenPos().y});
+    const float barWidth = std::clamp(ImGui::GetContentRegionAvail().x - wordWidth - spacing, 24.0f, 110.0f);
     const auto colour = painColours.at(report.pain);
     const float share = static_cast<float>(report.pain) / static_cast<float>(DegreesOfPain::EXCRUCIATING_PAIN);
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, static_cast<ImVec4>(colour));
-    ImGui::ProgressBar(share, {110, ImGui::GetTextLineHeight()}, painWords(report.pain).c_str());
+    ImGui::ProgressBar(share, {barWidth, ImGui::GetTextLineHeight()}, "");
     ImGui::PopStyleColor();
+    PainRow row;
+    row.barMin = ImGui::GetItemRectMin();
+    row.barMax = ImGui::GetItemRectMax();
+    ImGui::SameLine();
+    const auto words = painWords(report.pain);
+    ImGui::TextColored(static_cast<ImVec4>(colour), "%s", words.c_str());
+    row.wordMin = ImGui::GetItemRectMin();
+    row.wordMax = ImGui::GetItemRectMax();
+    painRowsDrawn.push_back(row);
     ImGui::Indent();
     for (const auto& wound : report.wounds) colouredText(wound, ImColor(120, 220, 230));
     for (const auto& inner : report.innerParts) colouredText(inner, ImColor(255, 120, 120));
@@ -330,9 +354,18 @@ void draw(entt::entity creature) {
     drawFigure(parts);
     ImGui::SameLine(0, 16);
     ImGui::BeginGroup();
-    for (const auto& part : parts) drawPart(part);
+    std::vector<std::string> names;
+    for (const auto& part : parts) names.push_back(partName(part.part));
+    std::vector<std::string> pains;
+    for (const auto& [pain, words] : painNames) pains.emplace_back(words);
+    const float nameColumn = widest(names) + ImGui::GetStyle().ItemSpacing.x;
+    const float wordWidth = widest(pains);
+    painRowsDrawn.clear();
+    for (const auto& part : parts) drawPart(part, nameColumn, wordWidth);
     for (const auto& inner : unplacedInnerParts(*body, history)) colouredText(inner, ImColor(255, 120, 120));
     ImGui::EndGroup();
 }
+
+const std::vector<PainRow>& painRows() { return painRowsDrawn; }
 
 }  // namespace gui::body_status

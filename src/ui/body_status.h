@@ -49,4 +49,12 @@ ImColor woundColour(std::optional<game::WoundType> worst);
 // Draws the whole window content for a creature into the current window.
 void draw(entt::entity creature);
 
+// Where a body part's pain bar and pain word were drawn, in screen coordinates.
+struct PainRow {
+    ImVec2 barMin, barMax;
+    ImVec2 wordMin, wordMax;
+};
+// The rows of the last drawn window, head first, for tests.
+const std::vector<PainRow>& painRows();
+
 }  // namespace gui::body_status

@@ -1,5 +1,6 @@
-// Fights as chapters of the message log: who fought whom, from when, with how many
-// exchanges, and the header and summary lines that open and close each one.
+// Fights as chapters of the message log: who set upon whom, from when, with how many
+// exchanges, and the lines that open, join and close each one. Several fighters on one
+// opponent make one chapter, a melee.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,10 @@ struct Fighter {
 
 struct Fight {
     int number = 0;
-    Fighter first;   // who started it
-    Fighter second;
-    double startSeconds = 0;  // simulated
+    std::vector<Fighter> attackers;     // in the order they came; the first started it
+    Fighter target;                     // the one they all fight
+    std::vector<entt::entity> fallen;   // attackers who died while it went on
+    double startSeconds = 0;            // simulated
     int exchanges = 0;
     bool over = false;
     std::size_t headerEntry = 0;  // index of the header line in the log
@@ -29,21 +31,33 @@ struct Book {
     std::vector<Fight> fights;
 };
 
-// "Fight 2: Ana Holt against Bo Rask"
+// "Fight 2: Ana Holt against Bo Rask", or once others joined "Melee 2: Ana Holt, Cy Dun and
+// Dee Fen against Bo Rask".
 std::string headerLine(const Fight& fight);
+// "Cy Dun joins the fight against Bo Rask"
+std::string joinLine(const std::string& joiner, const Fight& fight);
 // "Bo Rask died of blood loss after 1 min 17 s, 38 exchanges"
 std::string summaryLine(const std::string& name, const std::string& cause, double seconds, int exchanges);
 // "45 s", "1 min 17 s", "2 h 0 min 5 s"; whole seconds, rounded down.
 std::string formatDuration(double seconds);
 
-// The fight still going on between the two, in either order, or null.
+// The open fight in which one of the two fights the other, in either order, or null.
 Fight* openFightBetween(Book& book, entt::entity a, entt::entity b);
-// Opens a chapter unless the two are already fighting (a chase ends in a fresh start event);
-// returns the new fight.
-Fight* startFight(Book& book, const Fighter& initiator, const Fighter& target, double now, std::size_t headerEntry);
+
+struct Start {
+    Fight* fight = nullptr;  // null: the two already fight each other (a chase ends in a fresh start)
+    bool joined = false;     // true: `joiner` came into an open fight; false: a new chapter
+    Fighter joiner;
+};
+// A combat start: a new chapter, unless one of the two is already at the centre of an open
+// fight (the one set upon, or the lone attacker of a one-on-one), which the other then joins.
+Start startFight(Book& book, const Fighter& initiator, const Fighter& target, double now, std::size_t headerEntry);
 // One exchange between the two, counted in their open fight if they have one.
 void countExchange(Book& book, entt::entity attacker, entt::entity defender);
-// Closes every open fight of a dead creature: one summary line for each.
+// A death ends the fights it was the target of, and those it leaves without a standing
+// attacker: one summary line for each fight it ends.
 std::vector<std::string> endFights(Book& book, entt::entity dead, const std::string& cause, double now);
+// Ends every open fight without a line (the fighters have left the world).
+void closeAll(Book& book);
 
 }  // namespace gui::chapters

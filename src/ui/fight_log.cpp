@@ -24,9 +24,11 @@ chapters::Fighter fighter(entt::entity e) {
 
 void onCombatStart(const event::TriggerStateChangeEvent& e) {
     if (e.state != WorkerState::FIGHTING) return;
-    const auto* fight =
-        chapters::startFight(fightBook, fighter(e.initiatorEntity), fighter(e.targetEntity), timeSystem.totalElapsedSeconds, textLog.size());
-    if (fight) appendToLog(gold(chapters::headerLine(*fight)), true);
+    const auto start = chapters::startFight(fightBook, fighter(e.initiatorEntity), fighter(e.targetEntity),
+                                            timeSystem.totalElapsedSeconds, textLog.size());
+    if (!start.fight) return;
+    const auto line = start.joined ? chapters::joinLine(start.joiner.name, *start.fight) : chapters::headerLine(*start.fight);
+    appendToLog(gold(line), true);
 }
 
 void onExchange(const event::CombatEvent& e) { chapters::countExchange(fightBook, e.attacker, e.defender); }

@@ -1,5 +1,6 @@
 // The fight chapters kept from the event bus: a header line when two creatures start
-// fighting, exchanges counted, a summary line when one dies, timed on the simulation clock.
+// fighting, a line for each one joining, exchanges counted, a summary line when a death ends
+// it, timed on the simulation clock.
 #pragma once
 
 #include "ui/fight_chapters.h"

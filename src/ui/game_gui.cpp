@@ -1,9 +1,11 @@
 #include "ui/game_gui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <spdlog/spdlog.h>
 
 #include "content/content.h"
@@ -47,21 +49,60 @@ void showPauseScreen() {
     if (!game::isPaused) return;
     fullScreenOverlay("PauseScreen");
     coloured(tc, "Game Paused - Space Bar to unpause", white);
+    coloured(tc, "N starts the next fight once one has ended", white);
     ImGui::End();
+}
+
+const ImVec2 statsWindowSize{430, 340};
+
+// Where the other open body-status windows stand now.
+std::vector<ImVec2> openStatsWindowPositions(entt::entity except) {
+    std::vector<ImVec2> taken;
+    for (const auto& [entity, open] : isEntityStatsWindowOpen) {
+        if (!open || entity == except) continue;
+        if (const auto* window = ImGui::FindWindowByName(statsWindowTitle(entity).c_str())) taken.push_back(window->Pos);
+    }
+    return taken;
+}
+
+}  // namespace
+
+ImVec2 placeStatsWindow(const std::vector<ImVec2>& taken, ImVec2 display) {
+    const ImVec2 first{100, 100};
+    constexpr float cascade = 30;
+    constexpr float gap = 10;
+    const auto isTaken = [&taken](ImVec2 at) {
+        return std::any_of(taken.begin(), taken.end(), [at](ImVec2 t) {
+            return std::abs(t.x - at.x) < cascade && std::abs(t.y - at.y) < cascade;
+        });
+    };
+    for (int layer = 0;; ++layer) {
+        const float y = first.y + cascade * static_cast<float>(layer);
+        for (float x = first.x + cascade * static_cast<float>(layer);; x += statsWindowSize.x + gap) {
+            if (!isTaken({x, y})) return {x, y};
+            if (x + 2 * statsWindowSize.x + gap > display.x) break;
+        }
+    }
 }
 
 void showStatsWindows() {
     for (auto& [entity, open] : isEntityStatsWindowOpen) {
         if (!open || !registry.valid(entity)) continue;
-        ImGui::SetNextWindowPos({100, 100}, ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize({430, 340}, ImGuiCond_FirstUseEver);
-        if (ImGui::Begin(statsWindowTitle(entity).c_str(), &open,
-                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        const auto title = statsWindowTitle(entity);
+        // A window seen before keeps its place; a new one goes where no other stands.
+        if (ImGui::FindWindowByName(title.c_str()) == nullptr) {
+            ImGui::SetNextWindowPos(placeStatsWindow(openStatsWindowPositions(entity), ImGui::GetIO().DisplaySize),
+                                    ImGuiCond_FirstUseEver);
+        }
+        ImGui::SetNextWindowSize(statsWindowSize, ImGuiCond_FirstUseEver);
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
             body_status::draw(entity);
         }
         ImGui::End();
     }
 }
+
+namespace {
 
 void showRightClickMenu() {
     if (!ImGui::BeginPopupContextVoid("RightClickMenu")) return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "imgui_text_customization.h"
@@ -17,6 +18,12 @@ extern ImTextCustomization tc;
 
 void showGUI();
 void showItemGUI();
+// One window per creature whose entry in isEntityStatsWindowOpen is set.
+void showStatsWindows();
+// The top-left corner for a new body-status window: (100, 100) first, then beside the others
+// while the display is wide enough, then a step down and to the right; never where one of
+// `taken` stands.
+ImVec2 placeStatsWindow(const std::vector<ImVec2>& taken, ImVec2 display);
 
 std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation();
 std::string generateTooltipTextAtMouseLocation();

@@ -11,6 +11,7 @@
 #include "sim/fixed_step.h"
 #include "ui/gui_state.h"
 #include "ui/log_export.h"
+#include "ui/next_fight.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -51,6 +52,7 @@ void applyKeyboard(const InputFrame& in) {
         game::isPaused = !game::isPaused;
         SPDLOG_DEBUG("game::isPaused is now {}", game::isPaused);
     }
+    if (in.nextFightPressed) next_fight::start();
     if (in.speedKey >= 1 && in.speedKey <= static_cast<int>(std::size(sim::speedChoices))) {
         sim::speedMultiplier = sim::speedChoices[in.speedKey - 1];
         SPDLOG_DEBUG("Simulation speed is now {}x", sim::speedMultiplier);
@@ -87,6 +89,7 @@ InputFrame pollInput() {
     in.f7Pressed = IsKeyPressed(KEY_F7);
     in.f8Pressed = IsKeyPressed(KEY_F8);
     in.spacePressed = IsKeyPressed(KEY_SPACE);
+    in.nextFightPressed = IsKeyPressed(KEY_N);
     for (int key = 1; key <= static_cast<int>(std::size(sim::speedChoices)); ++key) {
         if (IsKeyPressed(KEY_ZERO + key)) in.speedKey = key;
     }

@@ -1,5 +1,5 @@
 // Input: keyboard and mouse, polled once per main-game frame, turned into camera
-// pan and zoom, the pause toggle, debug toggles and right-click tile picking.
+// pan and zoom, the pause toggle, the next fight, debug toggles and right-click tile picking.
 #pragma once
 
 #include <raylib.h>
@@ -18,6 +18,7 @@ struct InputFrame {
     bool panUp = false, panLeft = false, panDown = false, panRight = false;
     bool f10Pressed = false, f7Pressed = false, f8Pressed = false, spacePressed = false;
     bool saveLogPressed = false;  // Ctrl+S
+    bool nextFightPressed = false;  // N
     int speedKey = 0;             // 1 to 4: simulation speed 1, 2, 4 or 8 times; 0 none
     bool leftPressed = false, rightPressed = false, middleHeld = false;
     float wheel = 0;

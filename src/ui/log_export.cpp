@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -55,6 +56,24 @@ std::string writeFile(const std::filesystem::path& path, const std::string& cont
     return {};
 }
 
+// The first of stem, stem-2, stem-3 ... with neither file saved yet. The text file is made at
+// once and only if absent, so a second save within the same second cannot take the same name.
+std::string claimStem(const std::filesystem::path& folder, const std::string& stem, std::string& failure) {
+    for (int n = 1;; ++n) {
+        const std::string candidate = n == 1 ? stem : fmt::format("{}-{}", stem, n);
+        const auto text = folder / (candidate + ".txt");
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(folder / (candidate + ".html"), ignored)) continue;
+        if (std::FILE* claimed = std::fopen(text.c_str(), "wx")) {
+            std::fclose(claimed);
+            return candidate;
+        }
+        if (errno == EEXIST && std::filesystem::is_regular_file(text, ignored)) continue;
+        failure = fmt::format("cannot open {}: {}", text.string(), std::strerror(errno));
+        return {};
+    }
+}
+
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
@@ -106,6 +125,14 @@ SavedLog saveLog(const std::vector<util::TextLogEntry>& log, const std::filesyst
         saved.message = fmt::format("Could not save the log: cannot create {}: {}", folder.string(), error.message());
         return saved;
     }
+    std::string failure;
+    const auto freeStem = claimStem(folder, stem, failure);
+    if (freeStem.empty()) {
+        saved.message = "Could not save the log: " + failure;
+        return saved;
+    }
+    saved.text = folder / (freeStem + ".txt");
+    saved.html = folder / (freeStem + ".html");
     for (const auto& [path, content] : {std::pair{saved.text, logAsText(log)}, std::pair{saved.html, logAsHtml(log)}}) {
         if (const auto failure = writeFile(path, content); !failure.empty()) {
             saved.message = "Could not save the log: " + failure;

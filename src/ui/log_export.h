@@ -27,7 +27,8 @@ struct SavedLog {
     std::string message;  // where it went, or what failed
 };
 
-// Writes both files into `folder`, creating it if missing; nothing throws.
+// Writes both files into `folder`, creating it if missing; nothing throws. A saved log is
+// never overwritten: when `stem` is taken the files are named stem-2, stem-3 and so on.
 SavedLog saveLog(const std::vector<util::TextLogEntry>& log, const std::filesystem::path& folder,
                  const std::string& stem);
 // Saves `gui::textLog` into logs/ under the working directory and tells the log and the console.

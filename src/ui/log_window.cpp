@@ -12,6 +12,7 @@
 #include "ui/fight_log.h"
 #include "ui/log_export.h"
 #include "ui/log_view.h"
+#include "ui/next_fight.h"
 #include "world/world_state.h"
 
 namespace gui {
@@ -40,19 +41,33 @@ void searchBox() {
     if (ImGui::InputTextWithHint("##search", "search", typed.data(), typed.size())) logFilter.search = typed.data();
 }
 
+// At most this share of the space left goes to the list, so the log below it, where a click
+// on a fight jumps, stays in sight however many fights there were.
+constexpr float fightsListShare = 0.4f;
+
 void fightsList() {
     if (fightBook.fights.empty()) return;
     if (!ImGui::CollapsingHeader("Fights")) return;
+    const float row = ImGui::GetTextLineHeightWithSpacing();
+    const float rows = row * static_cast<float>(fightBook.fights.size());
+    const float height = std::max(row, std::min(rows, ImGui::GetContentRegionAvail().y * fightsListShare));
+    ImGui::BeginChild("FightsList", {0, height});
     for (const auto& fight : fightBook.fights) {
         ImGui::PushID(fight.number);
         if (ImGui::Selectable(chapters::headerLine(fight).c_str())) jumpToLogEntry(fight.headerEntry);
         ImGui::PopID();
     }
+    ImGui::EndChild();
 }
 
-// The replay's standing, with the two lines where it parted, and the simulation speed.
+// The simulation speed, the next fight when one may start, and the replay's standing with the
+// two lines where it parted.
 void replayAndSpeedLine() {
     ImGui::Text("Speed %dx (keys 1-4)", sim::speedMultiplier);
+    if (next_fight::available()) {
+        ImGui::SameLine();
+        ImGui::TextColored({0.5f, 1, 0.5f, 1}, "N: next fight");
+    }
     const auto& replay = sim::activeReplay();
     if (!replay) return;
     const auto& check = replay->check();

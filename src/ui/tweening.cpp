@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <spdlog/spdlog.h>
+
 #include "core/components.h"
 #include "services/events.h"
 #include "ui/view_state.h"
@@ -20,6 +22,17 @@ Vector2 currentValue(const TweenedLocationComponent& tween, Vector2 fallback) {
 
 bool isRunning(const TweenedLocationComponent& tween) {
     return tween.locationTween.duration() > 0 && tween.locationTween.progress() < 1.0f;
+}
+
+void restartGlideFrom(entt::entity entity, Vector2 from) {
+    auto* tween = registry.try_get<TweenedLocationComponent>(entity);
+    if (tween == nullptr || !isRunning(*tween)) return;
+    const auto to = tween->locationTween.peek(1.0f);
+    tween->locationTween = tweeny::from(static_cast<double>(from.x), static_cast<double>(from.y))
+                               .to(to[0], to[1])
+                               .during(tween->locationTween.duration())
+                               .via(tweeny::easing::quinticInOut);
+    tween->locationTween.step(static_cast<int32_t>(1));
 }
 
 namespace {
@@ -73,10 +86,23 @@ void LocationTweeningSystem::setTweenNewDestination(entt::entity e, double destX
 namespace systems {
 
 void updateCameraTweening() {
-    if (!registry.valid(game::tweenedCameraLocationEntity)) return;
-    const auto* tc = registry.try_get<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
-    if (!tc || !tweening::isRunning(*tc)) return;
-    camera.target = tweening::currentValue(*tc, camera.target);
+    static bool gliding = false;
+    static Vector2 placed{};  // where the glide last put the camera
+    const auto cameraEntity = game::tweenedCameraLocationEntity;
+    const auto* tc =
+        registry.valid(cameraEntity) ? registry.try_get<TweenedLocationComponent>(cameraEntity) : nullptr;
+    const bool running = tc != nullptr && tweening::isRunning(*tc);
+    if (running) {
+        camera.target = placed = tweening::currentValue(*tc, camera.target);
+    } else if (gliding) {
+        // A long frame can carry the glide past its end: it still ends where it was going,
+        // unless the player has moved the camera meanwhile.
+        const bool untouched = camera.target.x == placed.x && camera.target.y == placed.y;
+        if (tc != nullptr && untouched) camera.target = tweening::currentValue(*tc, camera.target);
+        // Said once, so whoever drives the window knows the view has come to rest.
+        SPDLOG_DEBUG("Camera glide finished");
+    }
+    gliding = running;
 }
 
 }  // namespace systems

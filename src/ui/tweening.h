@@ -29,6 +29,8 @@ namespace tweening {
 // The tween's current value; `fallback` for a tween that was never given a destination.
 Vector2 currentValue(const TweenedLocationComponent& tween, Vector2 fallback);
 bool isRunning(const TweenedLocationComponent& tween);
+// Lets a running glide of `entity` start over from `from`, to the same place in the same time.
+void restartGlideFrom(entt::entity entity, Vector2 from);
 
 // A creature with a tween glides to its new tile whenever its LocationComponent is patched,
 // and every GlideEvent starts its glide. Connecting again keeps one connection each.

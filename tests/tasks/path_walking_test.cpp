@@ -129,4 +129,21 @@ TEST_F(PathWalking, AnUnreachableTargetEndsTheTaskOnceWithALogLine) {
     EXPECT_FALSE(registry.all_of<task_system::WalkPath>(worker));
 }
 
+TEST_F(PathWalking, WalkingOntoADeadOpponentsTileIsArrivingNotAMissingPath) {
+    const auto chaser = makeFighter(5, 5, "Chaser");
+    const auto fallen = makeFighter(10, 5, "Fallen");
+    registry.get<CombatantComponent>(fallen).isDead = true;
+    auto& task = give(chaser, TaskID::SEEK_OUT_COMBAT, 11, 5);
+    task.targetEntity = fallen;
+    LogRecorder log;
+    walk(chaser, 20);
+    for (int tick = 0; tick < 5; ++tick) task_system::update(0.5f);
+    EXPECT_EQ(stateOf(chaser), WorkerState::IDLE);
+    EXPECT_EQ(at(chaser), (std::pair{10, 5})) << "on the dead opponent's tile";
+    EXPECT_EQ(log.find("cannot reach"), -1);
+    EXPECT_EQ(log.count("Entity " + std::to_string(entt::to_integral(chaser)) +
+                        " has arrived at (10, 5); the task there is over"),
+              1u);
+}
+
 }  // namespace

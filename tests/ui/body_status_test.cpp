@@ -126,4 +126,29 @@ TEST(BodyStatusWindow, DrawsACreatureWithoutAGlyphAtlas) {
     ImGui::End();
 }
 
+// At any width the pain word sits beside its bar, never on it.
+TEST(BodyStatusWindow, PainWordsStayBesideTheirBarsAtEveryWidth) {
+    testsupport::SmallWorld world{3, 3};
+    const auto e = registry.create();
+    registry.emplace<InfoComponent>(e).name = "Bo Rask";
+    auto& body = registry.emplace<CombatantComponent>(e);
+    body.painLevels[BodyPart::TORSO] = {DegreesOfPain::ACUTE_PAIN};
+    body.painLevels[BodyPart::HEAD] = {DegreesOfPain::EXCRUCIATING_PAIN};
+    body.painLevels[BodyPart::LEFT_LEG] = {DegreesOfPain::FAINT_PAIN};
+    testsupport::HeadlessImGui imgui;
+    for (const float width : {120.0f, 180.0f, 240.0f, 300.0f, 430.0f, 700.0f}) {
+        testsupport::HeadlessImGui::beginWindow(("stats" + std::to_string(static_cast<int>(width))).c_str(), {width, 340});
+        status::draw(e);
+        ImGui::End();
+        const auto& rows = status::painRows();
+        ASSERT_EQ(rows.size(), 7u) << width;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            EXPECT_GT(row.barMax.x, row.barMin.x) << width << " row " << i;
+            EXPECT_GE(row.wordMin.x, row.barMax.x) << "the word overlaps its bar at width " << width << ", row " << i;
+            EXPECT_LT(row.wordMin.y, row.barMax.y) << "on the bar's line";
+        }
+    }
+}
+
 }  // namespace

@@ -26,7 +26,7 @@ TEST(FightChapters, DurationsReadInHoursMinutesAndSeconds) {
 
 TEST(FightChapters, HeadersAndSummariesNameTheFightersAndTheTally) {
     Book book;
-    const auto* fight = startFight(book, ana, bo, 10, 7);
+    const auto* fight = startFight(book, ana, bo, 10, 7).fight;
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(headerLine(*fight), "Fight 1: Ana Holt against Bo Rask");
     EXPECT_EQ(summaryLine("Lorawyn Holanwick", "blood loss", 77, 38),
@@ -36,12 +36,59 @@ TEST(FightChapters, HeadersAndSummariesNameTheFightersAndTheTally) {
 
 TEST(FightChapters, AFightRestartedByAChaseIsStillOneChapter) {
     Book book;
-    ASSERT_NE(startFight(book, ana, bo, 0, 1), nullptr);
-    EXPECT_EQ(startFight(book, bo, ana, 5, 9), nullptr) << "the same two, either way round";
-    const auto* second = startFight(book, cal, ana, 6, 12);
-    ASSERT_NE(second, nullptr) << "a third creature joining is a fight of its own";
-    EXPECT_EQ(second->number, 2);
-    EXPECT_EQ(book.fights.size(), 2u);
+    ASSERT_NE(startFight(book, ana, bo, 0, 1).fight, nullptr);
+    EXPECT_EQ(startFight(book, bo, ana, 5, 9).fight, nullptr) << "the same two, either way round";
+    EXPECT_EQ(book.fights.size(), 1u);
+}
+
+const Fighter dee{entt::entity{4}, "Dee Fen"};
+const Fighter eli{entt::entity{5}, "Eli Sund"};
+
+// Combat starts in order, and the titles of the chapters they make.
+TEST(FightChapters, FightersSetUponOneMakeOneMeleeAndOthersFightsOfTheirOwn) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Fighter, Fighter>> starts;  // initiator, target
+        std::vector<std::string> titles;
+        std::vector<std::string> lines;  // header and join lines, in order
+    };
+    const std::vector<Case> cases = {
+        {"three come at one",
+         {{ana, dee}, {bo, dee}, {cal, dee}},
+         {"Melee 1: Ana Holt, Bo Rask and Cal Orm against Dee Fen"},
+         {"Fight 1: Ana Holt against Dee Fen", "Bo Rask joins the fight against Dee Fen",
+          "Cal Orm joins the fight against Dee Fen"}},
+        {"the one set upon starts on a third",
+         {{ana, dee}, {dee, bo}},
+         {"Melee 1: Ana Holt and Bo Rask against Dee Fen"},
+         {"Fight 1: Ana Holt against Dee Fen", "Bo Rask joins the fight against Dee Fen"}},
+        {"a third comes at the attacker of a one-on-one",
+         {{ana, dee}, {bo, ana}},
+         {"Melee 1: Dee Fen and Bo Rask against Ana Holt"},
+         {"Fight 1: Ana Holt against Dee Fen", "Bo Rask joins the fight against Ana Holt"}},
+        {"two separate duels",
+         {{ana, bo}, {cal, dee}},
+         {"Fight 1: Ana Holt against Bo Rask", "Fight 2: Cal Orm against Dee Fen"},
+         {"Fight 1: Ana Holt against Bo Rask", "Fight 2: Cal Orm against Dee Fen"}},
+        {"someone comes at one of a melee's attackers",
+         {{ana, dee}, {bo, dee}, {eli, ana}},
+         {"Melee 1: Ana Holt and Bo Rask against Dee Fen", "Fight 2: Eli Sund against Ana Holt"},
+         {"Fight 1: Ana Holt against Dee Fen", "Bo Rask joins the fight against Dee Fen",
+          "Fight 2: Eli Sund against Ana Holt"}},
+    };
+    for (const auto& c : cases) {
+        Book book;
+        std::vector<std::string> lines;
+        for (const auto& [initiator, target] : c.starts) {
+            const auto start = startFight(book, initiator, target, 0, 0);
+            ASSERT_NE(start.fight, nullptr) << c.what;
+            lines.push_back(start.joined ? joinLine(start.joiner.name, *start.fight) : headerLine(*start.fight));
+        }
+        std::vector<std::string> titles;
+        for (const auto& fight : book.fights) titles.push_back(headerLine(fight));
+        EXPECT_EQ(titles, c.titles) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
 }
 
 TEST(FightChapters, ADeathClosesTheFightWithItsLengthAndExchanges) {
@@ -52,14 +99,38 @@ TEST(FightChapters, ADeathClosesTheFightWithItsLengthAndExchanges) {
     countExchange(book, bo.entity, ana.entity);
     countExchange(book, cal.entity, bo.entity);
     countExchange(book, ana.entity, cal.entity);  // not fighting each other: counts nowhere
-    EXPECT_EQ(book.fights[0].exchanges, 4);
-    const auto summaries = endFights(book, bo.entity, "blood loss", 177.5);
-    EXPECT_EQ(summaries, (std::vector<std::string>{"Bo Rask died of blood loss after 1 min 17 s, 4 exchanges",
-                                                   "Bo Rask died of blood loss after 27 s, 1 exchange"}));
+    ASSERT_EQ(book.fights.size(), 1u) << "one melee";
+    EXPECT_EQ(book.fights[0].exchanges, 5);
+    EXPECT_EQ(endFights(book, bo.entity, "blood loss", 177.5),
+              std::vector<std::string>{"Bo Rask died of blood loss after 1 min 17 s, 5 exchanges"})
+        << "one line for the melee, not one per attacker";
     EXPECT_TRUE(book.fights[0].over);
     EXPECT_TRUE(endFights(book, bo.entity, "blood loss", 200).empty()) << "a fight ends once";
     EXPECT_TRUE(endFights(book, entt::entity{9}, "blood loss", 200).empty());
-    ASSERT_NE(startFight(book, ana, bo, 300, 40), nullptr) << "after the end the two may meet again";
+    ASSERT_NE(startFight(book, ana, bo, 300, 40).fight, nullptr) << "after the end the two may meet again";
+}
+
+TEST(FightChapters, AMeleeGoesOnUntilItsTargetOrEveryAttackerHasFallen) {
+    Book book;
+    startFight(book, ana, dee, 0, 0);
+    startFight(book, bo, dee, 10, 3);
+    EXPECT_TRUE(endFights(book, ana.entity, "blood loss", 30).empty()) << "Bo Rask fights on";
+    EXPECT_EQ(openFightBetween(book, ana.entity, dee.entity), nullptr);
+    EXPECT_NE(openFightBetween(book, bo.entity, dee.entity), nullptr);
+    EXPECT_EQ(endFights(book, bo.entity, "blood loss", 65),
+              std::vector<std::string>{"Bo Rask died of blood loss after 1 min 5 s, 0 exchanges"});
+    EXPECT_TRUE(book.fights[0].over) << "Dee Fen stands alone";
+    EXPECT_EQ(headerLine(book.fights[0]), "Melee 1: Ana Holt and Bo Rask against Dee Fen") << "the fallen still named";
+}
+
+TEST(FightChapters, ClosingAllEndsEveryFightSilently) {
+    Book book;
+    startFight(book, ana, bo, 0, 0);
+    startFight(book, cal, dee, 0, 0);
+    closeAll(book);
+    EXPECT_EQ(openFightBetween(book, ana.entity, bo.entity), nullptr);
+    EXPECT_TRUE(endFights(book, bo.entity, "blood loss", 10).empty());
+    EXPECT_EQ(startFight(book, ana, bo, 20, 9).fight->number, 3) << "numbering goes on";
 }
 
 // The chapters kept from the bus: the start event opens one, exchanges count, a death closes it.
@@ -115,6 +186,24 @@ TEST_F(FightChaptersOnTheBus, TheLogTellsWhereEachFightBeginsAndHowItEnds) {
                                                            "Bo Rask died of blood loss after 1 min 17 s, 38 exchanges"}));
     ASSERT_EQ(gui::fightBook.fights.size(), 1u);
     EXPECT_EQ(gui::fightBook.fights[0].headerEntry, first) << "the Fights list jumps to the header";
+}
+
+TEST_F(FightChaptersOnTheBus, AMeleeIsOneChapterWithALineForEachJoinerAndOneForTheDeath) {
+    const auto c = creature("Cal Orm");
+    const auto first = gui::textLog.size();
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{a, b, WorkerState::FIGHTING});
+    event::dispatcher.trigger(event::CombatEvent{a, b, game::ActionEvent::STRIKE_KICK});
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{c, b, WorkerState::FIGHTING});
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{b, c, WorkerState::FIGHTING});  // fighting back
+    event::dispatcher.trigger(event::CombatEvent{c, b, game::ActionEvent::STRIKE_KICK});
+    timeSystem.totalElapsedSeconds += 40;
+    event::dispatcher.trigger(event::CreatureDiedEvent{b});
+    event::dispatcher.trigger(event::CreatureDiedEvent{a});
+    EXPECT_EQ(linesSince(first), (std::vector<std::string>{"Fight 1: Ana Holt against Bo Rask",
+                                                           "Cal Orm joins the fight against Bo Rask",
+                                                           "Bo Rask died of blood loss after 40 s, 2 exchanges"}));
+    ASSERT_EQ(gui::fightBook.fights.size(), 1u);
+    EXPECT_EQ(gui::chapters::headerLine(gui::fightBook.fights[0]), "Melee 1: Ana Holt and Cal Orm against Bo Rask");
 }
 
 TEST_F(FightChaptersOnTheBus, OtherStateChangesOpenNoChapter) {

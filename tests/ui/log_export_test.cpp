@@ -72,6 +72,21 @@ TEST_F(LogFolder, SavingCreatesTheFolderAndWritesBothFiles) {
     EXPECT_NE(saved.message.find(saved.text.string()), std::string::npos) << "the log says where it wrote";
 }
 
+TEST_F(LogFolder, ASaveNeverOverwritesAnEarlierOne) {
+    const std::vector<util::TextLogEntry> earlier{util::processText("the first save")};
+    const auto first = gui::saveLog(earlier, root, "kelvaro-same-second");
+    const auto second = gui::saveLog(smallLog(), root, "kelvaro-same-second");
+    std::ofstream(root / "kelvaro-same-second-3.html") << "an html file alone also holds its name";
+    const auto third = gui::saveLog(smallLog(), root, "kelvaro-same-second");
+    ASSERT_TRUE(first.ok && second.ok && third.ok) << second.message << third.message;
+    EXPECT_EQ(second.text, root / "kelvaro-same-second-2.txt");
+    EXPECT_EQ(second.html, root / "kelvaro-same-second-2.html");
+    EXPECT_EQ(third.text, root / "kelvaro-same-second-4.txt");
+    EXPECT_EQ(contentOf(first.text), gui::logAsText(earlier));
+    EXPECT_EQ(contentOf(first.html), gui::logAsHtml(earlier));
+    EXPECT_EQ(contentOf(second.text), gui::logAsText(smallLog()));
+}
+
 TEST_F(LogFolder, AFolderThatCannotBeMadeIsReportedNotThrown) {
     std::ofstream(root / "logs") << "a file where the folder should be";
     const auto saved = gui::saveLog(smallLog(), root / "logs", "kelvaro-test");

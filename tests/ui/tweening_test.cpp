@@ -101,4 +101,20 @@ TEST(CameraGlide, FollowsTheFocusEntityOnlyWhileItsTweenRuns) {
     game::tweenedCameraLocationEntity = entt::null;
 }
 
+TEST(CameraGlide, ALongFrameOverTheEndStillLeavesTheCameraAtTheDestination) {
+    SmallWorld world{4, 4};
+    game::tweenedCameraLocationEntity = registry.create();
+    registry.emplace<LocationComponent>(game::tweenedCameraLocationEntity);
+    registry.emplace<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
+    camera.target = {0, 0};
+    locationTweeningSystem.setTweenNewDestination(game::tweenedCameraLocationEntity, 450, 430, 2000);
+    for (const float frame : {700.0f, 1800.0f}) {  // a busy machine's frames
+        locationTweeningSystem.update(frame);
+        systems::updateCameraTweening();
+    }
+    EXPECT_FLOAT_EQ(camera.target.x, 450.0f);
+    EXPECT_FLOAT_EQ(camera.target.y, 430.0f);
+    game::tweenedCameraLocationEntity = entt::null;
+}
+
 }  // namespace

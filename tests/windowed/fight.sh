@@ -9,9 +9,7 @@ unpause_loaded_game
 wait_for_log "is now starting combat at location" 60
 wait_for_log "has decided to do action" 60
 turns_before=$(grep -ac "has decided to do" "$WORK/game.log" || true)
-sleep 4
-turns_after=$(grep -ac "has decided to do" "$WORK/game.log" || true)
-[ "$turns_after" -gt "$turns_before" ] || fail "no further turns after the first exchange"
+wait_for_log_count "has decided to do" $((turns_before + 2)) 30
 screenshot fight >/dev/null
 python3 - "$WORK/game.log" <<'PY' || fail "the fighters are not on neighbouring tiles"
 import re, sys

@@ -2,41 +2,43 @@
 # Driven like a player: the pause screen shows at start and goes with Space; hovering
 # fighter one shows its tooltip; right-click on its tile, Inspect, its name: a window
 # titled with its name opens at (100, 100) with the vitals on top and lists the head down to the right leg.
+# Fighter two's window then opens beside it, not behind it. Each step waits for the screen to
+# show what it looks for, so a busy machine only makes it slower.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 start_game
 wait_for_log "Loading + worldgen finished." 60
 move_mouse 1200 40
-sleep 3  # the camera glides onto fighter one, which then sits at the screen centre
-paused=$(screenshot paused)
-ocr_text "$paused" 400x30+0+0 | grep -q "Game Paused" || fail "no pause screen at start"
+wait_for_log "Camera glide finished" 60  # fighter one now sits at the screen centre
+wait_for_screen_text paused 400x30+0+0 "Game Paused" 30 >/dev/null || fail "no pause screen at start"
+wait_for_screen_text paused_keys 420x30+0+20 "N starts\|next fight\|fight once" 10 >/dev/null || fail "the pause screen does not name the N key"
 
-move_mouse 640 360
-move_mouse 642 361
-hover=$(screenshot hover)
-ocr_text "$hover" 420x40+660+362 | grep -q "DefAnim" || fail "no tooltip when hovering fighter one"
+hover_fighter_one() { move_mouse 640 360; move_mouse 642 361; }
+act_until_screen_text hover 420x40+660+362 "DefAnim" hover_fighter_one >/dev/null ||
+  fail "no tooltip when hovering fighter one"
 
 # The popup opens at the mouse: "Inspect" is its first row, its submenu opens to the right.
-click 642 361 3
-move_mouse 690 373
-move_mouse 692 373
-menu=$(screenshot menu)
-ocr_text "$menu" 200x30+640+360 | grep -q "nspect" || fail "no Inspect menu after a right-click"
-click 800 374 1
-move_mouse 1200 40
-stats=$(screenshot stats)
-ocr_text "$stats" 300x60+95+95 | grep -q "alive" || fail "no body-status window with vitals at (100, 100)"
-ocr_text "$stats" 330x140+95+95 | grep -q "head" || fail "the body-status window does not start its list at the head"
+open_inspect() { click 642 361 3; move_mouse 690 373; move_mouse 692 373; }
+act_until_screen_text menu 200x30+640+360 "nspect" open_inspect >/dev/null || fail "no Inspect menu after a right-click"
+pick_name() { click 800 374 1; move_mouse 1200 40; }
+stats=$(act_until_screen_text stats 300x60+95+95 "alive" pick_name) ||
+  fail "no body-status window with vitals at (100, 100)"
+grep -q "head" <<<"$(ocr_text "$stats" 330x140+95+95)" || fail "the body-status window does not start its list at the head"
 # Scroll the window down to its last body part.
-move_mouse 300 300
-for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done
-sleep 0.3
-scrolled=$(screenshot stats_scrolled)
-ocr_text "$scrolled" 430x340+95+95 | grep -q "right leg" || fail "the body-status window does not list the legs"
+scroll_down() { move_mouse 300 300; for _ in 1 2 3 4 5 6; do xdotool click 5; sleep 0.1; done; }
+act_until_screen_text stats_scrolled 430x340+95+95 "right leg" scroll_down >/dev/null ||
+  fail "the body-status window does not list the legs"
+
+# Fighter two stands four tiles below fighter one: 4 x 20 px x zoom 1.5 below the centre.
+open_inspect_two() { click 642 481 3; move_mouse 690 493; move_mouse 692 493; }
+act_until_screen_text menu_two 200x30+640+480 "nspect" open_inspect_two >/dev/null ||
+  fail "no Inspect menu on fighter two's tile"
+pick_name_two() { click 800 494 1; move_mouse 1200 40; }
+both=$(act_until_screen_text two_windows 430x60+535+95 "alive" pick_name_two) ||
+  fail "fighter two's body-status window is not beside the first, at (540, 100)"
+grep -qE "alive|unarmed" <<<"$(ocr_text "$both" 300x40+100+125)" || fail "the first window is no longer in sight"
 
 press_until_logged space "game::isPaused is now false"
-sleep 0.5
-unpaused=$(screenshot unpaused)
-! ocr_text "$unpaused" 400x30+0+0 | grep -q "Game Paused" || fail "the pause screen stayed after Space"
+wait_for_screen_text_gone unpaused 400x30+0+0 "Game Paused" 10 >/dev/null || fail "the pause screen stayed after Space"
 echo "gui: ok"

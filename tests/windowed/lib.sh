@@ -57,22 +57,36 @@ wait_for_window() {
   done
 }
 
-# raylib polls input once per frame: hold each key or button for a few frames.
-# After start_game: waits for the world, then unpauses it.
+# Waits until the log holds the text at least N times.
+wait_for_log_count() {  # text, count, seconds
+  local deadline=$((SECONDS + ${3:-60}))
+  while [ "$(grep -acF -- "$1" "$WORK/game.log" 2>/dev/null || true)" -lt "$2" ]; do
+    [ $SECONDS -ge $deadline ] && fail "timed out waiting for $2 log lines: $1"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for $2 lines: $1"
+    sleep 0.2
+  done
+}
+
+# After start_game: waits for the world and for the camera to settle on fighter one, then unpauses.
 unpause_loaded_game() {
   wait_for_log "Loading + worldgen finished." 60
-  sleep 2.5
+  wait_for_log "Camera glide finished" 60
   press_until_logged space "game::isPaused is now false"
 }
 
+# raylib polls input once per frame: hold each key or button for a few frames.
 press_key() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.2; }
-# Presses a key until the game logs the expected line (a loaded machine can drop a frame's poll).
+# Presses a key until the game logs the expected line: a busy machine can draw a frame more
+# slowly than a key is held, and that press is never seen.
 press_until_logged() {  # key, log text
-  local tries
+  local tries deadline
   for tries in 1 2 3 4 5; do
     press_key "$1"
-    sleep 0.5
-    grep -aqF -- "$2" "$WORK/game.log" && return 0
+    deadline=$((SECONDS + 3))
+    while [ $SECONDS -lt $deadline ]; do
+      grep -aqF -- "$2" "$WORK/game.log" && return 0
+      sleep 0.2
+    done
   done
   fail "pressing $1 never produced: $2"
 }
@@ -109,4 +123,50 @@ wait_game_exit() {
 ocr_text() {  # image, region
   convert "$1" -crop "$2" +repage -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
   tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
+}
+
+# The region read twice: as it is, and with only its near-white pixels kept, so that white text
+# over the world's glyphs (the pause screen has no background) reads clean.
+screen_text() {  # image, region
+  ocr_text "$1" "$2"
+  convert "$1" -crop "$2" +repage -fuzz 20% -fill black +opaque white -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
+  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
+}
+
+# Takes screenshots until the region shows the text (a grep pattern); prints the last one's path.
+wait_for_screen_text() {  # shot name, region, pattern, seconds
+  local deadline=$((SECONDS + ${4:-30})) shot text
+  while :; do
+    shot=$(screenshot "$1")
+    # Read whole before matching: grep -q stopping early would break the pipe under pipefail.
+    text=$(screen_text "$shot" "$2")
+    grep -q -- "$3" <<<"$text" && { echo "$shot"; return 0; }
+    [ $SECONDS -ge $deadline ] && return 1
+    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for the screen to show: $3"
+    sleep 0.3
+  done
+}
+
+# The same until the region no longer shows the text.
+wait_for_screen_text_gone() {  # shot name, region, pattern, seconds
+  local deadline=$((SECONDS + ${4:-30})) shot text
+  while :; do
+    shot=$(screenshot "$1")
+    text=$(screen_text "$shot" "$2")
+    grep -q -- "$3" <<<"$text" || { echo "$shot"; return 0; }
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.3
+  done
+}
+
+# Runs an input step, then waits a few seconds for the region to show the text; repeats the step
+# when it does not (a click held shorter than a slow frame is never seen). Prints the shot's path.
+act_until_screen_text() {  # shot name, region, pattern, step...
+  local name="$1" region="$2" pattern="$3" tries
+  shift 3
+  for tries in 1 2 3 4; do
+    "$@"
+    wait_for_screen_text "$name" "$region" "$pattern" 5 && return 0
+  done
+  return 1
 }

@@ -21,9 +21,7 @@ xdotool search --name "^Kelvaro$" >/dev/null 2>&1 && fail "a window opened for a
 start_game --replay fight.json
 wait_for_log "Replay: matching" 60
 wait_for_log "Loading + worldgen finished." 60
-sleep 1
-press_key 4
-wait_for_log "Simulation speed is now 8x" 10
+press_until_logged 4 "Simulation speed is now 8x"
 wait_for_log "Replay: matching, fight over after" 120
 grep -aq "Replay: diverged" "$WORK/game.log" && fail "the replay diverged"
 screenshot replay >/dev/null

@@ -2,22 +2,44 @@
 # Unpaused until the fighters have traded blows, Ctrl+S writes the message log to
 # logs/kelvaro-<date>-<time>.txt and .html under the working directory: the text holds
 # the fight's header and narration lines without colour tags, the html keeps the colours.
+# A second Ctrl+S within the second writes files of its own and leaves the first ones be.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 start_game
 unpause_loaded_game
-wait_for_log "has decided to do action" 60
-sleep 6
+wait_for_log_count "has decided to do action" 4 90
 
-saved=""
-for _ in 1 2 3 4 5; do
-  xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl
-  sleep 0.5
-  if grep -aqF "Log saved to" "$WORK/game.log"; then saved=yes; break; fi
+ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
+save_until_logged() {  # how many "Log saved to" lines in all
+  local tries deadline
+  for tries in 1 2 3 4 5; do
+    ctrl_s
+    deadline=$((SECONDS + 3))
+    while [ $SECONDS -lt $deadline ]; do
+      [ "$(grep -acF "Log saved to" "$WORK/game.log" || true)" -ge "$1" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "Ctrl+S never saved the log ($1)"
+}
+# Logs saved earlier under the names of the coming half minute: every save now meets a taken name.
+mkdir -p "$WORK/logs"
+now=$(date +%s)
+for second in $(seq 0 30); do
+  echo planted >"$WORK/logs/kelvaro-$(date -d "@$((now + second))" +%Y-%m-%d-%H%M%S).txt"
 done
-[ -n "$saved" ] || fail "Ctrl+S never saved the log"
-text=$(ls "$WORK"/logs/kelvaro-*-*.txt 2>/dev/null | head -1)
+save_until_logged 1
+save_until_logged 2
+[ -n "$(grep -L "^planted$" "$WORK"/logs/*.txt)" ] || fail "no log was saved beside the planted ones"
+for planted in $(grep -l "^planted$" "$WORK"/logs/*.txt); do
+  [ "$(cat "$planted")" = planted ] || fail "a save overwrote $planted"
+done
+saves=$(grep -a "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')
+[ "$(echo "$saves" | sort -u | wc -l)" -eq 2 ] || fail "the two saves did not get two names: $saves"
+text="$WORK/${saves%%$'\n'*}"
+[[ "$text" == *-2.txt ]] || fail "a save beside a taken name is not named -2: $text"
+grep -qF "Log saved to" "$text" && fail "the first save was overwritten by the second"
 [ -n "$text" ] || fail "no logs/kelvaro-<date>-<time>.txt in the working directory"
 html="${text%.txt}.html"
 [ -f "$html" ] || fail "no html twin beside $text"

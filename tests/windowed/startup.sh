@@ -14,23 +14,33 @@ PY
 start_game
 wait_for_window 30
 wait_for_log "Starting taskflow task WORLD_GEN." 30
-loading=$(screenshot loading)
+# The loading window: black screen with a lighter box in the middle and yellow text.
+loading_shown=""
+until grep -aqF "Loading + worldgen finished." "$WORK/game.log"; do
+  loading=$(screenshot loading)
+  if [ "$(distinct_colours "$loading" 600x40+340+276)" -gt 3 ]; then loading_shown=yes; break; fi
+  sleep 0.2
+done
+[ -n "$loading_shown" ] || fail "no loading window in the middle of the screen"
 wait_for_log "Loading + worldgen finished." 120
-sleep 1.5
-main=$(screenshot main)
 
 order=$(grep -anE "Starting taskflow task INIT\.|Starting taskflow task WORLD_GEN\.|Loading \+ worldgen finished\." "$WORK/game.log" | cut -d: -f1 | tr '\n' ' ')
 set -- $order
 [ $# -eq 3 ] && [ "$1" -lt "$2" ] && [ "$2" -lt "$3" ] || fail "loading log lines out of order: $order"
 
-# The loading window: black screen with a lighter box in the middle and yellow text.
-[ "$(distinct_colours "$loading" 600x40+340+276)" -gt 3 ] || fail "no loading window in the middle of the screen"
-share=$(colour_share "$main" 170e19)
-awk "BEGIN{exit !($share > 20)}" || fail "main game background 170e19 covers only $share%"
+deadline=$((SECONDS + 60))
+share=0
+until awk "BEGIN{exit !($share > 20)}"; do
+  [ $SECONDS -ge $deadline ] && fail "main game background 170e19 covers only $share%"
+  sleep 0.3
+  share=$(colour_share "$(screenshot main)" 170e19)
+done
 
-press_key Escape
-sleep 0.5
-kill -0 "$GAME_PID" 2>/dev/null && press_key Escape
+deadline=$((SECONDS + 30))
+while kill -0 "$GAME_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+  press_key Escape
+  for _ in $(seq 10); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.2; done
+done
 wait_game_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "Escape ended the game with status $GAME_STATUS"
 echo "startup: ok"

@@ -1,0 +1,108 @@
+#include "ui/next_fight.h"
+
+#include <memory>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "content/content.h"
+#include "content/world_settings.h"
+#include "core/components.h"
+#include "services/random.h"
+#include "services/time_system.h"
+#include "sim/replay.h"
+#include "sim/replay_session.h"
+#include "sim/saved_world.h"
+#include "ui/fight_log.h"
+#include "ui/game_gui.h"
+#include "ui/message_log.h"
+#include "ui/tweening.h"
+#include "ui/view_state.h"
+#include "world/world_state.h"
+
+namespace next_fight {
+namespace {
+
+std::unique_ptr<sim::SavedWorld> prepared;
+
+// To the console and, dimmed, to the message log, so a saved log keeps the seeds too.
+void tell(const std::string& text) {
+    spdlog::info("{}", text);
+    gui::appendToLog("[color:160:160:160]" + text + "[/color]", true);
+}
+
+bool aFighterHasDied() {
+    for (const auto creature : registry.view<CombatantComponent>()) {
+        const auto& combatant = registry.get<CombatantComponent>(creature);
+        if (combatant.canAttack && combatant.isDead) return true;
+    }
+    return false;
+}
+
+// The calendar runs on through the fights; the prepared world's clock would turn it back.
+struct Clocks {
+    GameWorldTime date;
+    float elapsedSeconds;
+    unsigned int elapsedTicks;
+    double totalElapsedSeconds;
+};
+
+Clocks readClocks() {
+    return {gameTime, timeSystem.currentElapsedSeconds, timeSystem.currentElapsedTicks, timeSystem.totalElapsedSeconds};
+}
+
+void putBack(const Clocks& clocks) {
+    gameTime = clocks.date;
+    timeSystem.currentElapsedSeconds = clocks.elapsedSeconds;
+    timeSystem.currentElapsedTicks = clocks.elapsedTicks;
+    timeSystem.totalElapsedSeconds = clocks.totalElapsedSeconds;
+}
+
+// The newcomers are made with the handles of those leaving: their body windows close.
+void closeFightersWindows() {
+    for (auto& [creature, open] : gui::isEntityStatsWindowOpen) {
+        const auto* combatant = registry.valid(creature) ? registry.try_get<CombatantComponent>(creature) : nullptr;
+        if (combatant != nullptr && combatant->canAttack) open = false;
+    }
+}
+
+}  // namespace
+
+void keepPreparedWorld() {
+    if (init::readWorldSettings(configJSON).generator != init::WorldGenerator::CAVERN_FLOOR) {
+        prepared.reset();
+        return;
+    }
+    prepared = std::make_unique<sim::SavedWorld>();
+    tell(fmt::format("First fight: seed {} of config.json. N starts the next fight once one has ended.",
+                     configJSON.at("seed").get<std::uint32_t>()));
+}
+
+void forgetPreparedWorld() { prepared.reset(); }
+
+bool available() { return prepared != nullptr && !sim::activeReplay() && aFighterHasDied(); }
+
+std::string arenaCommand(std::uint32_t seed) {
+    return fmt::format("kelvaro-arena --fights 1 --seed {} --save-fight 0 FILE", seed);
+}
+
+std::optional<std::uint32_t> start() {
+    if (!available()) {
+        spdlog::info("N starts the next fight once a fighter has died (in the cavern, not during a replay)");
+        return std::nullopt;
+    }
+    const auto seed = static_cast<std::uint32_t>(rng::generator()());
+    const auto clocks = readClocks();
+    const bool paused = game::isPaused;
+    closeFightersWindows();
+    gui::chapters::closeAll(gui::fightBook);
+    prepared->restore();
+    putBack(clocks);
+    sim::startFight(seed, 0, 0, 0);
+    game::isPaused = paused;
+    tweening::restartGlideFrom(game::tweenedCameraLocationEntity, camera.target);
+    tell(fmt::format("Next fight: seed {} ({})", seed, arenaCommand(seed)));
+    return seed;
+}
+
+}  // namespace next_fight

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "content/content.h"
+#include "core/components.h"
+#include "services/events.h"
+#include "services/random.h"
+#include "services/time_system.h"
+#include "sim/fixed_step.h"
+#include "sim/replay.h"
+#include "sim/saved_world.h"
+#include "sim/simulation.h"
+#include "support/simulation_guard.h"
+#include "ui/fight_log.h"
+#include "ui/game_gui.h"
+#include "ui/message_log.h"
+#include "ui/next_fight.h"
+#include "world/starting_population.h"
+#include "world/world_state.h"
+
+namespace {
+
+bool someoneDied() {
+    for (const auto creature : registry.view<CombatantComponent>()) {
+        if (registry.get<CombatantComponent>(creature).isDead) return true;
+    }
+    return false;
+}
+
+// Steps until a fighter dies, recording the narration step by step as the arena does.
+std::vector<sim::ReplayLine> fightToTheEnd() {
+    sim::NarrationCapture narration;
+    for (int step = 0; !sim::fightOver(step, 600); ++step) {
+        narration.setStep(step + 1);
+        sim::step(sim::stepSeconds);
+    }
+    return narration.lines();
+}
+
+// The window's way to a world: the configuration's seed for the world and the first fight.
+class NextFight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        level_ = spdlog::get_level();
+        spdlog::set_level(spdlog::level::off);
+        gui::fightBook = {};
+        gui::isEntityStatsWindowOpen.clear();
+    }
+    void TearDown() override {
+        next_fight::forgetPreparedWorld();
+        gui::fightBook = {};
+        gui::isEntityStatsWindowOpen.clear();
+        event::dispatcher = entt::dispatcher{};
+        spdlog::set_level(level_);
+    }
+    static void openWindowAndPlayTheFirstFight() {
+        sim::initSimulation("assets", 0);
+        rng::seed(configJSON.at("seed").get<std::uint32_t>());
+        gui::connectMessageLog();
+        gui::connectFightChapters();
+        sim::generateWorld();
+        next_fight::keepPreparedWorld();
+        game::init();
+        game::isPaused = false;
+        EXPECT_FALSE(next_fight::available()) << "no fight has ended yet";
+        fightToTheEnd();
+        ASSERT_TRUE(someoneDied());
+    }
+
+    testsupport::SimulationGuard guard_;
+
+private:
+    spdlog::level::level_enum level_ = spdlog::level::info;
+};
+
+// The seed logged for a next fight is enough for the arena to play the same fight again,
+// for a next fight after a next fight too.
+TEST_F(NextFight, EachNextFightIsTheArenaFightOfItsLoggedSeed) {
+    openWindowAndPlayTheFirstFight();
+    std::vector<std::pair<std::uint32_t, std::vector<sim::ReplayLine>>> fights;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(next_fight::available());
+        const auto seed = next_fight::start();
+        ASSERT_TRUE(seed.has_value());
+        fights.emplace_back(*seed, fightToTheEnd());
+        ASSERT_GT(fights.back().second.size(), 20u);
+    }
+    EXPECT_NE(fights[0].first, fights[1].first);
+
+    sim::initSimulation("assets", 0);
+    sim::generateWorld();
+    const sim::SavedWorld arenaWorld;
+    for (const auto& [seed, played] : fights) {
+        arenaWorld.restore();
+        sim::startFight(seed, 0, 0, 0);
+        EXPECT_EQ(fightToTheEnd(), played) << "seed " << seed;
+    }
+}
+
+TEST_F(NextFight, TheCreaturesLeaveTheBloodGoesAndNewFightersArriveOnTheStartingTiles) {
+    openWindowAndPlayTheFirstFight();
+    std::vector<std::string> before;
+    for (const auto e : registry.view<CombatantComponent, InfoComponent>()) before.push_back(registry.get<InfoComponent>(e).name);
+    const auto bloodBefore = registry.size<BloodComponent>();
+    ASSERT_GT(bloodBefore, 0u) << "the first fight spilt blood";
+    gui::isEntityStatsWindowOpen[game::combatant1] = true;
+    gui::isEntityStatsWindowOpen[game::debugJanice] = true;
+    const double clock = timeSystem.totalElapsedSeconds;
+    game::isPaused = true;
+    const auto logSize = gui::textLog.size();
+
+    const auto seed = next_fight::start();
+    ASSERT_TRUE(seed.has_value());
+    EXPECT_EQ(registry.size<BloodComponent>(), 0u);
+    EXPECT_EQ(registry.size<CombatantComponent>(), 3u) << "two fighters and the bystander, no bodies";
+    for (const auto fighter : {game::combatant1, game::combatant2}) {
+        const auto& body = registry.get<CombatantComponent>(fighter);
+        EXPECT_FALSE(body.isDead);
+        EXPECT_TRUE(body.listOfTargets.empty());
+        const auto& name = registry.get<InfoComponent>(fighter).name;
+        EXPECT_EQ(std::count(before.begin(), before.end(), name), 0) << name << " is new";
+    }
+    const auto& one = registry.get<LocationComponent>(game::combatant1);
+    const auto& two = registry.get<LocationComponent>(game::combatant2);
+    EXPECT_EQ((std::pair{one.x, one.y}), (std::pair{22.0f, 21.0f}));
+    EXPECT_EQ((std::pair{two.x, two.y}), (std::pair{22.0f, 25.0f}));
+    EXPECT_FALSE(gui::isEntityStatsWindowOpen[game::combatant1]) << "the window of one who left closes";
+    EXPECT_TRUE(gui::isEntityStatsWindowOpen[game::debugJanice]) << "the bystander stays";
+    EXPECT_GE(timeSystem.totalElapsedSeconds, clock) << "the calendar goes on";
+    EXPECT_TRUE(game::isPaused) << "the pause stays as it was";
+    ASSERT_EQ(gui::textLog.size(), logSize + 1);
+    EXPECT_EQ(gui::textLog.back().text, "Next fight: seed " + std::to_string(*seed) + " (" +
+                                            next_fight::arenaCommand(*seed) + ")");
+    EXPECT_FALSE(next_fight::available()) << "until this fight has ended";
+    EXPECT_EQ(next_fight::start(), std::nullopt);
+}
+
+TEST_F(NextFight, TheCaveWorldKeepsNoWorldForANextFight) {
+    sim::initSimulation("assets", 1337);
+    configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
+    sim::generateWorld();
+    next_fight::keepPreparedWorld();
+    game::init();
+    for (const auto creature : registry.view<CombatantComponent>()) registry.get<CombatantComponent>(creature).isDead = true;
+    EXPECT_FALSE(next_fight::available());
+    EXPECT_EQ(next_fight::start(), std::nullopt);
+}
+
+}  // namespace
