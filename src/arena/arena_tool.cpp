@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/compare_run.h"
 #include "arena/csv.h"
 #include "arena/fight.h"
 #include "arena/histogram.h"
@@ -244,6 +245,7 @@ int runParsed(const std::vector<std::string>& arguments, MpiJob* job, std::ostre
         return 0;
     }
     if (options.command == Command::MERGE) return speaking ? mergeCommand(options, out, err) : 0;
+    if (options.command == Command::COMPARE) return compareCommand(options, job, out, err);
     return runCommand(options, job, out, err);
 }
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/comparison.h"
 #include "arena/mpi_ranks.h"
 
 namespace arena {
@@ -86,7 +87,111 @@ std::string nonEmpty(const std::string& option, const std::string& text) {
     return text;
 }
 
+overrides::Override parseSetting(const std::string& option, const std::string& text) {
+    try {
+        return overrides::parse(text);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(option == "--set" ? e.what() : fmt::format("{}: {}", option, e.what()));
+    }
+}
+
+// The values of a sweep are split at the commas outside brackets and quotes, so a value may
+// be a JSON list.
+std::vector<std::string> splitValues(const std::string& text) {
+    std::vector<std::string> values(1);
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '\\' && i + 1 < text.size()) {
+            values.back() += text.substr(i++, 2);
+            continue;
+        }
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == '[' || c == '{')) ++depth;
+        if (!quoted && (c == ']' || c == '}')) --depth;
+        if (!quoted && depth == 0 && c == ',') {
+            values.emplace_back();
+            continue;
+        }
+        values.back() += c;
+    }
+    return values;
+}
+
+void parseSweep(Options& options, const std::string& text) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos) throw UsageError(fmt::format("--sweep expects FILE:POINTER=v1,v2,..., got \"{}\"", text));
+    Sweep sweep;
+    sweep.parameter = text.substr(0, equals);
+    for (const std::string& value : splitValues(text.substr(equals + 1))) {
+        if (value.empty()) throw UsageError(fmt::format("--sweep {}: an empty value", text));
+        sweep.settings.push_back(parseSetting("--sweep", sweep.parameter + "=" + value));
+        sweep.values.push_back(value);
+    }
+    options.compare.sweep = std::move(sweep);
+}
+
+double parseEffect(const std::string& text) {
+    const std::string number = text.ends_with('%') ? text.substr(0, text.size() - 1) : text;
+    const double value = parseNumber<double>("--effect", number);
+    if (value <= 0 || value > 1000) throw UsageError(fmt::format("--effect must be above 0% and at most 1000%, got {}", text));
+    return value / 100;
+}
+
+std::string parsePrimary(const std::string& text) {
+    if (primaryMeasures().contains(text)) return text;
+    std::string known;
+    for (const auto& [name, measure] : primaryMeasures()) known += (known.empty() ? "" : ", ") + name;
+    throw UsageError(fmt::format("--primary: no measure \"{}\" (one of {})", text, known));
+}
+
 using ValueHandler = std::function<void(Options&, const std::string&)>;
+
+const std::map<std::string, ValueHandler>& compareValueOptions() {
+    static const std::map<std::string, ValueHandler> table{
+        {"--baseline", [](Options& o, const std::string& v) { o.assetsDirectory = nonEmpty("--baseline", v); }},
+        {"--candidate", [](Options& o, const std::string& v) { o.compare.candidateAssets = nonEmpty("--candidate", v); }},
+        {"--candidate-skill-a",
+         [](Options& o, const std::string& v) { o.compare.candidateSkillA = parseSkill("--candidate-skill-a", v); }},
+        {"--candidate-skill-b",
+         [](Options& o, const std::string& v) { o.compare.candidateSkillB = parseSkill("--candidate-skill-b", v); }},
+        {"--candidate-seed",
+         [](Options& o, const std::string& v) { o.compare.candidateSeed = parseNumber<std::uint32_t>("--candidate-seed", v); }},
+        {"--max-fights", [](Options& o, const std::string& v) { o.compare.maxFights = parsePositive("--max-fights", v); }},
+        {"--primary", [](Options& o, const std::string& v) { o.compare.primary = parsePrimary(v); }},
+        {"--effect", [](Options& o, const std::string& v) { o.compare.effect = parseEffect(v); }},
+        {"--batch", [](Options& o, const std::string& v) { o.compare.batch = parsePositive("--batch", v); }},
+        {"--sweep", parseSweep},
+        {"--report", [](Options& o, const std::string& v) { o.compare.reportPath = nonEmpty("--report", v); }},
+    };
+    return table;
+}
+
+const std::map<std::string, std::function<void(Options&)>>& compareFlagOptions() {
+    static const std::map<std::string, std::function<void(Options&)>> table{
+        {"--until-decided", [](Options& o) { o.compare.untilDecided = true; }},
+        {"--fail-on-change", [](Options& o) { o.compare.failOnChange = true; }},
+    };
+    return table;
+}
+
+// A run's outputs of one side's fights, which a comparison has no use for.
+const std::set<std::string>& notCompareOptions() {
+    static const std::set<std::string> names{"--csv",   "--histogram", "--save-fight", "--save-fights",
+                                             "--assets", "--records",  "--resume",     "--shard"};
+    return names;
+}
+
+void checkCompare(Options& options) {
+    CompareOptions& c = options.compare;
+    if (c.untilDecided && c.maxFights == 0) throw UsageError("--until-decided expects --max-fights N");
+    if (c.untilDecided && c.primary.empty()) throw UsageError("--until-decided expects --primary MEASURE");
+    if (!c.untilDecided && c.maxFights > 0) throw UsageError("--max-fights goes with --until-decided");
+    if (c.untilDecided && c.sweep) throw UsageError("--sweep runs a fixed number of fights: not with --until-decided");
+    if (c.untilDecided) options.fights = c.maxFights;
+    if (options.fights < 2) throw UsageError("a comparison needs at least 2 fights a side");
+}
 
 const std::map<std::string, ValueHandler>& valueOptions() {
     static const std::map<std::string, ValueHandler> table{
@@ -101,13 +206,7 @@ const std::map<std::string, ValueHandler>& valueOptions() {
         {"--time-limit", [](Options& o, const std::string& v) { o.timeLimitSeconds = parseTimeLimit(v); }},
         {"--workers", [](Options& o, const std::string& v) { o.workers = parsePositive("--workers", v); }},
         {"--set",
-         [](Options& o, const std::string& v) {
-             try {
-                 o.overrides.push_back(overrides::parse(v));
-             } catch (const std::invalid_argument& e) {
-                 throw UsageError(e.what());
-             }
-         }},
+         [](Options& o, const std::string& v) { o.overrides.push_back(parseSetting("--set", v)); }},
         {"--save-fights",
          [](Options& o, const std::string& v) { o.savedFightsDirectory = nonEmpty("--save-fights", v); }},
         {"--records", [](Options& o, const std::string& v) { o.recordsPath = nonEmpty("--records", v); }},
@@ -141,9 +240,33 @@ const std::set<std::string>& mergeOptions() {
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
     const bool merging = !arguments.empty() && arguments.front() == "merge";
+    const bool comparing = !arguments.empty() && arguments.front() == "compare";
     if (merging) options.command = Command::MERGE;
-    for (std::size_t i = merging ? 1 : 0; i < arguments.size(); ++i) {
+    if (comparing) options.command = Command::COMPARE;
+    for (std::size_t i = merging || comparing ? 1 : 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (comparing) {
+            const std::string name = argument.substr(0, argument.find('='));
+            if (notCompareOptions().contains(name)) {
+                throw UsageError(fmt::format("compare takes no {}: --baseline and --candidate name the content, and "
+                                             "a plain run of one side writes its files",
+                                             name));
+            }
+            if (const auto flag = compareFlagOptions().find(argument); flag != compareFlagOptions().end()) {
+                flag->second(options);
+                continue;
+            }
+            if (const auto option = compareValueOptions().find(name); option != compareValueOptions().end()) {
+                if (name.size() < argument.size()) {
+                    option->second(options, argument.substr(name.size() + 1));
+                } else if (i + 1 < arguments.size()) {
+                    option->second(options, arguments[++i]);
+                } else {
+                    throw UsageError(name + " expects a value");
+                }
+                continue;
+            }
+        }
         if (merging && !argument.starts_with("-")) {
             options.mergedFiles.push_back(argument);
             continue;
@@ -180,6 +303,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     }
     if (merging && options.mergedFiles.empty() && !options.help) throw UsageError("merge expects records files");
     if (options.resume && options.recordsPath.empty()) throw UsageError("--resume expects a records file");
+    if (comparing && !options.help) checkCompare(options);
     for (const auto& [index, path] : options.savedFights) {
         if (index >= options.fights) {
             throw UsageError(fmt::format("--save-fight {}: the run has fights 0 to {}", index, options.fights - 1));
@@ -191,6 +315,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
     return "usage: kelvaro-arena [options]\n"
            "       kelvaro-arena merge RECORDS... [--csv FILE] [--histogram FILE] [--quiet]\n"
+           "       kelvaro-arena compare [--baseline DIR] [--candidate DIR] [--set ...] [options]\n"
            "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
            "\n"
            "  --fights N           number of fights (default 100)\n"
@@ -213,6 +338,26 @@ std::string usageText() {
            "  --shard K/N          run only shard K (1 to N) of N: the K-th of N equal runs of consecutive fights\n"
            "  --quiet              no progress bar\n"
            "  --help               this text\n"
+           "\n"
+           "\n"
+           "compare runs the baseline and the candidate and prints every measure's difference, with its 95%\n"
+           "interval and Holm's correction; --set, --world, --time-limit, --skill-a/-b, --seed, --fights apply\n"
+           "to both sides unless a candidate option says otherwise (--set changes the candidate only):\n"
+           "  --baseline DIR       the baseline's content (default assets)\n"
+           "  --candidate DIR      the candidate's content (default: the baseline's)\n"
+           "  --candidate-skill-a X, --candidate-skill-b Y\n"
+           "                       the candidate's skills (default: the baseline's)\n"
+           "  --candidate-seed S   the candidate's own run seed: independent sides instead of pairs by seed\n"
+           "  --until-decided      run batches until a sequential test on --primary decides (needs --max-fights)\n"
+           "  --max-fights N       the most fights a side --until-decided runs\n"
+           "  --primary MEASURE    duration, wins-a, wins-b, draws, turns, attacks, wounds, inner-damage,\n"
+           "                       counters or fumbles\n"
+           "  --effect X%          the smallest change of --primary that matters (default 5%)\n"
+           "  --batch N            fights a side between two looks of --until-decided (default 100)\n"
+           "  --sweep FILE:POINTER=v1,v2,...\n"
+           "                       run the candidate at each value and print a row per value\n"
+           "  --report FILE.html   write the comparison as a page with charts\n"
+           "  --fail-on-change     exit with status 3 when any measure changed\n"
            "\n"
            "merge reads the records files of a run's shards and prints the run's report, as one process would.\n"
            "Under mpirun or srun, the ranks share the fights and rank 0 prints the report.\n" +

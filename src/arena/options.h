@@ -22,7 +22,30 @@ struct Shard {
     bool operator==(const Shard&) const = default;
 };
 
-enum class Command { RUN, MERGE };
+enum class Command { RUN, MERGE, COMPARE };
+
+// A content value swept by a comparison: the candidate runs at each value in turn.
+struct Sweep {
+    std::string parameter;  // "FILE:POINTER"
+    std::vector<std::string> values;  // JSON, as given
+    std::vector<overrides::Override> settings;  // one a value, checked as --set is
+};
+
+// What `compare` adds: the candidate side and how to decide.
+struct CompareOptions {
+    std::optional<std::string> candidateAssets;  // the baseline's when absent
+    std::optional<float> candidateSkillA;
+    std::optional<float> candidateSkillB;
+    std::optional<std::uint32_t> candidateSeed;  // paired by seed when absent
+    bool untilDecided = false;
+    int maxFights = 0;
+    std::string primary;  // a short name of primaryMeasures()
+    double effect = 0.05;  // a share of the baseline's value
+    int batch = 100;
+    std::optional<Sweep> sweep;
+    std::string reportPath;  // the HTML page, when not empty
+    bool failOnChange = false;
+};
 
 struct Options {
     Command command = Command::RUN;
@@ -44,6 +67,7 @@ struct Options {
     bool resume = false;      // keep the fights recordsPath already holds and run the rest
     Shard shard;
     std::vector<std::string> mergedFiles;  // the records files of `merge`
+    CompareOptions compare;  // `compare` only; assetsDirectory is its baseline
     bool quiet = false;
     bool help = false;
 };
@@ -58,7 +82,8 @@ public:
 };
 
 // Arguments without the program name; "--name value" and "--name=value" both work. A first
-// argument "merge" makes the rest records files to merge, with only the output options.
+// argument "merge" makes the rest records files to merge, with only the output options; a
+// first argument "compare" takes the run's options and those of a comparison.
 Options parseOptions(const std::vector<std::string>& arguments);
 std::string usageText();
 

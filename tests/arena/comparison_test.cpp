@@ -1,0 +1,150 @@
+#include "arena/comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace {
+
+using arena::FightRecord;
+
+// Fights drawn from fixed distributions; the same generator seed gives the same fights.
+std::vector<FightRecord> drawFights(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::poisson_distribution<int> attacks(40);
+    std::poisson_distribution<int> bleeding(2);
+    std::uniform_int_distribution<int> frames(3000, 6000);
+    std::bernoulli_distribution winsA(0.45);
+    std::vector<FightRecord> fights;
+    for (int i = 0; i < count; ++i) {
+        FightRecord r;
+        r.index = i;
+        r.outcome = winsA(random) ? arena::Outcome::SIDE_A_WINS : arena::Outcome::SIDE_B_WINS;
+        r.cause = arena::EndCause::BLOOD_LOSS;
+        r.frames = frames(random);
+        r.attacks = attacks(random);
+        r.turns = r.attacks + 10;
+        std::binomial_distribution<int> counters(r.attacks, 0.1);
+        r.counters = counters(random);
+        r.actions[game::ActionEvent::STRIKE_KICK] = r.attacks;
+        r.actions[game::ActionEvent::RECOVER_CONSCIOUSNESS] = 10;
+        r.statesEntered[game::CombatantState::BLEEDING] = bleeding(random);
+        r.wounds[{game::BodyPart::HEAD, game::WoundType::OPEN_WOUND_CUT}] = attacks(random) / 10;
+        fights.push_back(r);
+    }
+    return fights;
+}
+
+arena::SideSamples samplesOf(const std::vector<FightRecord>& fights) {
+    arena::SideSamples samples(static_cast<int>(fights.size()));
+    // Out of order, as records come back from workers.
+    for (auto it = fights.rbegin(); it != fights.rend(); ++it) samples.add(*it, it->index);
+    return samples;
+}
+
+TEST(Comparison, IdenticalSidesChangeNothingAndEveryDifferenceIsZero) {
+    const auto fights = drawFights(60, 1);
+    const auto c = arena::compare(samplesOf(fights), samplesOf(fights), 60, true);
+    EXPECT_EQ(c.changedCount(), 0);
+    ASSERT_FALSE(c.measures.empty());
+    for (const auto& m : c.measures) {
+        EXPECT_EQ(m.difference.estimate, 0) << m.name;
+        EXPECT_EQ(m.adjustedP, 1) << m.name;
+    }
+}
+
+// Doubling one count in every fight, with all else equal pair by pair, must be the one
+// change named: the comparison says exactly that and nothing more.
+TEST(Comparison, APlantedChangeIsTheOnlyMeasureCalledChanged) {
+    const auto baseline = drawFights(200, 2);
+    auto candidate = baseline;
+    for (auto& r : candidate) r.statesEntered[game::CombatantState::BLEEDING] *= 2;
+    const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 200, true);
+    ASSERT_EQ(c.changedCount(), 1);
+    const auto& changed = c.measures.front();
+    EXPECT_EQ(changed.name, "states entered per fight: BLEEDING");
+    EXPECT_NEAR(changed.relative, 1.0, 1e-9);
+    EXPECT_LT(changed.difference.low, changed.difference.estimate);
+    EXPECT_GT(changed.difference.low, 0);
+
+    const std::string text = arena::formatComparison({}, c);
+    EXPECT_NE(text.find("Changed (1 of"), std::string::npos) << text;
+    EXPECT_NE(text.find("+100.0%"), std::string::npos) << text;
+    EXPECT_NE(text.find("Holm's method"), std::string::npos) << text;
+    EXPECT_NE(text.find(fmt::format("Unchanged: {} other measures", c.measures.size() - 1)), std::string::npos) << text;
+}
+
+// Two samples of one distribution (independent seeds) call nothing changed; a shift of a
+// fifth of the durations is found, and the changed ones come first by size of effect.
+TEST(Comparison, IndependentSidesFindAShiftAndOrderByEffect) {
+    const auto baseline = drawFights(300, 3);
+    const auto same = arena::compare(samplesOf(baseline), samplesOf(drawFights(300, 4)), 300, false);
+    EXPECT_EQ(same.changedCount(), 0);
+
+    auto candidate = drawFights(300, 5);
+    for (auto& r : candidate) {
+        r.frames = r.frames * 4 / 5;
+        r.statesEntered[game::CombatantState::BLEEDING] *= 3;
+    }
+    const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, false);
+    ASSERT_EQ(c.changedCount(), 2);
+    EXPECT_EQ(c.measures[0].name, "states entered per fight: BLEEDING");
+    EXPECT_EQ(c.measures[1].name, "fight duration (s)");
+    EXPECT_NEAR(c.measures[1].relative, -0.2, 0.03);
+}
+
+// Each measure is read as the report counts it: shares of fights, means per fight, and
+// rates per 100 of their exposure over all the fights.
+TEST(Comparison, MeasuresAreReadAsTheReportCountsThem) {
+    std::vector<FightRecord> fights(4);
+    for (int i = 0; i < 4; ++i) {
+        fights[i].index = i;
+        fights[i].outcome = i == 0 ? arena::Outcome::SIDE_A_WINS : arena::Outcome::SIDE_B_WINS;
+        fights[i].cause = arena::EndCause::BLOOD_LOSS;
+        fights[i].frames = 60 * (i + 1);
+        fights[i].attacks = 10 * (i + 1);
+        fights[i].counters = i + 1;
+        fights[i].turns = 20;
+        fights[i].actions[game::ActionEvent::STRIKE_KICK] = 5;
+        fights[i].actions[game::ActionEvent::NONE] = 15;
+    }
+    const auto samples = samplesOf(fights);
+    const auto c = arena::compare(samples, samples, 4, true);
+    struct Case {
+        const char* measure;
+        double value;
+    };
+    const Case cases[] = {
+        {"side A wins (share)", 0.25},
+        {"side B wins (share)", 0.75},
+        {"fight duration (s)", 2.5},
+        {"attacks per fight", 25},
+        {"counters that turned the blow aside per 100 attacks", 10},
+        {"share of turns (%): STRIKE_KICK", 25},
+        {"share of turns (%): NONE", 75},
+    };
+    for (const auto& [measure, value] : cases) {
+        const auto* m = c.find(measure);
+        ASSERT_NE(m, nullptr) << measure;
+        EXPECT_NEAR(m->difference.baseline, value, 1e-9) << measure;
+    }
+    EXPECT_EQ(c.find("draws (share)"), nullptr) << "no fight was a draw on either side: nothing to compare";
+}
+
+TEST(Comparison, AMeasureOnlyTheCandidateShowsIsNew) {
+    const auto baseline = drawFights(100, 6);
+    auto candidate = baseline;
+    for (auto& r : candidate) r.statesEntered[game::CombatantState::STUNNED] = 1;
+    const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 100, true);
+    ASSERT_GE(c.changedCount(), 1);
+    EXPECT_EQ(c.measures.front().name, "states entered per fight: STUNNED");
+    EXPECT_TRUE(std::isinf(c.measures.front().relative));
+    EXPECT_NE(arena::formatComparison({}, c).find(" new "), std::string::npos);
+}
+
+}  // namespace
