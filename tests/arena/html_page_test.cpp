@@ -6,10 +6,13 @@
 #include <iterator>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "arena/arena_tool.h"
 #include "arena/html_page.h"
 
 namespace {
@@ -51,6 +54,21 @@ protected:
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Debian's chromium, headless in a new empty profile, loads the page from disk with no
+    // network and prints the DOM once the page has settled; console messages go to its log.
+    void render(const fs::path& page, std::string& dom, std::string& log) const {
+        ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup";
+        const std::string command = fmt::format(
+            "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+            "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='{}' "
+            "--enable-logging=stderr --v=0 --virtual-time-budget=20000 --dump-dom 'file://{}' >'{}' 2>'{}'",
+            (folder_ / "profile").string(), fs::absolute(page).string(), (folder_ / "dom.html").string(),
+            (folder_ / "browser.log").string());
+        ASSERT_EQ(std::system(command.c_str()), 0) << read(folder_ / "browser.log");
+        dom = read(folder_ / "dom.html");
+        log = read(folder_ / "browser.log");
     }
 
     fs::path folder_;
@@ -98,21 +116,12 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Debian's chromium, headless in a new empty profile, loads the page from disk with no network
-// and prints the DOM once the page has settled; console messages go to its log.
 TEST_F(PageFolder, ABrowserDrawsEveryChartWithoutAConsoleMessage) {
-    ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup";
     const fs::path page = folder_ / "page.html";
     arena::writeComparisonPage(page.string(), knownPage(), arena::loadChartScripts());
-    const std::string command = fmt::format(
-        "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-        "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='{}' "
-        "--enable-logging=stderr --v=0 --virtual-time-budget=20000 --dump-dom 'file://{}' >'{}' 2>'{}'",
-        (folder_ / "profile").string(), fs::absolute(page).string(), (folder_ / "dom.html").string(),
-        (folder_ / "browser.log").string());
-    ASSERT_EQ(std::system(command.c_str()), 0) << read(folder_ / "browser.log");
-    const std::string dom = read(folder_ / "dom.html");
-    const std::string log = read(folder_ / "browser.log");
+    std::string dom;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(render(page, dom, log));
 
     EXPECT_NE(dom.find("<body data-charts=\"drawn\""), std::string::npos) << dom.substr(0, 2000);
     EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
@@ -125,6 +134,28 @@ TEST_F(PageFolder, ABrowserDrawsEveryChartWithoutAConsoleMessage) {
     EXPECT_EQ(count(sweep, "aria-roledescription=\"point\""), 4) << "one point a value";
     EXPECT_EQ(count(sweep, "aria-roledescription=\"line mark\""), 1);
     EXPECT_EQ(count(sweep, "aria-roledescription=\"errorband\""), 1);
+}
+
+// The page of a real, small comparison with a sweep: the candidate's first fighter a master,
+// so the outcome shares and the changed measures have something to show.
+TEST_F(PageFolder, APageFromARealComparisonDraws) {
+    const fs::path page = folder_ / "compare.html";
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{
+        "compare", "--fights", "6", "--seed", "5", "--world", "30x32", "--time-limit", "150", "--quiet",
+        "--candidate-skill-a", "1000", "--report", page.string(), "--sweep",
+        "raws/en/combat_action_to_state_map.json:/THRUST_INFICT_DAMAGE/BLEEDING/chance=0.1,0.35,0.9"};
+    ASSERT_EQ(arena::runArenaTool(arguments, out, err), 0) << err.str();
+    std::string dom;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(render(page, dom, log));
+    EXPECT_NE(dom.find("<body data-charts=\"drawn\""), std::string::npos) << dom.substr(0, 2000);
+    EXPECT_EQ(log.find(":CONSOLE"), std::string::npos) << log;
+    EXPECT_NE(dom.find("skill A 1000"), std::string::npos);
+    EXPECT_EQ(count(chartPart(dom, "outcomes"), "aria-roledescription=\"bar\""), 6) << "three outcomes, two sides";
+    EXPECT_GE(count(chartPart(dom, "durations"), "aria-roledescription=\"bar\""), 2);
+    EXPECT_EQ(count(chartPart(dom, "sweep"), "aria-roledescription=\"point\""), 3) << "one point a value";
 }
 
 }  // namespace
