@@ -377,7 +377,7 @@ private:
                         SideSamples& candidateSamples, bool paired, Progress& progress, Decision& decision) {
         const CompareOptions& c = options_.compare;
         const std::string measure = primaryMeasures().at(c.primary);
-        decision.outcome = {measure, c.effect, 0, stats::Verdict::UNDECIDED, 0, c.maxFights};
+        decision.outcome = {measure, c.effect, 0, stats::Verdict::UNDECIDED, 0, c.maxFights, {}};
         int fights = 0;
         bool goOn = true;
         while (goOn) {
@@ -405,6 +405,7 @@ private:
             }
             decision.test.emplace(stats::SequentialDesign{decision.outcome.effect, 0.05, 0.05});
         }
+        decision.outcome.last = *d;
         decision.outcome.verdict = decision.test->look(d->estimate, d->standardError);
         return decision.outcome.verdict == stats::Verdict::UNDECIDED;
     }

@@ -277,8 +277,11 @@ std::string formatSequential(const SequentialOutcome& s) {
                            ? fmt::format("after {} fights a side, the most --max-fights allows", s.fights)
                            : fmt::format("after {} fights a side (of at most {})", s.fights, s.maxFights);
     return fmt::format(
-        "Sequential test of {} (the smallest change that matters: {:.1f}% of the baseline, {}): {} {}\n\n", s.measure,
-        s.effectShare * 100, number(s.effect), verdict, when);
+        "Sequential test of {} (the smallest change that matters: {:.1f}% of the baseline, {}): {} {}\n"
+        "  at the last look: baseline {}, candidate {}, difference {} [{}, {}], standard error {}\n\n",
+        s.measure, s.effectShare * 100, number(s.effect), verdict, when, number(s.last.baseline),
+        number(s.last.candidate), signedNumber(s.last.estimate), signedNumber(s.last.low), signedNumber(s.last.high),
+        fmt::format("{:.6g}", s.last.standardError));
 }
 
 std::string formatSweep(const std::string& parameter, const std::vector<std::string>& primary,

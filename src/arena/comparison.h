@@ -98,6 +98,7 @@ struct SequentialOutcome {
     stats::Verdict verdict = stats::Verdict::UNDECIDED;
     int fights = 0;  // a side, when decided or stopped
     int maxFights = 0;
+    stats::Difference last;  // the primary measure at the last look
 };
 std::string formatSequential(const SequentialOutcome& outcome);
 
