@@ -3,6 +3,7 @@
 // decide on the fight duration, against the fixed number of fights a side that one look needs
 // for the same error rates (alpha 0.05, power 0.95 at the same effect), from the spread of a
 // pair's difference measured in the same runs. Goal: at most 0.6 on the planted change.
+// The world and time limit are the shipped ones.
 // Run from the source tree: bench_compare_savings [runs a case, default 20] [effect, default 3%]
 //                           [max fights a side, default 6000] [batch, default 100]
 #include <cmath>
@@ -82,10 +83,13 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<std::string> change;
         const char* right;  // the verdict that is right
+        bool ownSeeds;      // the candidate with run seeds of its own
     };
-    const Case cases[] = {{"planted change", plantedChange(), "changed"}, {"no change", {}, "unchanged"}};
-    std::printf("compare --until-decided --primary duration --effect %s --batch %s --max-fights %s, paired by seed, "
-                "%d runs a case\n",
+    // With no change, the same seed on both sides would give the very same fights: the
+    // candidate gets seeds of its own, as an honest A/A comparison does.
+    const Case cases[] = {{"planted change", plantedChange(), "changed", false}, {"no change", {}, "unchanged", true}};
+    std::printf("compare --until-decided --primary duration --effect %s --batch %s --max-fights %s (the planted change "
+                "paired by seed, no change with --candidate-seed), %d runs a case\n",
                 effect.c_str(), batch.c_str(), maxFights.c_str(), runs);
     std::printf("%-16s %10s %10s %10s %12s %10s %8s\n", "case", "right", "wrong", "undecided", "sequential", "fixed",
                 "ratio");
@@ -96,7 +100,9 @@ int main(int argc, char** argv) {
         double variance = 0;  // of one pair's difference, from each run's last look
         double baseline = 0;
         for (int r = 0; r < runs; ++r) {
-            const Run run = runOnce(100 + r, c.change, effect, maxFights, batch);
+            std::vector<std::string> change = c.change;
+            if (c.ownSeeds) change.insert(change.end(), {"--candidate-seed", std::to_string(500100 + r)});
+            const Run run = runOnce(100 + r, change, effect, maxFights, batch);
             right += run.verdict == c.right;
             undecided += run.verdict == "undecided";
             fights += run.fights;

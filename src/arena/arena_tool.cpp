@@ -189,6 +189,7 @@ int mergeCommand(const Options& options, std::ostream& out, std::ostream& err) {
         std::vector<RecordsHeader> headers;
         for (const std::string& path : options.mergedFiles) headers.push_back(readHeader(path));
         const RecordsHeader& first = headers.front();
+        if (!first.comparison.empty()) return mergeComparison(options.mergedFiles, headers, out, err);
         std::map<int, std::string> fileOfShard;
         for (std::size_t i = 0; i < headers.size(); ++i) {
             const std::string& path = options.mergedFiles[i];

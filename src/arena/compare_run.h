@@ -5,9 +5,12 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "arena/mpi_ranks.h"
 #include "arena/options.h"
+#include "arena/records_file.h"
 
 namespace arena {
 
@@ -15,5 +18,10 @@ namespace arena {
 constexpr int exitChanged = 3;
 
 int compareCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err);
+
+// `merge` of a comparison's records files (each side's shards): prints what the one-process
+// comparison prints, byte for byte.
+int mergeComparison(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers,
+                    std::ostream& out, std::ostream& err);
 
 }  // namespace arena

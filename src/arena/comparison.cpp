@@ -232,7 +232,8 @@ const std::map<std::string, std::string>& primaryMeasures() {
 }
 
 std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
-    std::string out = fmt::format("Kelvaro arena comparison: {} fights a side, {}\n", c.fights,
+    std::string out = fmt::format("Kelvaro arena comparison: {} fights a side{}, {}\n", c.fights,
+                                  h.part.empty() ? "" : " (" + h.part + ")",
                                   c.paired ? "paired by seed (fight i of both sides has the same seed)"
                                            : "independent sides (each its own seeds)");
     out += sideLine("baseline", h.baseline);

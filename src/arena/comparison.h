@@ -86,6 +86,7 @@ struct ComparisonHeading {
     int worldHeight = 0;
     double timeLimitSeconds = 0;
     int framesPerSecond = 0;
+    std::string part;  // a shard's fights, for a shard's own comparison; empty for a whole run
 };
 
 std::string formatComparison(const ComparisonHeading& heading, const Comparison& comparison);

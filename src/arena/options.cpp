@@ -178,8 +178,7 @@ const std::map<std::string, std::function<void(Options&)>>& compareFlagOptions()
 
 // A run's outputs of one side's fights, which a comparison has no use for.
 const std::set<std::string>& notCompareOptions() {
-    static const std::set<std::string> names{"--csv",   "--histogram", "--save-fight", "--save-fights",
-                                             "--assets", "--records",  "--resume",     "--shard"};
+    static const std::set<std::string> names{"--csv", "--histogram", "--save-fight", "--save-fights", "--assets"};
     return names;
 }
 
@@ -189,6 +188,9 @@ void checkCompare(Options& options) {
     if (c.untilDecided && c.primary.empty()) throw UsageError("--until-decided expects --primary MEASURE");
     if (!c.untilDecided && c.maxFights > 0) throw UsageError("--max-fights goes with --until-decided");
     if (c.untilDecided && c.sweep) throw UsageError("--sweep runs a fixed number of fights: not with --until-decided");
+    if (c.untilDecided && options.shard.count > 1) {
+        throw UsageError("--shard: --until-decided looks at the fights in order; a shard of it has no meaning");
+    }
     if (c.untilDecided) options.fights = c.maxFights;
     if (options.fights < 2) throw UsageError("a comparison needs at least 2 fights a side");
 }

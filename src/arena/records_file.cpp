@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 
 json headerJson(const RecordsHeader& h) {
-    return {{"kelvaro_arena_records", h.format},
+    json out{{"kelvaro_arena_records", h.format},
             {"seed", h.seed},
             {"fights", h.fights},
             {"skill_a", h.skillA},
@@ -27,6 +27,9 @@ json headerJson(const RecordsHeader& h) {
             {"content_hash", h.contentHash},
             {"overrides", h.overrides},
             {"shard", {h.shard.index, h.shard.count}}};
+    // Only a comparison's sides have it, so a plain run's file reads as it always has.
+    if (!h.comparison.empty()) out["comparison"] = json::parse(h.comparison);
+    return out;
 }
 
 [[noreturn]] void failWrite(const std::string& path) {
@@ -70,6 +73,7 @@ RecordsHeader parseHeader(const std::string& path, const std::string& line) {
         h.contentHash = key(reading = "content_hash").get<std::string>();
         h.overrides = key(reading = "overrides").get<std::vector<std::string>>();
         h.shard = {key(reading = "shard").at(0).get<int>(), key(reading).at(1).get<int>()};
+        if (in.contains("comparison")) h.comparison = in.at("comparison").dump();
     } catch (const json::exception& e) {
         throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
     }
@@ -86,7 +90,11 @@ std::string disagreement(const RecordsHeader& a, const RecordsHeader& b) {
     left.erase("shard");
     right.erase("shard");
     for (const auto& [name, value] : left.items()) {
-        if (value != right.at(name)) return fmt::format("\"{}\": {} and {}", name, value.dump(), right.at(name).dump());
+        const json other = right.contains(name) ? right.at(name) : json();
+        if (value != other) return fmt::format("\"{}\": {} and {}", name, value.dump(), other.dump());
+    }
+    if (right.contains("comparison") && !left.contains("comparison")) {
+        return fmt::format("\"comparison\": null and {}", right.at("comparison").dump());
     }
     if (a.shard.count != b.shard.count) {
         return fmt::format("\"shard\": of {} and of {} shards", a.shard.count, b.shard.count);

@@ -30,6 +30,7 @@ struct RecordsHeader {
     std::string contentHash;
     std::vector<std::string> overrides;  // content changed for the run, in the order given
     Shard shard;
+    std::string comparison;  // a side of a comparison, as compact JSON; empty for a plain run
 
     bool operator==(const RecordsHeader&) const = default;
 };

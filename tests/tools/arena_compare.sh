@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Comparisons spread out as a plain run is: shards of a comparison and of a sweep merged give
+# the one-process comparison byte for byte; a side's records cut part-way are resumed to the
+# same comparison; a missing shard is named; under Open MPI (when built with it) two ranks
+# print the same comparison, the sequential one included.
+# Usage: arena_compare.sh KELVARO_ARENA SOURCE_DIR
+set -uo pipefail
+arena=$(realpath "$1")
+source "$(dirname "$0")/arena_lib.sh"
+cd "$scratch" || exit 1
+cp -r "$2/assets" assets
+chance=raws/en/combat_action_to_state_map.json:/THRUST_INFICT_DAMAGE/BLEEDING/chance
+common=(compare --fights 9 --seed 4 --world 30x32 --time-limit 60 --quiet --set "$chance=0.9")
+
+run 0 "${common[@]}"
+cp out one.txt
+grep -q "^Kelvaro arena comparison: 9 fights a side, paired by seed" one.txt || fail "no comparison heading"
+for k in 1 2 3; do run 0 "${common[@]}" --shard $k/3 --records s$k; done
+grep -q "^Kelvaro arena comparison: 3 fights a side (shard 3/3 of 9: fights 6-8)" out || fail "no shard heading"
+run 0 merge s3.candidate s1.baseline s2.baseline s3.baseline s1.candidate s2.candidate
+same out one.txt
+run 1 merge s1.baseline s3.baseline s1.candidate s2.candidate s3.candidate
+grep -qF "the baseline's records lack fights 3-5 (shard 2/3)" err || fail "the missing shard is not named"
+
+# A side's file cut in the middle of a line, as by a killed process, then resumed.
+run 0 "${common[@]}" --records cut
+{ head -n 4 cut.candidate; sed -n 5p cut.candidate | head -c 100; } >cut.part && mv cut.part cut.candidate
+run 0 "${common[@]}" --resume cut
+same out one.txt
+grep -qF "cut.candidate: the last line was cut off" err || fail "the cut line is not said"
+
+sweep=(compare --fights 6 --seed 4 --world 30x32 --time-limit 60 --quiet --sweep "$chance=0.1,0.9")
+run 0 "${sweep[@]}"
+cp out sweep.txt
+for k in 1 2; do run 0 "${sweep[@]}" --shard $k/2 --records w$k; done
+run 0 merge w1.baseline w1.candidate-1 w1.candidate-2 w2.baseline w2.candidate-1 w2.candidate-2
+same out sweep.txt
+
+if "$arena" --help | grep -q "MPI is not built"; then
+  echo "compare under MPI skipped: kelvaro-arena was built without MPI"
+  exit 0
+fi
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+mpirun --oversubscribe -np 2 "$arena" "${common[@]}" >out 2>err || fail "mpirun -np 2 compare failed"
+same out one.txt
+decided=(compare --seed 4 --world 30x32 --time-limit 60 --quiet --set "$chance=0.9" --until-decided --max-fights 12
+  --batch 4 --primary wounds)
+run 0 "${decided[@]}"
+cp out decided.txt
+mpirun --oversubscribe -np 2 "$arena" "${decided[@]}" >out 2>err || fail "mpirun -np 2 compare --until-decided failed"
+same out decided.txt
+echo "arena_compare: ok"
