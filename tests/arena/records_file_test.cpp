@@ -73,11 +73,13 @@ TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
         {[](auto& h) { h.overrides = {"a.json:/x=1"}; }, "\"overrides\": [] and [\"a.json:/x=1\"]"},
         {[](auto& h) { h.worldWidth = 41; }, "\"world\": [40,50] and [41,50]"},
         {[](auto& h) { h.shard = {1, 4}; }, "\"shard\": of 3 and of 4 shards"},
+        {[](auto& h) { h.comparison = R"({"side":"baseline"})"; }, "\"comparison\": null and {\"side\":\"baseline\"}"},
     };
     for (const auto& [change, message] : cases) {
         auto changed = aHeader();
         change(changed);
         EXPECT_EQ(arena::disagreement(aHeader(), changed), message);
+        EXPECT_EQ(arena::parseHeader("f", arena::headerLine(changed)), changed) << message;
     }
 }
 
