@@ -288,24 +288,35 @@ std::string formatSequential(const SequentialOutcome& s) {
 std::string formatSweep(const std::string& parameter, const std::vector<std::string>& primary,
                         const std::vector<SweepRow>& rows) {
     std::string out = fmt::format("Sweep of {}: the candidate at each value against the baseline\n", parameter);
-    std::size_t width = 5;
-    for (const auto& row : rows) width = std::max(width, row.value.size());
-    std::string head = fmt::format("  {:>{}}", "value", width);
-    for (const auto& name : primary) head += fmt::format("  {:<44}", name + ": candidate, difference [95%]");
-    out += head + "  changed measures\n";
+    std::vector<std::string> heads{"value"};
+    for (const auto& name : primary) heads.push_back(name + ": candidate, difference [95%]");
+    heads.emplace_back("changed measures");
+    std::vector<std::vector<std::string>> table;
     for (const auto& row : rows) {
-        std::string line = fmt::format("  {:>{}}", row.value, width);
+        std::vector<std::string> cells{row.value};
         for (const auto& name : primary) {
             const MeasureComparison* m = row.comparison.find(name);
-            line += m == nullptr ? fmt::format("  {:<44}", "-")
-                                 : fmt::format("  {:<44}", fmt::format("{} {} [{}, {}]{}", number(m->difference.candidate),
-                                                                       signedNumber(m->difference.estimate),
-                                                                       signedNumber(m->difference.low),
-                                                                       signedNumber(m->difference.high),
-                                                                       m->changed ? " *" : ""));
+            const auto& d = m == nullptr ? stats::Difference{} : m->difference;
+            cells.push_back(m == nullptr ? "-"
+                                         : fmt::format("{} {} [{}, {}]{}", number(d.candidate), signedNumber(d.estimate),
+                                                       signedNumber(d.low), signedNumber(d.high), m->changed ? " *" : ""));
         }
-        out += line + fmt::format("  {}\n", row.comparison.changedCount());
+        cells.push_back(std::to_string(row.comparison.changedCount()));
+        table.push_back(cells);
     }
+    std::vector<std::size_t> widths;
+    for (const auto& head : heads) widths.push_back(head.size());
+    for (const auto& cells : table) {
+        for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
+    }
+    const auto line = [&](const std::vector<std::string>& cells) {
+        std::string text = fmt::format("  {:>{}}", cells[0], widths[0]);
+        for (std::size_t i = 1; i < cells.size(); ++i) text += fmt::format("  {:<{}}", cells[i], widths[i]);
+        while (text.ends_with(' ')) text.pop_back();
+        return text + "\n";
+    };
+    out += line(heads);
+    for (const auto& cells : table) out += line(cells);
     out += "  (* changed after Holm's correction over every measure of that value's comparison)\n\n";
     return out;
 }
