@@ -69,6 +69,37 @@ TEST(ArenaOptions, RecordsShardsAndMergeAreRead) {
     EXPECT_TRUE(merge.quiet);
 }
 
+TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
+    const Options c = parseOptions({"compare", "--baseline", "a", "--candidate=b", "--candidate-skill-a", "2",
+                                    "--candidate-seed", "9", "--until-decided", "--max-fights", "500", "--primary",
+                                    "wins-a", "--effect", "2.5%", "--batch=50", "--report", "p.html", "--fail-on-change",
+                                    "--set", "x.json:/a=1"});
+    EXPECT_EQ(c.command, arena::Command::COMPARE);
+    EXPECT_EQ(c.assetsDirectory, "a");
+    EXPECT_EQ(c.compare.candidateAssets, "b");
+    EXPECT_EQ(c.compare.candidateSkillA, 2.0F);
+    EXPECT_FALSE(c.compare.candidateSkillB.has_value());
+    EXPECT_EQ(c.compare.candidateSeed, 9u);
+    EXPECT_TRUE(c.compare.untilDecided);
+    EXPECT_EQ(c.fights, 500) << "--max-fights is the most a side runs";
+    EXPECT_EQ(c.compare.primary, "wins-a");
+    EXPECT_DOUBLE_EQ(c.compare.effect, 0.025);
+    EXPECT_EQ(c.compare.batch, 50);
+    EXPECT_EQ(c.compare.reportPath, "p.html");
+    EXPECT_TRUE(c.compare.failOnChange);
+    ASSERT_EQ(c.overrides.size(), 1u);
+
+    // A sweep's values are split at the commas outside lists, objects and strings.
+    const Options sweep = parseOptions({"compare", "--sweep", R"(x.json:/names=["a,b","c"],[],"d,e",0.5)"});
+    ASSERT_TRUE(sweep.compare.sweep.has_value());
+    EXPECT_EQ(sweep.compare.sweep->parameter, "x.json:/names");
+    EXPECT_EQ(sweep.compare.sweep->values, (std::vector<std::string>{R"(["a,b","c"])", "[]", R"("d,e")", "0.5"}));
+    EXPECT_EQ(sweep.compare.sweep->settings.at(2).value, "d,e");
+    EXPECT_THROW(parseOptions({"compare", "--until-decided", "--max-fights", "9", "--primary", "duration", "--shard",
+                               "1/2"}),
+                 arena::UsageError);
+}
+
 TEST(ArenaOptions, HelpIsAFlag) {
     EXPECT_TRUE(parseOptions({"--help"}).help);
     EXPECT_TRUE(parseOptions({"-h"}).help);
