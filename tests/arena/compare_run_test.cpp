@@ -68,6 +68,12 @@ TEST_F(CompareRun, AMasterFighterIsAChangeTheGateRefuses) {
     ASSERT_EQ(runTool(master, out, err), arena::exitChanged) << out << err;
     EXPECT_NE(out.find("Changed ("), std::string::npos) << out;
     EXPECT_NE(out.find("skill A 1000"), std::string::npos) << out;
+
+    const auto decided = small({"--candidate-skill-a", "1000", "--until-decided", "--max-fights", "40", "--batch", "8",
+                                "--primary", "wins-a", "--effect", "20%"});
+    ASSERT_EQ(runTool(decided, out, err), 0) << err;
+    EXPECT_NE(out.find("Sequential test of side A wins (share)"), std::string::npos) << out;
+    EXPECT_NE(out.find(": changed after 24 fights a side (of at most 40)"), std::string::npos) << out;
 }
 
 // Independent seeds make independent samples, said in the heading.
