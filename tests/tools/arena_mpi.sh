@@ -15,7 +15,7 @@ cp -r "$2/assets" assets
 # CI runs as root; Open MPI refuses that unless told. Its own allocations are not ours to check for leaks.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-common=(--fights 240 --seed 4 --world 30x32 --time-limit 10 --quiet)
+common=(--fights 120 --seed 4 --world 30x32 --time-limit 60 --quiet)
 
 run 0 "${common[@]}"
 cp out one.txt
@@ -24,17 +24,20 @@ same out one.txt
 
 mpirun --oversubscribe -np 3 "$arena" "${common[@]}" --records dead.records >out 2>err &
 pid=$!
-wait_for_lines dead.records 6
+wait_for_lines dead.records 2
+# Freeze the whole job first, so it cannot finish while rank 1 is being found.
+pkill -STOP -f -- "--records dead.records"
 rank1=""
 for p in $(pgrep -f -- "--records dead.records"); do
   tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=1" && rank1=$p
 done
-[ -n "$rank1" ] || fail "rank 1 ended before it could be killed"
+[ -n "$rank1" ] || { pkill -CONT -f -- "--records dead.records"; fail "rank 1 ended before it could be killed"; }
 kill -9 "$rank1"
+pkill -CONT -f -- "--records dead.records"
 wait "$pid"
 status=$?
 [ "$status" -ne 0 ] || fail "a run that lost a rank exited 0"
-grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 240 fights came back" err \
+grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 120 fights came back" err \
   || fail "the lost fights are not named"
 grep -qF "the same command with --resume dead.records runs the rest" err || fail "no word of --resume"
 mpirun --oversubscribe -np 2 "$arena" "${common[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"

@@ -32,15 +32,14 @@ run 1 merge s1.records other.records s3.records
 grep -qF 'other.records: records of another run than s1.records: "seed": 9 and 10' err || fail "the mismatch is not named"
 [ ! -e merged-bad.csv ] || fail "a refused merge left a file"
 
-# Shard 2 killed part-way, its file cut in the middle of a line, then resumed.
-"$arena" "${common[@]}" --shard 2/3 --workers 1 --records killed.records >/dev/null 2>&1 &
-pid=$!
-wait_for_lines killed.records 6
-kill -9 "$pid" 2>/dev/null || fail "shard 2 ended before it could be killed"
-wait "$pid" 2>/dev/null
+# Shard 2 killed part-way, its last line cut: the file-size limit stops it with SIGXFSZ in the
+# middle of a write after about ten fights, with no race against a fast run.
+( ulimit -f 4; exec "$arena" "${common[@]}" --shard 2/3 --workers 1 --records killed.records ) >/dev/null 2>&1
+status=$?
+[ "$status" -eq 153 ] || fail "shard 2 was not stopped by the file-size limit (status $status)"
 lines=$(wc -l <killed.records)
-[ "$lines" -lt 81 ] || fail "the killed shard had every fight"
-printf '{"index":8' >>killed.records
+[ "$lines" -gt 2 ] && [ "$lines" -lt 81 ] || fail "the killed shard holds $lines lines"
+[ -n "$(tail -c 1 killed.records)" ] || printf '{"index":8' >>killed.records
 run 0 "${common[@]}" --shard 2/3 --resume killed.records
 grep -qF "killed.records: the last line was cut off (its process was stopped): dropped, that fight runs again" err \
   || fail "the cut line is not said"
