@@ -66,8 +66,13 @@ std::vector<Candidate> candidatesFor(entt::entity fighter) {
     return candidates;
 }
 
-// Which cells can be walked. The tiles are read again only when a tile or the map changed
-// since: a fighter looks for an opponent many times in a fight, the rock stays where it is.
+constexpr std::array<std::array<int, 2>, 8> steps = {
+    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+// Which cells can be walked, and the walkable areas. A fighter looks for an opponent many
+// times in a fight and the rock stays where it is, while the tiles' lists of what lies on them
+// change with every step: the tiles are looked at again only when some tile changed, and the
+// areas worked out again only when the rock did.
 class Grid {
 public:
     static const Grid& current() {
@@ -76,7 +81,7 @@ public:
         return grid;
     }
 
-    // Moves on each time the tiles are read again.
+    // Moves on each time the rock is found changed.
     [[nodiscard]] std::uint64_t reading() const { return reading_; }
     [[nodiscard]] int cells() const { return width_ * height_; }
     [[nodiscard]] bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
@@ -84,22 +89,55 @@ public:
     [[nodiscard]] int x(int index) const { return index / height_; }
     [[nodiscard]] int y(int index) const { return index % height_; }
     [[nodiscard]] bool passable(int x, int y) const { return inside(x, y) && open_[static_cast<std::size_t>(index(x, y))]; }
+    // Both cells passable and a walk leads from one to the other.
+    [[nodiscard]] bool connected(int x0, int y0, int x1, int y1) const {
+        return passable(x0, y0) && passable(x1, y1) &&
+               area_[static_cast<std::size_t>(index(x0, y0))] == area_[static_cast<std::size_t>(index(x1, y1))];
+    }
 
 private:
     void read() {
-        map_ = map;
+        const bool sameMap = map_ == map;
+        if (!sameMap) map_ = map;
         width_ = static_cast<int>(map.size());
         height_ = map.empty() ? 0 : static_cast<int>(map[0].size());
-        open_.assign(static_cast<std::size_t>(cells()), false);
+        std::vector<bool> open(static_cast<std::size_t>(cells()), false);
         for (int x = 0; x < width_; ++x) {
             for (int y = 0; y < height_; ++y) {
                 const auto* tile =
                     std::as_const(registry).try_get<TileComponent>(map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
-                open_[static_cast<std::size_t>(index(x, y))] = tile == nullptr || !tile->isImpassable;
+                open[static_cast<std::size_t>(index(x, y))] = tile == nullptr || !tile->isImpassable;
             }
         }
         tileChanges_ = std::as_const(registry).changes<TileComponent>();
+        if (sameMap && open == open_ && reading_ > 0) return;
+        open_ = std::move(open);
+        markAreas();
         ++reading_;
+    }
+
+    // Numbers each walkable area: a flood fill with the walkers' own eight steps.
+    void markAreas() {
+        area_.assign(static_cast<std::size_t>(cells()), -1);
+        std::vector<int> open;
+        int areas = 0;
+        for (int start = 0; start < cells(); ++start) {
+            if (!open_[static_cast<std::size_t>(start)] || area_[static_cast<std::size_t>(start)] >= 0) continue;
+            area_[static_cast<std::size_t>(start)] = areas;
+            open.assign(1, start);
+            while (!open.empty()) {
+                const int cell = open.back();
+                open.pop_back();
+                for (const auto& [dx, dy] : steps) {
+                    const int nx = x(cell) + dx;
+                    const int ny = y(cell) + dy;
+                    if (!passable(nx, ny) || area_[static_cast<std::size_t>(index(nx, ny))] >= 0) continue;
+                    area_[static_cast<std::size_t>(index(nx, ny))] = areas;
+                    open.push_back(index(nx, ny));
+                }
+            }
+            ++areas;
+        }
     }
 
     std::uint64_t tileChanges_ = 0;
@@ -108,10 +146,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<bool> open_;
+    std::vector<int> area_;
 };
-
-constexpr std::array<std::array<int, 2>, 8> steps = {
-    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
 
 // A breadth-first walk outwards from (x, y), one ring of equal path length at a time.
 entt::entity nearestReachable(const Grid& grid, int startX, int startY, const std::vector<Candidate>& candidates) {
@@ -168,6 +204,20 @@ struct Search {
 };
 
 }  // namespace
+
+bool hasOpponentByPath(entt::entity fighter) {
+    const auto& combatant = registry.get<CombatantComponent>(fighter);
+    if (registry.get<EntityStateComponent>(fighter).workerState != WorkerState::IDLE &&
+        firstLiveTarget(combatant) != entt::null) {
+        return true;
+    }
+    const auto& here = registry.get<LocationComponent>(fighter);
+    const Grid& grid = Grid::current();
+    const auto candidates = candidatesFor(fighter);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return grid.connected(static_cast<int>(here.x), static_cast<int>(here.y), c.x, c.y);
+    });
+}
 
 entt::entity nearestOpponentByPath(entt::entity fighter) {
     const auto& combatant = registry.get<CombatantComponent>(fighter);
