@@ -101,12 +101,14 @@ private:
         if (!sameMap) map_ = map;
         width_ = static_cast<int>(map.size());
         height_ = map.empty() ? 0 : static_cast<int>(map[0].size());
-        std::vector<bool> open(static_cast<std::size_t>(cells()), false);
+        std::vector<char> open(static_cast<std::size_t>(cells()), 0);
+        const auto& tiles = std::as_const(registry);
         for (int x = 0; x < width_; ++x) {
-            for (int y = 0; y < height_; ++y) {
-                const auto* tile =
-                    std::as_const(registry).try_get<TileComponent>(map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
-                open[static_cast<std::size_t>(index(x, y))] = tile == nullptr || !tile->isImpassable;
+            const auto& column = map[static_cast<std::size_t>(x)];
+            const auto rows = std::min(column.size(), static_cast<std::size_t>(height_));
+            for (std::size_t y = 0; y < rows; ++y) {
+                const auto* tile = tiles.try_get<TileComponent>(column[y]);
+                open[static_cast<std::size_t>(index(x, 0)) + y] = static_cast<char>(tile == nullptr || !tile->isImpassable);
             }
         }
         tileChanges_ = std::as_const(registry).changes<TileComponent>();
@@ -145,7 +147,7 @@ private:
     std::vector<std::vector<entt::entity>> map_;
     int width_ = 0;
     int height_ = 0;
-    std::vector<bool> open_;
+    std::vector<char> open_;
     std::vector<int> area_;
 };
 
