@@ -22,7 +22,9 @@ cp out one.txt
 mpirun --oversubscribe -np 3 "$arena" "${common[@]}" >out 2>err || fail "mpirun -np 3 failed"
 same out one.txt
 
-mpirun --oversubscribe -np 3 "$arena" "${common[@]}" --records dead.records >out 2>err &
+# Enough fights that the run is still going when a rank is killed, however fast fights are.
+long=(--fights 2400 --seed 4 --world 30x32 --time-limit 10 --quiet)
+mpirun --oversubscribe -np 3 "$arena" "${long[@]}" --records dead.records >out 2>err &
 pid=$!
 wait_for_lines dead.records 6
 rank1=""
@@ -34,9 +36,11 @@ kill -9 "$rank1"
 wait "$pid"
 status=$?
 [ "$status" -ne 0 ] || fail "a run that lost a rank exited 0"
-grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 240 fights came back" err \
+grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 2400 fights came back" err \
   || fail "the lost fights are not named"
 grep -qF "the same command with --resume dead.records runs the rest" err || fail "no word of --resume"
-mpirun --oversubscribe -np 2 "$arena" "${common[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
-same out one.txt
+mpirun --oversubscribe -np 2 "$arena" "${long[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
+cp out resumed.txt
+run 0 "${long[@]}"
+same resumed.txt out
 echo "arena under MPI: ok"
