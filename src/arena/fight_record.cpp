@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <stdexcept>
 
+#include <boost/container/small_vector.hpp>
 #include <magic_enum/magic_enum.hpp>
 #include <nlohmann/json.hpp>
 
@@ -152,26 +154,92 @@ private:
     std::uint32_t seen_ = 0;
 };
 
-template <typename Enum>
-json countsToJson(const std::map<Enum, int>& counts) {
-    json out = json::object();
-    for (const auto& [key, count] : counts) out[std::string(magic_enum::enum_name(key))] = count;
-    return out;
-}
+// Writes a record as the JSON document writer would (keys in byte order, numbers in its
+// shortest round-trip form), without building a document: every fight's record is written.
+class LineWriter {
+public:
+    LineWriter() { line_.reserve(1024); }
+
+    LineWriter& key(std::string_view name) {
+        line_ += line_.empty() ? '{' : ',';
+        quoted(name);
+        line_ += ':';
+        return *this;
+    }
+
+    template <typename Integer>
+    void integer(Integer value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line_.append(digits, end);
+    }
+
+    void real(double value) {
+        if (!std::isfinite(value)) {
+            line_ += "null";
+            return;
+        }
+        char digits[64];
+        line_.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, value));
+    }
+
+    template <typename Enum>
+    void name(Enum value) {
+        quoted(magic_enum::enum_name(value));
+    }
+
+    // An object of counts by name: a document keeps its keys in byte order, not the enumerators'.
+    template <typename Enum>
+    void counts(const std::map<Enum, int>& counts) {
+        boost::container::small_vector<std::pair<std::string_view, int>, 64> named;
+        for (const auto& [key, count] : counts) named.emplace_back(magic_enum::enum_name(key), count);
+        std::sort(named.begin(), named.end());
+        line_ += '{';
+        for (const auto& [text, count] : named) {
+            if (&text != &named.front().first) line_ += ',';
+            quoted(text);
+            line_ += ':';
+            integer(count);
+        }
+        line_ += '}';
+    }
+
+    // Wounds as [body part, wound type, count] triples, so the pair key needs no invented separator.
+    void wounds(const std::map<std::pair<game::BodyPart, game::WoundType>, int>& wounds) {
+        line_ += '[';
+        for (const auto& [key, count] : wounds) {
+            if (line_.back() != '[') line_ += ',';
+            line_ += '[';
+            name(key.first);
+            line_ += ',';
+            name(key.second);
+            line_ += ',';
+            integer(count);
+            line_ += ']';
+        }
+        line_ += ']';
+    }
+
+    std::string finish() {
+        line_ += '}';
+        return std::move(line_);
+    }
+
+private:
+    // Enumerator names and keys are identifiers: nothing to escape.
+    void quoted(std::string_view text) {
+        line_ += '"';
+        line_ += text;
+        line_ += '"';
+    }
+
+    std::string line_;
+};
 
 template <typename Enum>
 std::map<Enum, int> countsFromJson(const json& object) {
     std::map<Enum, int> out;
     for (const auto& [name, count] : object.items()) out[enumFromName<Enum>(name)] = count.template get<int>();
-    return out;
-}
-
-// Wounds as [body part, wound type, count] triples, so the pair key needs no invented separator.
-json woundsToJson(const std::map<std::pair<game::BodyPart, game::WoundType>, int>& wounds) {
-    json out = json::array();
-    for (const auto& [key, count] : wounds) {
-        out.push_back({magic_enum::enum_name(key.first), magic_enum::enum_name(key.second), count});
-    }
     return out;
 }
 
@@ -188,26 +256,25 @@ std::map<std::pair<game::BodyPart, game::WoundType>, int> woundsFromJson(const j
 }  // namespace
 
 std::string serializeRecord(const FightRecord& r) {
-    const json out = {
-        {"index", r.index},
-        {"seed", r.seed},
-        {"outcome", magic_enum::enum_name(r.outcome)},
-        {"cause", magic_enum::enum_name(r.cause)},
-        {"frames", r.frames},
-        {"turns", r.turns},
-        {"attacks", r.attacks},
-        {"counters", r.counters},
-        {"counterFumbles", r.counterFumbles},
-        {"attackerFumbles", r.attackerFumbles},
-        {"slips", r.slips},
-        {"bloodLossA", r.bloodLossA},
-        {"bloodLossB", r.bloodLossB},
-        {"actions", countsToJson(r.actions)},
-        {"wounds", woundsToJson(r.wounds)},
-        {"innerDamage", countsToJson(r.innerDamage)},
-        {"statesEntered", countsToJson(r.statesEntered)},
-    };
-    return out.dump();
+    LineWriter out;
+    out.key("actions").counts(r.actions);
+    out.key("attackerFumbles").integer(r.attackerFumbles);
+    out.key("attacks").integer(r.attacks);
+    out.key("bloodLossA").real(r.bloodLossA);
+    out.key("bloodLossB").real(r.bloodLossB);
+    out.key("cause").name(r.cause);
+    out.key("counterFumbles").integer(r.counterFumbles);
+    out.key("counters").integer(r.counters);
+    out.key("frames").integer(r.frames);
+    out.key("index").integer(r.index);
+    out.key("innerDamage").counts(r.innerDamage);
+    out.key("outcome").name(r.outcome);
+    out.key("seed").integer(r.seed);
+    out.key("slips").integer(r.slips);
+    out.key("statesEntered").counts(r.statesEntered);
+    out.key("turns").integer(r.turns);
+    out.key("wounds").wounds(r.wounds);
+    return out.finish();
 }
 
 FightRecord parseRecord(const std::string& line) {

@@ -102,13 +102,20 @@ std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combat
     constexpr auto actionCount = magic_enum::enum_count<ActionEvent>();
     std::array<bool, actionCount> inPool{};
     const auto flag = [&](ActionEvent action) -> bool& { return inPool[static_cast<std::size_t>(action)]; };
+    // The tables are walked alongside the enumeration, both in its order, instead of searched per action.
+    auto needs = needsSpecificBodyPartForActionMap.cbegin();
+    auto possible = possibleBodyPartsForActionEventMap.cbegin();
+    const std::vector<BodyPart> noParts;
     for (int value = 0; value < static_cast<int>(actionCount); ++value) {
         const auto action = static_cast<ActionEvent>(value);
-        if (!needsSpecificBodyPartForActionMap[action]) {
+        while (needs != needsSpecificBodyPartForActionMap.cend() && needs->first < action) ++needs;
+        if (needs == needsSpecificBodyPartForActionMap.cend() || needs->first != action || !needs->second) {
             flag(action) = true;
             continue;
         }
-        const auto& parts = possibleBodyPartsForActionEventMap[action];
+        while (possible != possibleBodyPartsForActionEventMap.cend() && possible->first < action) ++possible;
+        const bool listed = possible != possibleBodyPartsForActionEventMap.cend() && possible->first == action;
+        const auto& parts = listed ? possible->second : noParts;
         if (parts.empty() && !isActionEvasive(action) && !isActionDefensive(action)) {
             SPDLOG_DEBUG("- No usable body parts for offensive action {}, removing from action event pool for entity {}",
                          magic_enum::enum_name(action), name);
@@ -119,7 +126,9 @@ std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combat
 
     for (const auto& [state, active] : cc.applicableStates) {
         if (!active) continue;
-        for (const auto invalid : invalidActionEventsForStateMap[state]) {
+        const auto invalids = invalidActionEventsForStateMap.find(state);
+        if (invalids == invalidActionEventsForStateMap.end()) continue;
+        for (const auto invalid : invalids->second) {
             if (static_cast<std::size_t>(invalid) >= actionCount || !flag(invalid)) continue;
             SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
                          magic_enum::enum_name(invalid), magic_enum::enum_name(state));

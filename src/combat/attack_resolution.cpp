@@ -162,18 +162,26 @@ ActionEventCounterResult rollCounter(entt::entity attacker, entt::entity defende
     return counter;
 }
 
-std::map<CombatantState, bool> changedStates(const std::map<CombatantState, bool>& before,
-                                             const std::map<CombatantState, bool>& after) {
+
+}  // namespace
+
+StatesHeld statesHeld(const std::map<CombatantState, bool>& states) {
+    StatesHeld held{};
+    for (const auto& [state, value] : states) {
+        if (const auto index = magic_enum::enum_index(state)) held[*index] = value;
+    }
+    return held;
+}
+
+std::map<CombatantState, bool> changedStates(const StatesHeld& before, const std::map<CombatantState, bool>& after) {
     std::map<CombatantState, bool> changed;
     for (const auto& [state, value] : after) {
-        const auto old = before.find(state);
-        const bool was = old != before.end() && old->second;
+        const auto index = magic_enum::enum_index(state);
+        const bool was = index && before[*index];
         if (value != was) changed[state] = value;
     }
     return changed;
 }
-
-}  // namespace
 
 ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatant, entt::entity combatant,
                                                      ActionEvent action, BodyPart bodyPartTarget) {
@@ -229,7 +237,7 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         handleTileMovementForAction(counter.actionEvent, sourceCombatant, combatant);
     }
 
-    const auto statesBefore = defender.applicableStates;
+    const auto statesBefore = statesHeld(defender.applicableStates);
     auto newState = CombatantState::ERROR;
     auto organ = BreakableBodyPart::NONE;
 

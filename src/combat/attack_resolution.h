@@ -2,10 +2,13 @@
 // part. The only place where wounds are dealt.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
+#include <magic_enum/magic_enum.hpp>
 
 #include "core/vocabulary.h"
 
@@ -18,6 +21,13 @@ constexpr float baseCounterChance = 0.1f;
 constexpr float counterChancePerSkillAdvantage = 0.7f;
 constexpr float counterFumbleChancePerSkillDeficit = 0.3f;
 constexpr float bloodLossRatePerOpenWound = 0.1f;
+
+// Which states a combatant holds, by enumerator: kept before a change to tell what it changed,
+// without copying the map.
+using StatesHeld = std::array<bool, magic_enum::enum_count<CombatantState>()>;
+StatesHeld statesHeld(const std::map<CombatantState, bool>& states);
+// The states whose holding is not what it was, each with whether it holds now.
+std::map<CombatantState, bool> changedStates(const StatesHeld& before, const std::map<CombatantState, bool>& after);
 
 // Refuses (returns the default result, drawing nothing more) for blocks, evasions and
 // recoveries, for a dead participant and for an action no body part can perform.

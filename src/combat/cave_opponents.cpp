@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/components.h"
@@ -19,6 +21,8 @@ struct Candidate {
     int x;
     int y;
     bool engaged;
+
+    bool operator==(const Candidate&) const = default;
 };
 
 bool isLiveCombatant(entt::entity e) {
@@ -62,42 +66,106 @@ std::vector<Candidate> candidatesFor(entt::entity fighter) {
     return candidates;
 }
 
+constexpr std::array<std::array<int, 2>, 8> steps = {
+    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+// Which cells can be walked, and the walkable areas. A fighter looks for an opponent many
+// times in a fight and the rock stays where it is, while the tiles' lists of what lies on them
+// change with every step: the tiles are looked at again only when some tile changed, and the
+// areas worked out again only when the rock did.
 class Grid {
 public:
-    Grid() : width_{static_cast<int>(map.size())}, height_{map.empty() ? 0 : static_cast<int>(map[0].size())} {}
+    static const Grid& current() {
+        static Grid grid;
+        if (grid.tileChanges_ != std::as_const(registry).changes<TileComponent>() || grid.map_ != map) grid.read();
+        return grid;
+    }
 
+    // Moves on each time the rock is found changed.
+    [[nodiscard]] std::uint64_t reading() const { return reading_; }
     [[nodiscard]] int cells() const { return width_ * height_; }
     [[nodiscard]] bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     [[nodiscard]] int index(int x, int y) const { return x * height_ + y; }
     [[nodiscard]] int x(int index) const { return index / height_; }
     [[nodiscard]] int y(int index) const { return index % height_; }
-    [[nodiscard]] bool passable(int x, int y) const {
-        if (!inside(x, y)) return false;
-        const auto* tile = registry.try_get<TileComponent>(map[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
-        return tile == nullptr || !tile->isImpassable;
+    [[nodiscard]] bool passable(int x, int y) const { return inside(x, y) && open_[static_cast<std::size_t>(index(x, y))]; }
+    // Both cells passable and a walk leads from one to the other.
+    [[nodiscard]] bool connected(int x0, int y0, int x1, int y1) const {
+        return passable(x0, y0) && passable(x1, y1) &&
+               area_[static_cast<std::size_t>(index(x0, y0))] == area_[static_cast<std::size_t>(index(x1, y1))];
     }
 
 private:
-    int width_;
-    int height_;
+    void read() {
+        const bool sameMap = map_ == map;
+        if (!sameMap) map_ = map;
+        width_ = static_cast<int>(map.size());
+        height_ = map.empty() ? 0 : static_cast<int>(map[0].size());
+        std::vector<char> open(static_cast<std::size_t>(cells()), 0);
+        const auto& tiles = std::as_const(registry);
+        for (int x = 0; x < width_; ++x) {
+            const auto& column = map[static_cast<std::size_t>(x)];
+            const auto rows = std::min(column.size(), static_cast<std::size_t>(height_));
+            for (std::size_t y = 0; y < rows; ++y) {
+                const auto* tile = tiles.try_get<TileComponent>(column[y]);
+                open[static_cast<std::size_t>(index(x, 0)) + y] = static_cast<char>(tile == nullptr || !tile->isImpassable);
+            }
+        }
+        tileChanges_ = std::as_const(registry).changes<TileComponent>();
+        if (sameMap && open == open_ && reading_ > 0) return;
+        open_ = std::move(open);
+        markAreas();
+        ++reading_;
+    }
+
+    // Numbers each walkable area: a flood fill with the walkers' own eight steps.
+    void markAreas() {
+        area_.assign(static_cast<std::size_t>(cells()), -1);
+        std::vector<int> open;
+        int areas = 0;
+        for (int start = 0; start < cells(); ++start) {
+            if (!open_[static_cast<std::size_t>(start)] || area_[static_cast<std::size_t>(start)] >= 0) continue;
+            area_[static_cast<std::size_t>(start)] = areas;
+            open.assign(1, start);
+            while (!open.empty()) {
+                const int cell = open.back();
+                open.pop_back();
+                for (const auto& [dx, dy] : steps) {
+                    const int nx = x(cell) + dx;
+                    const int ny = y(cell) + dy;
+                    if (!passable(nx, ny) || area_[static_cast<std::size_t>(index(nx, ny))] >= 0) continue;
+                    area_[static_cast<std::size_t>(index(nx, ny))] = areas;
+                    open.push_back(index(nx, ny));
+                }
+            }
+            ++areas;
+        }
+    }
+
+    std::uint64_t tileChanges_ = 0;
+    std::uint64_t reading_ = 0;
+    std::vector<std::vector<entt::entity>> map_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<char> open_;
+    std::vector<int> area_;
 };
 
-constexpr std::array<std::array<int, 2>, 8> steps = {
-    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
-
 // A breadth-first walk outwards from (x, y), one ring of equal path length at a time.
-entt::entity nearestReachable(int startX, int startY, const std::vector<Candidate>& candidates) {
-    const Grid grid;
+entt::entity nearestReachable(const Grid& grid, int startX, int startY, const std::vector<Candidate>& candidates) {
     if (!grid.passable(startX, startY)) return entt::null;
     std::vector<int> distance(static_cast<std::size_t>(grid.cells()), -1);
-    std::vector<int> ring{grid.index(startX, startY)};
-    distance[static_cast<std::size_t>(ring.front())] = 0;
+    // The cells in the order reached; the ring of the current length runs from ringStart to ringEnd.
+    std::vector<int> reached{grid.index(startX, startY)};
+    reached.reserve(static_cast<std::size_t>(grid.cells()));
+    distance[static_cast<std::size_t>(reached.front())] = 0;
     std::vector<bool> found(candidates.size(), false);
     std::size_t left = candidates.size();
     // With nobody free, the first one reached is the answer.
     const bool anyFree = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return !c.engaged; });
     entt::entity nearestEngaged = entt::null;
-    for (int length = 0; !ring.empty() && left > 0; ++length) {
+    std::size_t ringStart = 0;
+    for (int length = 0; ringStart < reached.size() && left > 0; ++length) {
         for (std::size_t k = 0; k < candidates.size(); ++k) {
             const auto& candidate = candidates[k];
             if (found[k] || !grid.inside(candidate.x, candidate.y)) continue;
@@ -107,8 +175,9 @@ entt::entity nearestReachable(int startX, int startY, const std::vector<Candidat
             if (!candidate.engaged || !anyFree) return candidate.entity;
             if (nearestEngaged == entt::null) nearestEngaged = candidate.entity;
         }
-        std::vector<int> next;
-        for (const int cell : ring) {
+        const std::size_t ringEnd = reached.size();
+        for (std::size_t at = ringStart; at < ringEnd; ++at) {
+            const int cell = reached[at];
             for (const auto& [dx, dy] : steps) {
                 const int nx = grid.x(cell) + dx;
                 const int ny = grid.y(cell) + dy;
@@ -116,15 +185,41 @@ entt::entity nearestReachable(int startX, int startY, const std::vector<Candidat
                 auto& seen = distance[static_cast<std::size_t>(grid.index(nx, ny))];
                 if (seen >= 0) continue;
                 seen = length + 1;
-                next.push_back(grid.index(nx, ny));
+                reached.push_back(grid.index(nx, ny));
             }
         }
-        ring = std::move(next);
+        ringStart = ringEnd;
     }
     return nearestEngaged;
 }
 
+// The last search and its answer: between two steps in which nothing moved, a fighter asks again.
+struct Search {
+    entt::entity fighter = entt::null;
+    int x = 0;
+    int y = 0;
+    std::vector<Candidate> candidates;
+    std::uint64_t gridReading = 0;
+    entt::entity answer = entt::null;
+
+    bool operator==(const Search&) const = default;
+};
+
 }  // namespace
+
+bool hasOpponentByPath(entt::entity fighter) {
+    const auto& combatant = registry.get<CombatantComponent>(fighter);
+    if (registry.get<EntityStateComponent>(fighter).workerState != WorkerState::IDLE &&
+        firstLiveTarget(combatant) != entt::null) {
+        return true;
+    }
+    const auto& here = registry.get<LocationComponent>(fighter);
+    const Grid& grid = Grid::current();
+    const auto candidates = candidatesFor(fighter);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return grid.connected(static_cast<int>(here.x), static_cast<int>(here.y), c.x, c.y);
+    });
+}
 
 entt::entity nearestOpponentByPath(entt::entity fighter) {
     const auto& combatant = registry.get<CombatantComponent>(fighter);
@@ -134,7 +229,14 @@ entt::entity nearestOpponentByPath(entt::entity fighter) {
     const auto candidates = candidatesFor(fighter);
     if (candidates.empty()) return entt::null;
     const auto& here = registry.get<LocationComponent>(fighter);
-    return nearestReachable(static_cast<int>(here.x), static_cast<int>(here.y), candidates);
+    const Grid& grid = Grid::current();
+    static Search last;
+    Search search{fighter, static_cast<int>(here.x), static_cast<int>(here.y), candidates, grid.reading(), entt::null};
+    search.answer = last.answer;
+    if (search == last) return last.answer;
+    search.answer = nearestReachable(grid, search.x, search.y, search.candidates);
+    last = std::move(search);
+    return last.answer;
 }
 
 }  // namespace combat

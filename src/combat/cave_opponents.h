@@ -19,4 +19,8 @@ extern bool seekOpponentsByPath;
 // `fighter`. Null when no living opponent can be reached.
 entt::entity nearestOpponentByPath(entt::entity fighter);
 
+// Whether nearestOpponentByPath(fighter) finds anyone, without measuring paths: an opponent it
+// can walk to at all. Fighters waiting for their turn to be sent off ask this every step.
+bool hasOpponentByPath(entt::entity fighter);
+
 }  // namespace combat

@@ -41,6 +41,11 @@ entt::entity opponentFor(entt::entity entity) {
     return seekOpponentsByPath ? nearestOpponentByPath(entity) : game::findCombatantinRange(entity, searchRange);
 }
 
+// Whether opponentFor finds anyone; in the cave, without measuring the paths to them.
+bool hasOpponent(entt::entity entity) {
+    return seekOpponentsByPath ? hasOpponentByPath(entity) : game::findCombatantinRange(entity, searchRange) != entt::null;
+}
+
 }  // namespace
 
 // Vitals run for every living combatant every frame. Once an idle attacker has to
@@ -61,8 +66,7 @@ void updateCombatants(float delta) {
         // Only an idle attacker is sent off: the search is for it alone.
         const auto* state = registry.try_get<EntityStateComponent>(entity);
         if (state != nullptr && state->workerState != WorkerState::IDLE) continue;
-        const auto target = opponentFor(entity);
-        if (target == entt::null) {
+        if (!hasOpponent(entity)) {
             SPDLOG_DEBUG("No target found for combatant {}", entity);
             continue;
         }
@@ -72,7 +76,8 @@ void updateCombatants(float delta) {
             continue;
         }
         combatUpdateTimer = 0;
-        event::dispatcher.trigger(event::SeekOutCombatEvent{entity, target});
+        // Which opponent is only worked out once it is sent off.
+        event::dispatcher.trigger(event::SeekOutCombatEvent{entity, opponentFor(entity)});
     }
 }
 
@@ -93,7 +98,7 @@ QuietSteps::QuietSteps(float delta, int most) : delta_{delta} {
         const auto* state = registry.try_get<EntityStateComponent>(entity);
         if (state == nullptr) return;
         if (state->workerState != WorkerState::IDLE) continue;
-        if (opponentFor(entity) == entt::null) continue;
+        if (!hasOpponent(entity)) continue;
         assignmentWaits_ = true;
         assignmentsClosed = true;
     }

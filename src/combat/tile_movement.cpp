@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
@@ -33,7 +34,7 @@ bool isWall(Vector2 at) {
     const auto x = static_cast<std::size_t>(at.x);
     const auto y = static_cast<std::size_t>(at.y);
     if (x >= map.size() || y >= map[x].size()) return false;
-    const auto* tile = registry.try_get<TileComponent>(map[x][y]);
+    const auto* tile = std::as_const(registry).try_get<TileComponent>(map[x][y]);
     return tile != nullptr && tile->isImpassable;
 }
 

@@ -84,18 +84,12 @@ ActionEventResult resolveAttack(ActionEvent action, entt::entity attacker, entt:
 
 void recover(entt::entity fighter, CombatantState cleared) {
     auto& combatant = registry.get<CombatantComponent>(fighter);
-    const auto before = combatant.applicableStates;
+    const auto before = statesHeld(combatant.applicableStates);
     combatant.applicableStates[cleared] = false;
     recalibrateCombatantState(fighter);
     // Death clears the states; the death line is the last word about the fighter.
     if (combatant.isDead) return;
-    std::map<CombatantState, bool> changed;
-    for (const auto& [state, value] : combatant.applicableStates) {
-        const auto old = before.find(state);
-        const bool was = old != before.end() && old->second;
-        if (was != value) changed[state] = value;
-    }
-    generateMessagesForStateChange(fighter, changed);
+    generateMessagesForStateChange(fighter, changedStates(before, combatant.applicableStates));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tasks/path_walking.h"
 
+#include <utility>
+
 #include <spdlog/spdlog.h>
 
 #include "core/components.h"
@@ -17,7 +19,7 @@ int stepTowards(int from, int to) { return from < to ? from + 1 : (from > to ? f
 
 bool passable(fudge::Coord c) {
     if (!util::isTileWithinBounds({static_cast<float>(c.first), static_cast<float>(c.second)})) return false;
-    const auto* tile = registry.try_get<TileComponent>(map[c.first][c.second]);
+    const auto* tile = std::as_const(registry).try_get<TileComponent>(map[c.first][c.second]);
     return tile == nullptr || !tile->isImpassable;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "arena/fight_record.h"
 #include "arena_records.h"
@@ -14,6 +17,26 @@ TEST(ArenaFightRecord, ALineOfJsonGivesBackTheSameRecord) {
         EXPECT_EQ(line.find('\n'), std::string::npos);
         EXPECT_EQ(arena::parseRecord(line), record);
     }
+}
+
+// Records files written before keep being read and compared byte for byte: a line is the JSON
+// document writer's own spelling (keys in byte order, shortest round-trip numbers).
+TEST(ArenaFightRecord, ALineIsSpelledAsTheDocumentWriterSpellsIt) {
+    const double bloodLosses[] = {0.0, -0.0, 0.1, 1.0 / 3, 1e-7, 123456789.125, 1e17, 1e300,
+                                  std::numeric_limits<double>::denorm_min()};
+    for (const double loss : bloodLosses) {
+        arena::FightRecord record = testsupport::madeUpRecord(5);
+        record.bloodLossA = loss;
+        record.seed = std::numeric_limits<std::uint32_t>::max();
+        record.index = -1;
+        record.statesEntered[game::CombatantState::BLEEDING] = 4;
+        record.actions[game::ActionEvent::STRIKE_PUNCH_JAB] = 1;
+        const std::string line = arena::serializeRecord(record);
+        EXPECT_EQ(line, nlohmann::json::parse(line).dump()) << loss;
+        EXPECT_EQ(arena::parseRecord(line), record) << loss;
+    }
+    const std::string empty = arena::serializeRecord(arena::FightRecord{});
+    EXPECT_EQ(empty, nlohmann::json::parse(empty).dump());
 }
 
 TEST(ArenaFightRecord, EnumeratorsTravelByName) {

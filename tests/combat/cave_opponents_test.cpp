@@ -124,8 +124,17 @@ TEST_F(CaveOpponents, NobodyIsFoundBehindWallsAmongTheDeadOrTheBystanders) {
     registry.get<CombatantComponent>(makeFighter(3, 3, "Bystander")).canAttack = false;
     registry.get<CombatantComponent>(makeFighter(4, 4, "Dead")).isDead = true;
     EXPECT_EQ(combat::nearestOpponentByPath(seeker), entt::null);
+    EXPECT_FALSE(combat::hasOpponentByPath(seeker));
     const auto outside = makeFighter(30, 2, "Outside");
     EXPECT_EQ(combat::nearestOpponentByPath(seeker), outside);
+    EXPECT_TRUE(combat::hasOpponentByPath(seeker));
+    // Rock that rises after a search is seen by the next one.
+    wall(25, 0, 25, 39);
+    EXPECT_EQ(combat::nearestOpponentByPath(seeker), entt::null);
+    EXPECT_FALSE(combat::hasOpponentByPath(seeker));
+    registry.get<TileComponent>(map[25][39]).isImpassable = false;
+    EXPECT_EQ(combat::nearestOpponentByPath(seeker), outside);
+    EXPECT_TRUE(combat::hasOpponentByPath(seeker));
 }
 
 // The driver asks the rule only in the cave world; the open floor keeps the first within ten tiles.

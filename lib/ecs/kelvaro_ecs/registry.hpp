@@ -410,6 +410,19 @@ public:
         auto* pool = find<Type>();
         return pool ? pool->try_get(e) : nullptr;
     }
+    // Read only: the component is not marked as possibly written.
+    template <typename Type>
+    const Type* try_get(entity e) const {
+        const auto* pool = find<Type>();
+        return pool ? pool->try_get(e) : nullptr;
+    }
+
+    // The pool's change count (see base_storage::changes); 0 before the type has a pool.
+    template <typename Type>
+    [[nodiscard]] std::uint64_t changes() const {
+        const auto* pool = find<Type>();
+        return pool ? pool->changes() : 0;
+    }
 
     // Returns how many of the types were removed; destroy signals run first.
     template <typename... Type>

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <concepts>
@@ -156,7 +157,15 @@ public:
     }
 
     // Marks a position as possibly written: a reference to its component was handed out.
-    void touch(std::uint32_t pos) { marks_[pos / mark_bits] |= std::uint64_t{1} << (pos % mark_bits); }
+    void touch(std::uint32_t pos) {
+        marks_[pos / mark_bits] |= std::uint64_t{1} << (pos % mark_bits);
+        ++changes_;
+    }
+
+    // Moves on whenever a component may have changed (handed out for writing, made, erased or
+    // put back), and differs between pools: a reader that noted it and finds it again knows the
+    // pool is as it read it.
+    [[nodiscard]] std::uint64_t changes() const { return changes_; }
 
 protected:
     using destroy_fn = void (*)(base_storage&, std::uint32_t);
@@ -164,6 +173,9 @@ protected:
     static constexpr std::uint32_t none = entity_index_mask;
 
     explicit base_storage(destroy_fn destroy) : destroy_{destroy} {}
+
+    // Every component may have changed at once (the pool emptied or copied whole).
+    void changed_whole() { ++changes_; }
 
     // The position of e's component, or npos. Where most components sit at their entity's
     // index, the owner there is asked first, and when all of them do, the sparse array is not
@@ -260,6 +272,7 @@ protected:
     bool restore_marked(const base_storage& from, std::uint64_t copy, Visit visit) {
         if (copy_ == 0 || copy_ != copy) return false;
         for (std::size_t word = 0; word < marks_.size(); ++word) {
+            if (marks_[word] != 0) ++changes_;
             for (auto bits = marks_[word]; bits != 0; bits &= bits - 1) {
                 visit(static_cast<std::uint32_t>(word * mark_bits + static_cast<std::size_t>(std::countr_zero(bits))));
             }
@@ -357,11 +370,17 @@ private:
     }
 
     static constexpr std::uint32_t mark_bits = 64;
+    // Each pool counts from its own start, far from any other's.
+    static std::uint64_t first_change() {
+        static std::atomic<std::uint64_t> pools{0};
+        return ++pools << 40;
+    }
     // A bit per position handed out for writing, made or erased since the pool last equalled a
     // saved copy (copy_); layout_marked_ when any position was made or erased.
     std::vector<std::uint64_t> marks_;
     bool layout_marked_ = false;
     std::uint64_t copy_ = 0;
+    std::uint64_t changes_ = first_change();
 
     // Entity index -> position and version of a component away from its entity's index, or
     // npos; a page per sparse_page_size indices, the shared empty page (never written) where
@@ -412,9 +431,13 @@ public:
         if (saved == nullptr) {
             destroy_all();
             clear_layout();
+            changed_whole();
         } else {
             const auto& from = static_cast<const storage&>(*saved);
-            if (!restore_marked(from, copy, [&](std::uint32_t pos) { put_back(from, pos); })) copy_components(from);
+            if (!restore_marked(from, copy, [&](std::uint32_t pos) { put_back(from, pos); })) {
+                copy_components(from);
+                changed_whole();
+            }
         }
         equals_copy(copy);
     }
@@ -445,6 +468,11 @@ public:
         if (pos == npos) return nullptr;
         touch(pos);
         return &slot(pos);
+    }
+    // Read only: marks nothing.
+    const Type* try_get(entity e) const {
+        const auto pos = lookup(e);
+        return pos == npos ? nullptr : &slot(pos);
     }
 
     // The component at a position of the packed array, which must not be a tombstone.
