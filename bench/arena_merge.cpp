@@ -13,18 +13,13 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "arena/ledger.h"
 #include "arena/records_file.h"
 #include "arena/run.h"
 #include "arena/statistics.h"
-
-extern char** environ;
+#include "spawned_run.h"
 
 namespace {
 
@@ -85,26 +80,9 @@ struct Measured {
 Measured mergeInChild(const std::string& arena, const std::vector<std::string>& files) {
     std::vector<std::string> words{arena, "merge", "--quiet"};
     words.insert(words.end(), files.begin(), files.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, arena.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", arena.c_str());
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    Measured m{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-               seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "the merge failed\n");
-    return m;
+    const auto run = spawnAndWait(words);
+    if (!run.succeeded) std::fprintf(stderr, "the merge failed\n");
+    return {run.wallSeconds, cpuSeconds(run.usage), run.usage.ru_maxrss};
 }
 
 // Rank 0's work for each record that comes back, without the fights.

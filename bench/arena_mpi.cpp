@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
-extern char** environ;
+#include "spawned_run.h"
 
 namespace {
 
@@ -35,35 +32,19 @@ struct Timing {
 };
 
 Timing timed(std::vector<std::string> words) {
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const auto run = spawnAndWait(words);
+    if (!run.succeeded) {
         std::fprintf(stderr, "%s failed\n", words.front().c_str());
         std::exit(1);
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // mpirun's ranks are its children, not ours: their time comes from the tree's total.
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     static double before = 0;
-    const double total = seconds(children.ru_utime) + seconds(children.ru_stime);
+    const double total = cpuSeconds(children);
     const double cpu = total - before;
     before = total;
-    return {wall, cpu};
+    return {run.wallSeconds, cpu};
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/html_text.h"
+
 #ifndef KELVARO_CHARTS_DIR
 #define KELVARO_CHARTS_DIR "/opt/kelvaro-deps/charts"
 #endif
@@ -27,20 +29,6 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": the charting library is missing; scripts/setup installs it");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 // Text inside a <script> element must not close it early; "<\\/" means "</" in JavaScript and JSON strings.
@@ -181,7 +169,7 @@ std::string measureRows(const ComparisonPage& page, bool changed) {
         if (m.changed != changed) continue;
         rows += fmt::format(
             "<tr{}><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{} to {}</td><td>{}</td></tr>\n",
-            changed ? " class=\"changed\"" : "", escapeHtml(m.name), number(m.baseline), number(m.candidate),
+            changed ? " class=\"changed\"" : "", util::escapeHtml(m.name), number(m.baseline), number(m.candidate),
             signedNumber(m.difference), signedNumber(m.low), signedNumber(m.high), pValue(m.adjustedP));
     }
     return rows;
@@ -191,7 +179,7 @@ std::string measureTable(const ComparisonPage& page, const std::string& rows) {
     return fmt::format(
         "<table>\n<thead><tr><th>measure</th><th>{}</th><th>{}</th><th>difference</th><th>95% interval</th>"
         "<th>adjusted p</th></tr></thead>\n<tbody>\n{}</tbody>\n</table>\n",
-        escapeHtml(page.baselineName), escapeHtml(page.candidateName), rows);
+        util::escapeHtml(page.baselineName), util::escapeHtml(page.candidateName), rows);
 }
 
 std::string tables(const ComparisonPage& page) {
@@ -271,10 +259,10 @@ std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& s
     std::string html = fmt::format(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>{0}</title>\n"
         "<style>{1}</style>\n</head>\n<body data-charts=\"pending\">\n<h1>{0}</h1>\n",
-        escapeHtml(page.title), style);
+        util::escapeHtml(page.title), style);
     if (!page.notes.empty()) {
         html += "<ul class=\"notes\">\n";
-        for (const auto& note : page.notes) html += "<li>" + escapeHtml(note) + "</li>\n";
+        for (const auto& note : page.notes) html += "<li>" + util::escapeHtml(note) + "</li>\n";
         html += "</ul>\n";
     }
     html += tables(page);
@@ -288,8 +276,8 @@ std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& s
         } else if (id == "changed") {
             html += chartSection(id, "Measures that changed", "Change from the baseline, with its 95% interval.");
         } else {
-            html += chartSection(id, "Sweep", "At each value of " + escapeHtml(page.sweepParameter) + ": " +
-                                                  escapeHtml(page.sweepMeasure) + ", with 95% intervals.");
+            html += chartSection(id, "Sweep", "At each value of " + util::escapeHtml(page.sweepParameter) + ": " +
+                                                  util::escapeHtml(page.sweepMeasure) + ", with 95% intervals.");
         }
     }
     html += "</div>\n";

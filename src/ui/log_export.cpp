@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "core/html_text.h"
 #include "ui/message_log.h"
 
 namespace gui {
@@ -36,12 +37,12 @@ std::string entryAsHtml(const util::TextLogEntry& entry) {
     for (std::size_t i = 0; i < entry.colorRanges.size(); ++i) {
         const int start = std::clamp(entry.colorRanges[i].first, at, size);
         const int end = std::clamp(entry.colorRanges[i].second, start, size);
-        html += escapeHtml(std::string_view(text).substr(at, start - at));
+        html += util::escapeHtml(std::string_view(text).substr(at, start - at));
         html += fmt::format("<span style=\"color:{}\">{}</span>", hexColour(entry.colors[i]),
-                            escapeHtml(std::string_view(text).substr(start, end - start)));
+                            util::escapeHtml(std::string_view(text).substr(start, end - start)));
         at = end;
     }
-    return html + escapeHtml(std::string_view(text).substr(at));
+    return html + util::escapeHtml(std::string_view(text).substr(at));
 }
 
 // The stream is checked after writing and again after closing, where a full disk shows.
@@ -75,22 +76,6 @@ std::string claimStem(const std::filesystem::path& folder, const std::string& st
 }
 
 }  // namespace
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string logAsText(const std::vector<util::TextLogEntry>& log) {
     std::string text;

@@ -16,7 +16,6 @@ namespace gui {
 std::string logAsText(const std::vector<util::TextLogEntry>& log);
 // A whole page, one block per entry, coloured ranges as spans.
 std::string logAsHtml(const std::vector<util::TextLogEntry>& log);
-std::string escapeHtml(std::string_view text);
 // "kelvaro-2025-03-09-141502", in local time.
 std::string logFileStem(std::time_t when);
 

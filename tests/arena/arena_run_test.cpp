@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/arena_tool.h"
+#include "support/arena_runner.h"
 #include "arena/run.h"
 #include "arena/fight.h"
 #include "sim/replay.h"
@@ -18,6 +19,8 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+using testsupport::runTool;
 
 using arena::FightRecord;
 
@@ -55,15 +58,6 @@ protected:
         const auto header = arena::describeRun(options);
         return arena::formatReport(arena::describeReport(header, {0, options.fights}),
                                    arena::summarize(recordsOf(options), arena::frameSeconds));
-    }
-
-    static int runTool(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
-        std::ostringstream outStream;
-        std::ostringstream errStream;
-        const int status = arena::runArenaTool(arguments, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-        return status;
     }
 
 private:

@@ -9,11 +9,14 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/arena_tool.h"
+#include "support/arena_runner.h"
 #include "arena/compare_run.h"
 #include "support/simulation_guard.h"
 #include "support/temp_folder.h"
 
 namespace {
+
+using testsupport::runTool;
 
 // Comparisons of a few small fights: each side's content is loaded in a process of its own,
 // so this process's state is only guarded in case.
@@ -27,15 +30,6 @@ protected:
                                            "--world", "30x32",    "--time-limit", "150",  "--quiet"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return arguments;
-    }
-
-    static int runTool(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
-        std::ostringstream outStream;
-        std::ostringstream errStream;
-        const int status = arena::runArenaTool(arguments, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-        return status;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/arena_tool.h"
+#include "support/arena_runner.h"
 #include "content/overrides.h"
 #include "sim/replay.h"
 #include "sim/replay_session.h"
@@ -17,6 +18,8 @@
 #include "support/temp_folder.h"
 
 namespace {
+
+using testsupport::runTool;
 
 namespace fs = std::filesystem;
 
@@ -34,15 +37,6 @@ protected:
     void TearDown() override {
         spdlog::set_level(level_);
         fs::remove_all(folder_);
-    }
-
-    static int runTool(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
-        std::ostringstream outStream;
-        std::ostringstream errStream;
-        const int status = arena::runArenaTool(arguments, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-        return status;
     }
 
     static std::vector<std::string> run(std::vector<std::string> extra) {

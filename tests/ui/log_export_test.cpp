@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/html_text.h"
 #include "ui/log_export.h"
 #include "ui/message_log.h"
 
@@ -54,7 +55,7 @@ TEST(LogExport, TheHtmlKeepsTheColoursAndEscapesTheText) {
               std::string::npos)
         << html;
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_EQ(gui::escapeHtml("<a href='x'>&</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;");
+    EXPECT_EQ(util::escapeHtml("<a href='x'>&</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;");
 }
 
 TEST(LogExport, FileNamesCarryTheDateAndTime) {

@@ -84,13 +84,22 @@ TEST(Tweening, AGlideEventStartsTheEntitysGlideAndSkipsAnEntityWithoutATween) {
     EXPECT_FALSE(registry.all_of<TweenedLocationComponent>(plain));
 }
 
-TEST(CameraGlide, FollowsTheFocusEntityOnlyWhileItsTweenRuns) {
-    SmallWorld world{4, 4};
-    game::tweenedCameraLocationEntity = registry.create();
-    registry.emplace<LocationComponent>(game::tweenedCameraLocationEntity);
-    registry.emplace<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
-    camera.target = {0, 0};
-    locationTweeningSystem.setTweenNewDestination(game::tweenedCameraLocationEntity, 450, 430, 2000);
+// The camera's focus entity gliding to (450, 430) over two seconds.
+class CameraGlide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::tweenedCameraLocationEntity = registry.create();
+        registry.emplace<LocationComponent>(game::tweenedCameraLocationEntity);
+        registry.emplace<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
+        camera.target = {0, 0};
+        locationTweeningSystem.setTweenNewDestination(game::tweenedCameraLocationEntity, 450, 430, 2000);
+    }
+    void TearDown() override { game::tweenedCameraLocationEntity = entt::null; }
+
+    SmallWorld world_{4, 4};
+};
+
+TEST_F(CameraGlide, FollowsTheFocusEntityOnlyWhileItsTweenRuns) {
     locationTweeningSystem.update(1000.0f);
     systems::updateCameraTweening();
     EXPECT_NEAR(camera.target.x, 225.0f, 2.0f) << "half-way, one millisecond on";
@@ -98,23 +107,15 @@ TEST(CameraGlide, FollowsTheFocusEntityOnlyWhileItsTweenRuns) {
     camera.target = {7, 7};  // the player pans once the glide has ended
     systems::updateCameraTweening();
     EXPECT_FLOAT_EQ(camera.target.x, 7.0f);
-    game::tweenedCameraLocationEntity = entt::null;
 }
 
-TEST(CameraGlide, ALongFrameOverTheEndStillLeavesTheCameraAtTheDestination) {
-    SmallWorld world{4, 4};
-    game::tweenedCameraLocationEntity = registry.create();
-    registry.emplace<LocationComponent>(game::tweenedCameraLocationEntity);
-    registry.emplace<TweenedLocationComponent>(game::tweenedCameraLocationEntity);
-    camera.target = {0, 0};
-    locationTweeningSystem.setTweenNewDestination(game::tweenedCameraLocationEntity, 450, 430, 2000);
+TEST_F(CameraGlide, ALongFrameOverTheEndStillLeavesTheCameraAtTheDestination) {
     for (const float frame : {700.0f, 1800.0f}) {  // a busy machine's frames
         locationTweeningSystem.update(frame);
         systems::updateCameraTweening();
     }
     EXPECT_FLOAT_EQ(camera.target.x, 450.0f);
     EXPECT_FLOAT_EQ(camera.target.y, 430.0f);
-    game::tweenedCameraLocationEntity = entt::null;
 }
 
 }  // namespace
