@@ -38,6 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int fightsPerRun = 100;
+// Both arena builds run the same fights, enough of them that this build's run is several
+// times the start-up subtracted from it.
+constexpr int arenaFightsPerRun = 1000;
 constexpr std::uint32_t runSeed = 11;
 
 double processCpuSeconds() {
@@ -177,8 +180,8 @@ void printRatios(const Baseline& baseline, const char* self) {
         std::vector<double> news;
         for (int round = 0; round < rounds; ++round) {
             // Alternating, so a drift of the machine's speed falls on both alike.
-            const double oldRate = arenaFightsPerCpuSecond(baseline.arena, world.assets(), fightsPerRun);
-            const double newRate = arenaFightsPerCpuSecond(newArena, world.assets(), fightsPerRun * 4);
+            const double oldRate = arenaFightsPerCpuSecond(baseline.arena, world.assets(), arenaFightsPerRun);
+            const double newRate = arenaFightsPerCpuSecond(newArena, world.assets(), arenaFightsPerRun);
             olds.push_back(oldRate);
             news.push_back(newRate);
             ratios.push_back(newRate / oldRate);

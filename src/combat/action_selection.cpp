@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <map>
+#include <string>
 
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
@@ -35,127 +38,149 @@ bool holds(const CombatantComponent& combatant, CombatantState state) {
     return found != combatant.applicableStates.end() && found->second;
 }
 
-// Indexed by body part; a part the combatant does not have (NONE) is not usable.
-using UsableParts = std::array<bool, magic_enum::enum_count<BodyPart>()>;
+constexpr auto actionCount = magic_enum::enum_count<ActionEvent>();
+using ActionSet = std::bitset<actionCount>;
+// Bit per body part value.
+using PartSet = std::uint32_t;
+static_assert(magic_enum::enum_count<BodyPart>() <= 32);
 
-bool& at(UsableParts& usable, BodyPart part) { return usable[static_cast<std::size_t>(part)]; }
+PartSet bit(BodyPart part) { return PartSet{1} << static_cast<unsigned>(part); }
 
-UsableParts usableBodyParts(const CombatantComponent& combatant) {
-    UsableParts usable{};
+// The parts whose worst pain and blood loss still let them act.
+PartSet usableBodyParts(const CombatantComponent& combatant) {
+    const bool debugging = spdlog::should_log(spdlog::level::debug);
+    PartSet usable = 0;
     for (int value = static_cast<int>(BodyPart::HEAD); value <= static_cast<int>(BodyPart::RIGHT_LEG); ++value) {
         const auto part = static_cast<BodyPart>(value);
         const auto& pains = combatant.painLevels.at(part);
         if (pains.empty()) {
-            at(usable, part) = true;
+            usable |= bit(part);
             continue;
         }
         const auto pain = *std::max_element(pains.begin(), pains.end());
         const auto lost = combatant.totalBloodLoss.find(part);
         const float bloodLoss = lost == combatant.totalBloodLoss.end() ? 0.0f : lost->second;
-        at(usable, part) = pain < painLimit && bloodLoss < bloodLossLimit;
-        if (at(usable, part)) {
-            SPDLOG_DEBUG("Body part {} is usable. Pain level: {}, Blood loss: {}", magic_enum::enum_name(part),
-                         magic_enum::enum_name(pain), bloodLoss);
+        if (pain < painLimit && bloodLoss < bloodLossLimit) {
+            usable |= bit(part);
+            if (debugging) {
+                SPDLOG_DEBUG("Body part {} is usable. Pain level: {}, Blood loss: {}", magic_enum::enum_name(part),
+                             magic_enum::enum_name(pain), bloodLoss);
+            }
         }
     }
     return usable;
 }
 
-// The catalogue's answers by action, worked out again whenever the catalogue is not the one
-// they were worked out from: asking it for each action of each pool searched it every time.
-struct ActionKind {
-    bool evasive;
-    bool defensive;
-    bool recovery;
+// The rule tables a pool reads, as flat sets by action and state, worked out on first use:
+// a pool is drawn twice an exchange, and the tables do not change once main runs.
+struct PoolRules {
+    ActionSet needsNoPart;                      // available whatever the body's state
+    std::array<PartSet, actionCount> limbs{};   // otherwise, while one of these parts is usable
+    ActionSet evasiveOrDefensive;
+    ActionSet recovery;
+    std::array<ActionSet, magic_enum::enum_count<CombatantState>()> forbiddenIn{};
+    ActionSet neverInPool;
+    ActionSet offensiveWithoutLimbs;  // needs a body part and lists none
 };
 
-const std::vector<ActionKind>& actionKinds() {
-    thread_local decltype(actionEventCatalogue) seen;
-    thread_local std::vector<ActionKind> kinds;
-    if (kinds.empty() || seen != actionEventCatalogue) {
-        seen = actionEventCatalogue;
-        kinds.clear();
-        for (std::size_t value = 0; value < magic_enum::enum_count<ActionEvent>(); ++value) {
-            const auto action = static_cast<ActionEvent>(value);
-            kinds.push_back({isActionEvasive(action), isActionDefensive(action), isActionRecovery(action)});
+PoolRules buildPoolRules() {
+    PoolRules rules;
+    for (std::size_t value = 0; value < actionCount; ++value) {
+        const auto action = static_cast<ActionEvent>(value);
+        const auto needs = needsSpecificBodyPartForActionMap.find(action);
+        if (needs == needsSpecificBodyPartForActionMap.end() || !needs->second) rules.needsNoPart.set(value);
+        const auto parts = possibleBodyPartsForActionEventMap.find(action);
+        if (parts != possibleBodyPartsForActionEventMap.end()) {
+            for (const auto part : parts->second) rules.limbs[value] |= bit(part);
+        }
+        rules.evasiveOrDefensive.set(value, isActionEvasive(action) || isActionDefensive(action));
+        rules.offensiveWithoutLimbs.set(value, !rules.needsNoPart.test(value) && rules.limbs[value] == 0 &&
+                                                   !rules.evasiveOrDefensive.test(value));
+        rules.recovery.set(value, isActionRecovery(action));
+    }
+    for (const auto& [state, invalids] : invalidActionEventsForStateMap) {
+        const auto index = magic_enum::enum_index(state);
+        if (!index) continue;
+        for (const auto invalid : invalids) {
+            if (static_cast<std::size_t>(invalid) < actionCount) rules.forbiddenIn[*index].set(static_cast<std::size_t>(invalid));
         }
     }
-    return kinds;
+    for (const auto action : {ActionEvent::NONE, ActionEvent::WIELD_WEAPON_IN_INVENTORY, ActionEvent::PICK_UP_WEAPON}) {
+        rules.neverInPool.set(static_cast<std::size_t>(action));
+    }
+    return rules;
 }
 
-bool isUnneeded(const CombatantComponent& combatant, ActionEvent action, const std::vector<ActionKind>& kinds) {
-    const auto& kind = kinds.at(static_cast<std::size_t>(action));
-    if (kind.evasive || kind.defensive) return true;
-    if (!kind.recovery) return false;
-    const auto& needs = recoveryNeededWhen.at(action);
-    return std::none_of(needs.begin(), needs.end(), [&](CombatantState state) { return holds(combatant, state); });
+const PoolRules& poolRules() {
+    static const PoolRules rules = buildPoolRules();
+    return rules;
+}
+
+// A recovery is worth taking only while a state it answers holds.
+bool isNeeded(const CombatantComponent& combatant, ActionEvent recovery) {
+    const auto& needs = recoveryNeededWhen.at(recovery);
+    return std::any_of(needs.begin(), needs.end(), [&](CombatantState state) { return holds(combatant, state); });
+}
+
+ActionSet poolOf(const CombatantComponent& cc, const std::string& name) {
+    const auto& rules = poolRules();
+    const auto usable = usableBodyParts(cc);
+    if (spdlog::should_log(spdlog::level::debug)) {
+        for (std::size_t value = 0; value < actionCount; ++value) {
+            if (!rules.offensiveWithoutLimbs.test(value)) continue;
+            SPDLOG_DEBUG("- No usable body parts for offensive action {}, removing from action event pool for entity {}",
+                         magic_enum::enum_name(static_cast<ActionEvent>(value)), name);
+        }
+    }
+    ActionSet pool = rules.needsNoPart;
+    for (std::size_t value = 0; value < actionCount; ++value) {
+        if ((rules.limbs[value] & usable) != 0) pool.set(value);
+    }
+    for (const auto& [state, active] : cc.applicableStates) {
+        const auto index = magic_enum::enum_index(state);
+        if (!active || !index) continue;
+        const auto removed = pool & rules.forbiddenIn[*index];
+        if (removed.none()) continue;
+        for (std::size_t value = 0; value < actionCount; ++value) {
+            if (removed.test(value)) {
+                SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
+                             magic_enum::enum_name(static_cast<ActionEvent>(value)), magic_enum::enum_name(state));
+            }
+        }
+        pool &= ~removed;
+    }
+    return pool & ~rules.neverInPool;
+}
+
+std::vector<ActionEvent> listOf(const ActionSet& set) {
+    std::vector<ActionEvent> actions;
+    actions.reserve(set.count());
+    for (std::size_t value = 0; value < actionCount; ++value) {
+        if (set.test(value)) actions.push_back(static_cast<ActionEvent>(value));
+    }
+    return actions;
 }
 
 }  // namespace
 
 std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combatant) {
-    const auto& cc = registry.get<CombatantComponent>(combatant);
-    const auto& name = registry.get<InfoComponent>(combatant).name;
-    auto usable = usableBodyParts(cc);
-
-    // Each action is in the pool once, in the order of the enumeration: a flag per action.
-    constexpr auto actionCount = magic_enum::enum_count<ActionEvent>();
-    std::array<bool, actionCount> inPool{};
-    const auto flag = [&](ActionEvent action) -> bool& { return inPool[static_cast<std::size_t>(action)]; };
-    // The tables are walked alongside the enumeration, both in its order, instead of searched per action.
-    auto needs = needsSpecificBodyPartForActionMap.cbegin();
-    auto possible = possibleBodyPartsForActionEventMap.cbegin();
-    const std::vector<BodyPart> noParts;
-    for (int value = 0; value < static_cast<int>(actionCount); ++value) {
-        const auto action = static_cast<ActionEvent>(value);
-        while (needs != needsSpecificBodyPartForActionMap.cend() && needs->first < action) ++needs;
-        if (needs == needsSpecificBodyPartForActionMap.cend() || needs->first != action || !needs->second) {
-            flag(action) = true;
-            continue;
-        }
-        while (possible != possibleBodyPartsForActionEventMap.cend() && possible->first < action) ++possible;
-        const bool listed = possible != possibleBodyPartsForActionEventMap.cend() && possible->first == action;
-        const auto& parts = listed ? possible->second : noParts;
-        if (parts.empty() && !isActionEvasive(action) && !isActionDefensive(action)) {
-            SPDLOG_DEBUG("- No usable body parts for offensive action {}, removing from action event pool for entity {}",
-                         magic_enum::enum_name(action), name);
-            continue;
-        }
-        if (std::any_of(parts.begin(), parts.end(), [&](BodyPart part) { return at(usable, part); })) flag(action) = true;
-    }
-
-    for (const auto& [state, active] : cc.applicableStates) {
-        if (!active) continue;
-        const auto invalids = invalidActionEventsForStateMap.find(state);
-        if (invalids == invalidActionEventsForStateMap.end()) continue;
-        for (const auto invalid : invalids->second) {
-            if (static_cast<std::size_t>(invalid) >= actionCount || !flag(invalid)) continue;
-            SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
-                         magic_enum::enum_name(invalid), magic_enum::enum_name(state));
-            flag(invalid) = false;
-        }
-    }
-
-    flag(ActionEvent::NONE) = false;
-    flag(ActionEvent::WIELD_WEAPON_IN_INVENTORY) = false;
-    flag(ActionEvent::PICK_UP_WEAPON) = false;
-    std::vector<ActionEvent> pool;
-    pool.reserve(actionCount);
-    for (std::size_t value = 0; value < actionCount; ++value) {
-        if (inPool[value]) pool.push_back(static_cast<ActionEvent>(value));
-    }
-    return pool;
+    return listOf(poolOf(registry.get<CombatantComponent>(combatant), registry.get<InfoComponent>(combatant).name));
 }
 
 ActionEvent decideNextAction(entt::entity combatant) {
-    auto pool = generateActionEventPoolForCombatant(combatant);
     const auto& cc = registry.get<CombatantComponent>(combatant);
     const auto& name = registry.get<InfoComponent>(combatant).name;
-    const auto& kinds = actionKinds();
-    pool.erase(std::remove_if(pool.begin(), pool.end(), [&](ActionEvent action) { return isUnneeded(cc, action, kinds); }),
-               pool.end());
-    for (const auto action : pool) {
-        SPDLOG_DEBUG("-- Action in final (offensive) pool for entity {}: {}", name, magic_enum::enum_name(action));
+    const auto& rules = poolRules();
+    auto chosen = poolOf(cc, name) & ~rules.evasiveOrDefensive;
+    const auto recoveries = chosen & rules.recovery;
+    for (std::size_t value = 0; value < actionCount; ++value) {
+        if (recoveries.test(value) && !isNeeded(cc, static_cast<ActionEvent>(value))) chosen.reset(value);
+    }
+    const auto pool = listOf(chosen);
+    if (spdlog::should_log(spdlog::level::debug)) {
+        for (const auto action : pool) {
+            SPDLOG_DEBUG("-- Action in final (offensive) pool for entity {}: {}", name, magic_enum::enum_name(action));
+        }
     }
     if (pool.empty()) {
         SPDLOG_DEBUG("Attack action pool is empty for combatant {}", name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 #include <magic_enum/magic_enum.hpp>
@@ -75,12 +76,14 @@ std::optional<std::string> bloodUnder(const LocationComponent& where) {
         row >= static_cast<long>(map[static_cast<std::size_t>(column)].size())) {
         return std::nullopt;
     }
-    const auto* tile = registry.try_get<TileComponent>(map[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
+    // Read through the const registry: looking must not count as changing the tile.
+    const auto& world = std::as_const(registry);
+    const auto* tile = world.try_get<TileComponent>(map[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)]);
     if (tile == nullptr) return std::nullopt;
     std::optional<std::string> liquid;
     for (const auto* list : {&tile->entitiesOnTile, &tile->liquidsOnTile}) {
         for (const auto entity : *list) {
-            const auto* info = registry.try_get<InfoComponent>(entity);
+            const auto* info = world.try_get<InfoComponent>(entity);
             if (info != nullptr && info->name.find("blood") != std::string::npos) liquid = info->name;
         }
     }
@@ -121,16 +124,22 @@ ActionEventCounterResult rollCounter(entt::entity attacker, entt::entity defende
 
     const auto pool = generateActionEventPoolForCombatant(defender);
     const auto& counters = possibleCountersForActionEventMap[action];
-    SPDLOG_DEBUG("Opponent {} has {} possible actions", name, pool.size());
-    for (const auto a : pool) SPDLOG_DEBUG("[-- Possible action for opponent {}: {}]", name, magic_enum::enum_name(a));
-    SPDLOG_DEBUG("Opponent {} has {} possible counters", name, counters.size());
-    for (const auto a : counters) SPDLOG_DEBUG("[-- Possible counter for opponent {}: {}]", name, magic_enum::enum_name(a));
+    // Checked once: the lists are long and an exchange is resolved many times a second.
+    const bool debugging = spdlog::should_log(spdlog::level::debug);
+    if (debugging) {
+        SPDLOG_DEBUG("Opponent {} has {} possible actions", name, pool.size());
+        for (const auto a : pool) SPDLOG_DEBUG("[-- Possible action for opponent {}: {}]", name, magic_enum::enum_name(a));
+        SPDLOG_DEBUG("Opponent {} has {} possible counters", name, counters.size());
+        for (const auto a : counters) SPDLOG_DEBUG("[-- Possible counter for opponent {}: {}]", name, magic_enum::enum_name(a));
+    }
 
     std::vector<ActionEvent> available;
     std::copy_if(counters.begin(), counters.end(), std::back_inserter(available),
                  [&](ActionEvent a) { return std::find(pool.begin(), pool.end(), a) != pool.end(); });
-    SPDLOG_DEBUG("-- Opponent {} has {} possible counters after check against action pool", name, available.size());
-    for (const auto a : available) SPDLOG_DEBUG("-- Possible counter for opponent {}: {}", name, magic_enum::enum_name(a));
+    if (debugging) {
+        SPDLOG_DEBUG("-- Opponent {} has {} possible counters after check against action pool", name, available.size());
+        for (const auto a : available) SPDLOG_DEBUG("-- Possible counter for opponent {}: {}", name, magic_enum::enum_name(a));
+    }
 
     ActionEventCounterResult counter;
     if (!available.empty()) {

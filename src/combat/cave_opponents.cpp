@@ -97,25 +97,54 @@ public:
 
 private:
     void read() {
-        const bool sameMap = map_ == map;
-        if (!sameMap) map_ = map;
+        if (map_ != map) {
+            map_ = map;
+            placeCells();
+        }
+        // A cell of the map without a tile is open; one past a short column is not.
+        std::vector<char> open(static_cast<std::size_t>(cells()), 0);
+        for (int cell = 0; cell < cells(); ++cell) open[static_cast<std::size_t>(cell)] = cellTile_[static_cast<std::size_t>(cell)].placed;
+        // The tiles' pool is read straight through: a walk of the map would look each tile up.
+        registry.view<const TileComponent>().each([&](entt::entity tile, const TileComponent& component) {
+            const auto index = static_cast<std::size_t>(entt::to_entity(tile));
+            if (index >= firstCellOf_.size()) return;
+            for (int cell = firstCellOf_[index]; cell >= 0; cell = cellTile_[static_cast<std::size_t>(cell)].next) {
+                if (cellTile_[static_cast<std::size_t>(cell)].tile == tile) {
+                    open[static_cast<std::size_t>(cell)] = static_cast<char>(!component.isImpassable);
+                }
+            }
+        });
+        tileChanges_ = std::as_const(registry).changes<TileComponent>();
+        if (open == open_ && reading_ > 0 && !mapMoved_) return;
+        mapMoved_ = false;
+        open_ = std::move(open);
+        markAreas();
+        ++reading_;
+    }
+
+    // Where each entity of the map stands, as lists by entity index (an index may stand in
+    // several cells, and the map may hold an entity of an older version than the tile's).
+    void placeCells() {
         width_ = static_cast<int>(map.size());
         height_ = map.empty() ? 0 : static_cast<int>(map[0].size());
-        std::vector<char> open(static_cast<std::size_t>(cells()), 0);
-        const auto& tiles = std::as_const(registry);
+        cellTile_.assign(static_cast<std::size_t>(cells()), CellTile{});
+        firstCellOf_.clear();
         for (int x = 0; x < width_; ++x) {
             const auto& column = map[static_cast<std::size_t>(x)];
             const auto rows = std::min(column.size(), static_cast<std::size_t>(height_));
             for (std::size_t y = 0; y < rows; ++y) {
-                const auto* tile = tiles.try_get<TileComponent>(column[y]);
-                open[static_cast<std::size_t>(index(x, 0)) + y] = static_cast<char>(tile == nullptr || !tile->isImpassable);
+                const int cell = index(x, static_cast<int>(y));
+                auto& here = cellTile_[static_cast<std::size_t>(cell)];
+                here.placed = 1;
+                here.tile = column[y];
+                if (column[y] == entt::null) continue;
+                const auto entityIndex = static_cast<std::size_t>(entt::to_entity(column[y]));
+                if (entityIndex >= firstCellOf_.size()) firstCellOf_.resize(entityIndex + 1, -1);
+                here.next = firstCellOf_[entityIndex];
+                firstCellOf_[entityIndex] = cell;
             }
         }
-        tileChanges_ = std::as_const(registry).changes<TileComponent>();
-        if (sameMap && open == open_ && reading_ > 0) return;
-        open_ = std::move(open);
-        markAreas();
-        ++reading_;
+        mapMoved_ = true;
     }
 
     // Numbers each walkable area: a flood fill with the walkers' own eight steps.
@@ -142,9 +171,18 @@ private:
         }
     }
 
+    struct CellTile {
+        entt::entity tile = entt::null;
+        int next = -1;    // the next cell whose entity has the same index
+        char placed = 0;  // the map has an entry here
+    };
+
     std::uint64_t tileChanges_ = 0;
     std::uint64_t reading_ = 0;
     std::vector<std::vector<entt::entity>> map_;
+    bool mapMoved_ = false;
+    std::vector<CellTile> cellTile_;
+    std::vector<int> firstCellOf_;
     int width_ = 0;
     int height_ = 0;
     std::vector<char> open_;

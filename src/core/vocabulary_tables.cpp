@@ -1,6 +1,9 @@
 #include "core/vocabulary_tables.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include <magic_enum/magic_enum.hpp>
 
 namespace game {
 
@@ -95,9 +98,32 @@ std::map<WoundType, std::string> woundTypeShorthandMap = {
     {WT::OPEN_WOUND_TEAR_TENDON, "Torn (tendon)"},
 };
 
+namespace {
+
+// The categories of each action as bits, worked out from the catalogue on first use: an
+// exchange asks for them many times, and the catalogue does not change once main runs.
+using CategoryBits = std::array<std::uint8_t, magic_enum::enum_count<ActionEvent>()>;
+
+const CategoryBits& categoriesByAction() {
+    static const CategoryBits bits = [] {
+        CategoryBits built{};
+        for (const auto& [category, actions] : actionEventCatalogue) {
+            for (const auto action : actions) {
+                const auto index = static_cast<std::size_t>(action);
+                if (index < built.size()) built[index] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(category));
+            }
+        }
+        return built;
+    }();
+    return bits;
+}
+
+}  // namespace
+
 bool isActionInCategory(ActionEvent action, ActionEventCategory category) {
-    const auto& actions = actionEventCatalogue[category];
-    return std::find(actions.begin(), actions.end(), action) != actions.end();
+    const auto index = static_cast<std::size_t>(action);
+    const auto& bits = categoriesByAction();
+    return index < bits.size() && (bits[index] >> static_cast<unsigned>(category) & 1u) != 0;
 }
 
 bool isActionEvasive(ActionEvent action) { return isActionInCategory(action, ActionEventCategory::EVADE_ESCAPE); }

@@ -1,6 +1,7 @@
 // The fixed word lists of combat: which category each action belongs to, how wounds
 // are grouped and how much they hurt, and the short display names of states, body
-// parts and wounds. Filled before main runs; read through the inserting subscript.
+// parts and wounds. Filled before main runs and not changed after; read through the
+// inserting subscript.
 #pragma once
 
 #include <map>

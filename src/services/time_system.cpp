@@ -25,33 +25,36 @@ void TimeSystem::accumulate(double deltaTimeSeconds) {
 
 void TimeSystem::update(double deltaTimeSeconds) {
     accumulate(deltaTimeSeconds);
-    turnCalendar();
+    turnCalendar(readRates());
+}
+
+TimeSystem::Rates TimeSystem::readRates() const {
+    return {timeJSON.at("tick_in_seconds").get<float>(), init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks")),
+            init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month")),
+            timeJSON.at("calendar").size()};
 }
 
 void TimeSystem::advance(double deltaTimeSeconds, int steps) {
     if (steps <= 0) return;
-    const auto tickInSeconds = timeJSON.at("tick_in_seconds").get<float>();
-    const auto dayInTicks = init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks"));
-    const auto months = timeJSON.at("calendar").size();
     unsigned int month = mTimeObject->currentMonth;
-    auto daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
+    Rates rates = readRates();
     // Whether turnCalendar would change nothing: no tick due and the calendar within its bounds
     // (the month's length read again when the month has changed).
     const auto settled = [&] {
-        if (mTimeObject->currentMonth != month && mTimeObject->currentMonth <= months) {
+        if (mTimeObject->currentMonth != month && mTimeObject->currentMonth <= rates.months) {
             month = mTimeObject->currentMonth;
-            daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
+            rates.daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
         }
-        return currentElapsedTicks < dayInTicks && mTimeObject->currentMonth == month &&
-               mTimeObject->currentDay <= daysInMonth && mTimeObject->currentMonth <= months &&
-               !(currentElapsedSeconds >= tickInSeconds);
+        return currentElapsedTicks < rates.dayInTicks && mTimeObject->currentMonth == month &&
+               mTimeObject->currentDay <= rates.daysInMonth && mTimeObject->currentMonth <= rates.months &&
+               !(currentElapsedSeconds >= rates.tickInSeconds);
     };
     bool calm = settled();
     for (int i = 0; i < steps; ++i) {
         accumulate(deltaTimeSeconds);
         // Between ticks turnCalendar would only compare: it runs where it may do something.
-        if (!calm || currentElapsedSeconds >= tickInSeconds) {
-            turnCalendar();
+        if (!calm || currentElapsedSeconds >= rates.tickInSeconds) {
+            turnCalendar(rates);
             calm = settled();
         }
     }
@@ -59,22 +62,20 @@ void TimeSystem::advance(double deltaTimeSeconds, int steps) {
 
 // Each step compares after the previous one has counted, so the last day of a month
 // is shown as that day and the following step turns it into day 1 of the next.
-void TimeSystem::turnCalendar() {
-    const auto tickInSeconds = timeJSON.at("tick_in_seconds").get<float>();
-    if (currentElapsedSeconds >= tickInSeconds) {
-        currentElapsedSeconds -= tickInSeconds;
+void TimeSystem::turnCalendar(const Rates& rates) {
+    if (currentElapsedSeconds >= rates.tickInSeconds) {
+        currentElapsedSeconds -= rates.tickInSeconds;
         ++currentElapsedTicks;
     }
-    const auto dayInTicks = init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks"));
-    if (currentElapsedTicks >= dayInTicks) {
-        currentElapsedTicks -= dayInTicks;
+    if (currentElapsedTicks >= rates.dayInTicks) {
+        currentElapsedTicks -= rates.dayInTicks;
         ++mTimeObject->currentDay;
     }
-    if (mTimeObject->currentDay > init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"))) {
+    if (mTimeObject->currentDay > rates.daysInMonth) {
         mTimeObject->currentDay = 1;
         ++mTimeObject->currentMonth;
     }
-    if (mTimeObject->currentMonth > timeJSON.at("calendar").size()) {
+    if (mTimeObject->currentMonth > rates.months) {
         mTimeObject->currentMonth = 1;
         ++mTimeObject->currentYear;
     }

@@ -2,6 +2,7 @@
 // years, at the rates and month lengths of the time content file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct GameWorldTime {
@@ -26,9 +27,17 @@ public:
     double totalElapsedSeconds = 0;        // all the time the clock has run, for timing fights
 
 private:
+    // The time content's rates, the month's length that of the current month.
+    struct Rates {
+        float tickInSeconds;
+        unsigned int dayInTicks;
+        unsigned int daysInMonth;
+        std::size_t months;
+    };
+    [[nodiscard]] Rates readRates() const;
     void accumulate(double deltaTimeSeconds);
     // A tick due, a day or month run out: the calendar moves on (each at most one step).
-    void turnCalendar();
+    void turnCalendar(const Rates& rates);
 };
 
 extern GameWorldTime gameTime;

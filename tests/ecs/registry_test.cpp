@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,38 @@ TEST(Registry, ViewsVisitOnlyEntitiesWithEveryComponent) {
     seen.clear();
     for (auto e : reg.view<Position, Name>()) seen.push_back(e);
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// A reader of const components must leave the change counts alone, or a cache keyed on them
+// would never hit; the writable components of the same view still count.
+TEST(Registry, AViewOfConstComponentsReadsWithoutMarkingThem) {
+    entt::registry reg;
+    std::vector<entt::entity> e;
+    for (int i = 0; i < 40; ++i) {
+        e.push_back(reg.create());
+        reg.emplace<Position>(e.back(), static_cast<float>(i));
+        if (i % 3 == 0) reg.emplace<Name>(e.back(), "n" + std::to_string(i));
+    }
+    reg.destroy(e[5]);  // a tombstone: the walk checks each owner
+    const auto positions = std::as_const(reg).changes<Position>();
+    const auto names = std::as_const(reg).changes<Name>();
+
+    float sum = 0;
+    reg.view<const Position>().each([&](const Position& p) { sum += p.x; });
+    EXPECT_EQ(sum, 780.0f - 5.0f);
+    const auto view = reg.view<const Position, const Name>();
+    static_assert(std::is_same_v<decltype(view.get<const Name>(e[3])), const Name&>);
+    EXPECT_EQ(view.get<const Name>(e[3]).value, "n3");
+    EXPECT_EQ(std::as_const(reg).changes<Position>(), positions);
+
+    int named = 0;
+    reg.view<const Name, Position>().each([&](const Name&, Position& p) {
+        p.y = 2;
+        ++named;
+    });
+    EXPECT_EQ(named, 14);
+    EXPECT_EQ(std::as_const(reg).changes<Name>(), names);
+    EXPECT_NE(std::as_const(reg).changes<Position>(), positions);
 }
 
 TEST(Registry, EachAllowsDestroyingTheVisitedEntity) {

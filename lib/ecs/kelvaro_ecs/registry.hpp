@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "delegate.hpp"
@@ -51,10 +52,16 @@ inline constexpr exclude_t<Type...> exclude{};
 template <typename... Component>
 class basic_view;
 
+// A view of `const` components reads them: it hands out const references and marks nothing,
+// so a pool's changes() stays put while it is walked.
 template <typename... Component, typename... Exclude>
 class basic_view<std::tuple<Component...>, std::tuple<Exclude...>> {
     template <typename Type>
     using pool_type = storage<std::remove_const_t<Type>>;
+    template <std::size_t Index>
+    using component_at = std::tuple_element_t<Index, std::tuple<Component...>>;
+    template <std::size_t Index>
+    static constexpr bool writable = !std::is_const_v<component_at<Index>>;
 
 public:
     basic_view(pool_type<Component>&... pools, storage<Exclude>&... excluded)
@@ -71,11 +78,11 @@ public:
     template <typename... Type>
     decltype(auto) get(entity e) const {
         if constexpr (sizeof...(Type) == 0) {
-            return std::forward_as_tuple(std::get<pool_type<Component>*>(pools_)->get(e)...);
+            return std::forward_as_tuple(fetch<Component>(e)...);
         } else if constexpr (sizeof...(Type) == 1) {
-            return (std::get<pool_type<Type>*>(pools_)->get(e), ...);
+            return (fetch<Type>(e), ...);
         } else {
-            return std::forward_as_tuple(std::get<pool_type<Type>*>(pools_)->get(e)...);
+            return std::forward_as_tuple(fetch<Type>(e)...);
         }
     }
 
@@ -125,6 +132,25 @@ public:
     [[nodiscard]] std::size_t size_hint() const { return lead_pool().extent(); }
 
 private:
+    // The component as the view names it: a const one through the pool's read-only get.
+    template <typename Type>
+    decltype(auto) fetch(entity e) const {
+        auto& pool = *std::get<pool_type<Type>*>(pools_);
+        if constexpr (std::is_const_v<Type>) {
+            return std::as_const(pool).get(e);
+        } else {
+            return pool.get(e);
+        }
+    }
+    template <std::size_t Index>
+    component_at<Index>* page_of(std::size_t page) const {
+        return std::get<Index>(pools_)->page(page);
+    }
+    template <std::size_t Index>
+    void touch_if_writable(std::uint32_t pos) const {
+        if constexpr (writable<Index>) std::get<Index>(pools_)->touch(pos);
+    }
+
     template <typename Func, typename... Type>
     static void call(Func& func, entity e, Type&... components) {
         if constexpr (std::is_invocable_v<Func&, entity, Type&...>) {
@@ -179,12 +205,12 @@ private:
     template <std::size_t Lead, typename Func, std::size_t... Index>
     std::size_t walk_lined_up(Func& func, std::size_t page, std::size_t count, std::index_sequence<Index...>) const {
         const std::uint32_t erasures[] = {std::get<Index>(pools_)->erasures()...};
-        const auto components = std::make_tuple(std::get<Index>(pools_)->page(page)...);
+        const auto components = std::make_tuple(page_of<Index>(page)...);
         const auto* owners = std::get<Lead>(pools_)->owners(page);
         const auto first = static_cast<std::uint32_t>(page * base_storage::page_size);
         for (auto offset = count; offset-- > 0;) {
             if (((std::get<Index>(pools_)->erasures() != erasures[Index]) || ...)) return offset + 1;
-            (std::get<Index>(pools_)->touch(first + static_cast<std::uint32_t>(offset)), ...);
+            (touch_if_writable<Index>(first + static_cast<std::uint32_t>(offset)), ...);
             call(func, owners[offset], std::get<Index>(components)[offset]...);
         }
         return 0;
@@ -193,14 +219,14 @@ private:
     // Visits the first count positions of the page from the end, checking each owner.
     template <std::size_t Lead, typename Func, std::size_t... Index>
     void walk_checked(Func& func, std::size_t page, std::size_t count, std::index_sequence<Index...>) const {
-        auto* const lead_components = std::get<Lead>(pools_)->page(page);
+        auto* const lead_components = page_of<Lead>(page);
         const auto* owners = std::get<Lead>(pools_)->owners(page);
         for (auto offset = count; offset-- > 0;) {
             const auto e = owners[offset];
             if (internal::is_tombstone(e)) continue;
             if (!((Index == Lead || std::get<Index>(pools_)->contains(e)) && ...)) continue;
             if ((std::get<storage<Exclude>*>(excluded_)->contains(e) || ...)) continue;
-            std::get<Lead>(pools_)->touch(static_cast<std::uint32_t>(page * base_storage::page_size + offset));
+            touch_if_writable<Lead>(static_cast<std::uint32_t>(page * base_storage::page_size + offset));
             call(func, e, component<Index, Lead>(e, lead_components[offset])...);
         }
     }
@@ -210,7 +236,7 @@ private:
         if constexpr (Index == Lead) {
             return lead_component;
         } else {
-            return std::get<Index>(pools_)->get(e);
+            return fetch<component_at<Index>>(e);
         }
     }
 

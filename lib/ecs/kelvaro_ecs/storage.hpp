@@ -463,6 +463,8 @@ public:
         touch(pos);
         return slot(pos);
     }
+    // Read only: marks nothing.
+    const Type& get(entity e) const { return slot(position(e)); }
     Type* try_get(entity e) {
         const auto pos = lookup(e);
         if (pos == npos) return nullptr;
