@@ -1,5 +1,7 @@
 #include "arena/fight_observer.h"
 
+#include <utility>
+
 #include "core/components.h"
 #include "core/vocabulary_tables.h"
 #include "world/world_state.h"
@@ -28,25 +30,33 @@ void FightObserver::afterFrame() {
 }
 
 FightObserver::Seen FightObserver::look(entt::entity fighter) {
-    const auto& combatant = registry.get<CombatantComponent>(fighter);
-    Seen seen{fighter, combatant.applicableStates, {}};
-    for (const auto& [part, wounds] : combatant.wounds) seen.woundCounts[part] = wounds.size();
+    Seen seen{fighter};
+    const auto& combatant = std::as_const(registry).get<CombatantComponent>(fighter);
+    for (const auto& [state, holds] : combatant.applicableStates) {
+        if (const auto index = magic_enum::enum_index(state)) seen.states[*index] = holds;
+    }
+    for (const auto& [part, wounds] : combatant.wounds) {
+        if (const auto index = magic_enum::enum_index(part)) seen.woundCounts[*index] = wounds.size();
+    }
     return seen;
 }
 
 void FightObserver::compare(Seen& seen) {
-    const auto& combatant = registry.get<CombatantComponent>(seen.fighter);
-    // Most frames change no state: comparing is cheaper than copying the map each time.
-    if (seen.states != combatant.applicableStates) {
-        for (const auto& [state, holds] : combatant.applicableStates) {
-            const auto before = seen.states.find(state);
-            if (holds && (before == seen.states.end() || !before->second)) ++record_.statesEntered[state];
-        }
-        seen.states = combatant.applicableStates;
+    const auto& combatant = std::as_const(registry).get<CombatantComponent>(seen.fighter);
+    // A state missing from the map holds no more than one that is off.
+    decltype(seen.states) now{};
+    for (const auto& [state, holds] : combatant.applicableStates) {
+        const auto index = magic_enum::enum_index(state);
+        if (!index) continue;
+        if (holds && !seen.states[*index]) ++record_.statesEntered[state];
+        now[*index] = holds;
     }
+    seen.states = now;
     // Wounds are only ever appended, so the new ones are those past the count seen before.
     for (const auto& [part, wounds] : combatant.wounds) {
-        std::size_t& counted = seen.woundCounts[part];
+        const auto index = magic_enum::enum_index(part);
+        if (!index) continue;
+        std::size_t& counted = seen.woundCounts[*index];
         for (std::size_t i = counted; i < wounds.size(); ++i) ++record_.wounds[{part, wounds[i]}];
         counted = wounds.size();
     }

@@ -3,8 +3,11 @@
 // received), so the rules stay untouched by the counting.
 #pragma once
 
-#include <map>
+#include <array>
+#include <cstddef>
 #include <vector>
+
+#include <magic_enum/magic_enum.hpp>
 
 #include <kelvaro_ecs/ecs.hpp>
 
@@ -24,10 +27,11 @@ public:
     [[nodiscard]] FightRecord& record() { return record_; }
 
 private:
+    // Arrays by enumeration index: looked at every frame, they must be cheap to compare.
     struct Seen {
         entt::entity fighter;
-        std::map<game::CombatantState, bool> states;
-        std::map<game::BodyPart, std::size_t> woundCounts;
+        std::array<bool, magic_enum::enum_count<game::CombatantState>()> states{};
+        std::array<std::size_t, magic_enum::enum_count<game::BodyPart>()> woundCounts{};
     };
     static Seen look(entt::entity fighter);
     void compare(Seen& seen);

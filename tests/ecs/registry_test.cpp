@@ -127,7 +127,7 @@ TEST(Registry, ViewsVisitOnlyEntitiesWithEveryComponent) {
 
 // A reader of const components must leave the change counts alone, or a cache keyed on them
 // would never hit; the writable components of the same view still count.
-TEST(Registry, AViewOfConstComponentsReadsWithoutMarkingThem) {
+TEST(Registry, ConstViewsAndGetsReadWithoutMarking) {
     entt::registry reg;
     std::vector<entt::entity> e;
     for (int i = 0; i < 40; ++i) {
@@ -145,6 +145,7 @@ TEST(Registry, AViewOfConstComponentsReadsWithoutMarkingThem) {
     const auto view = reg.view<const Position, const Name>();
     static_assert(std::is_same_v<decltype(view.get<const Name>(e[3])), const Name&>);
     EXPECT_EQ(view.get<const Name>(e[3]).value, "n3");
+    EXPECT_EQ(std::as_const(reg).get<Position>(e[4]).x, 4.0f);
     EXPECT_EQ(std::as_const(reg).changes<Position>(), positions);
 
     int named = 0;

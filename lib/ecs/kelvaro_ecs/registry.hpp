@@ -431,6 +431,16 @@ public:
         }
     }
 
+    // Read only: the components are not marked as possibly written.
+    template <typename... Type>
+    decltype(auto) get(entity e) const {
+        if constexpr (sizeof...(Type) == 1) {
+            return (read_pool<Type>().get(e), ...);
+        } else {
+            return std::forward_as_tuple(read_pool<Type>().get(e)...);
+        }
+    }
+
     template <typename Type>
     Type* try_get(entity e) {
         auto* pool = find<Type>();
@@ -518,6 +528,13 @@ private:
     storage<Type>* find() const {
         const auto index = internal::type_slot<Type>.load(std::memory_order_relaxed);
         return index < pools_.size() ? static_cast<storage<Type>*>(pools_[index].get()) : nullptr;
+    }
+
+    template <typename Type>
+    const storage<Type>& read_pool() const {
+        const auto* pool = find<Type>();
+        assert(pool != nullptr);
+        return *pool;
     }
 
     template <typename Type>
