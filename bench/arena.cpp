@@ -12,8 +12,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "arena/fight.h"
-#include "arena/workers.h"
+#include "arena/fight/fight.h"
+#include "arena/transport/workers.h"
 #include "sim/saved_world.h"
 
 namespace {

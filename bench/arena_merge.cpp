@@ -15,10 +15,10 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "arena/ledger.h"
-#include "arena/records_file.h"
-#include "arena/run.h"
-#include "arena/statistics.h"
+#include "arena/transport/ledger.h"
+#include "arena/transport/records_file.h"
+#include "arena/evaluation/evaluation.h"
+#include "arena/report/statistics.h"
 #include "spawned_run.h"
 
 namespace {
@@ -28,15 +28,14 @@ constexpr int shards = 4;
 constexpr int realFights = 200;
 
 std::vector<arena::FightRecord> realRecords() {
-    arena::Options options;
-    options.fights = realFights;
-    options.seed = 2024;
-    const auto header = arena::describeRun(options);
-    const auto fight = arena::prepareFights(options, header);
+    arena::RunSpec spec;
+    spec.fights = realFights;
+    spec.seed = 2024;
+    const auto header = arena::describeRun(spec);
+    const auto fights = arena::prepareEvaluation("run", spec, header, arena::Transport{});
     arena::FightLedger ledger({0, realFights});
     std::vector<arena::FightRecord> records(realFights);
-    arena::runDue(ledger, fight, arena::Transport{},
-                  [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });
+    fights->run(ledger.range(), ledger, [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });
     return records;
 }
 

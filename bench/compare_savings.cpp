@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 #include "kelvaro_stats/sequential.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
-#include "arena/fight.h"
+#include "arena/fight/fight.h"
 #include "sim/saved_world.h"
 
 namespace {

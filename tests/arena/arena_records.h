@@ -1,7 +1,7 @@
 // Hand-made fight records for the arena's statistics, file and worker tests.
 #pragma once
 
-#include "arena/fight_record.h"
+#include "arena/fight/fight_record.h"
 
 namespace testsupport {
 

@@ -9,10 +9,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 #include "support/arena_runner.h"
-#include "arena/run.h"
-#include "arena/fight.h"
+#include "arena/commands/run_outputs.h"
+#include "arena/evaluation/evaluation.h"
+#include "arena/fight/fight.h"
 #include "sim/replay.h"
 #include "sim/saved_world.h"
 #include "support/simulation_guard.h"
@@ -24,40 +25,45 @@ using testsupport::runTool;
 
 using arena::FightRecord;
 
-// A run loads the content into this process (the fights themselves run in forked
-// workers); everything it loaded is put back afterwards.
+// A fight test loads the content into this process (a run's fights load it in processes of
+// their own); everything it loaded is put back afterwards.
 class ArenaRun : public ::testing::Test {
 protected:
     void SetUp() override { level_ = spdlog::get_level(); }
     void TearDown() override { spdlog::set_level(level_); }
 
-    static arena::Options smallRun(std::uint32_t seed, int workers) {
-        arena::Options options;
-        options.fights = 6;
-        options.seed = seed;
-        options.worldWidth = 30;
-        options.worldHeight = 32;
-        options.timeLimitSeconds = 150;
-        options.workers = workers;
-        options.quiet = true;
-        return options;
+    struct SmallRun {
+        arena::RunSpec spec;
+        int workers = 0;
+    };
+
+    static SmallRun smallRun(std::uint32_t seed, int workers) {
+        SmallRun run;
+        run.spec.fights = 6;
+        run.spec.seed = seed;
+        run.spec.worldWidth = 30;
+        run.spec.worldHeight = 32;
+        run.spec.timeLimitSeconds = 150;
+        run.workers = workers;
+        return run;
     }
 
-    // Every record of the run, in fight order, through the calls a comparison makes.
-    static std::vector<FightRecord> recordsOf(const arena::Options& options) {
-        const arena::RecordsHeader header = arena::describeRun(options);
-        const arena::FightFunction fight = arena::prepareFights(options, header);
-        arena::FightLedger ledger(arena::shardRange(options.fights, options.shard));
-        std::vector<FightRecord> records(static_cast<std::size_t>(options.fights));
-        arena::runDue(ledger, fight, arena::Transport{nullptr, options.workers, {}},
-                      [&records](const FightRecord& record, const std::string&) { records[record.index] = record; });
+    // Every record of the run, in fight order, through the evaluation a comparison uses.
+    static std::vector<FightRecord> recordsOf(const SmallRun& run) {
+        const arena::RecordsHeader header = arena::describeRun(run.spec);
+        const auto fights = arena::prepareEvaluation("run", run.spec, header, arena::Transport{nullptr, run.workers, {}});
+        arena::FightLedger ledger(arena::shardRange(run.spec.fights, run.spec.shard));
+        std::vector<FightRecord> records(static_cast<std::size_t>(run.spec.fights));
+        fights->run(ledger.range(), ledger,
+                    [&records](const FightRecord& record, const std::string&) { records[record.index] = record; });
+        EXPECT_TRUE(ledger.complete());
         return records;
     }
 
-    static std::string reportOf(const arena::Options& options) {
-        const auto header = arena::describeRun(options);
-        return arena::formatReport(arena::describeReport(header, {0, options.fights}),
-                                   arena::summarize(recordsOf(options), arena::frameSeconds));
+    static std::string reportOf(const SmallRun& run) {
+        const auto header = arena::describeRun(run.spec);
+        return arena::formatReport(arena::describeReport(header, {0, run.spec.fights}),
+                                   arena::summarize(recordsOf(run), arena::frameSeconds));
     }
 
 private:
@@ -73,11 +79,11 @@ long long sumOf(const Map& counts) {
 }
 
 TEST_F(ArenaRun, ASeededRunIsConsistent) {
-    const arena::Options options = smallRun(5, 2);
-    const std::vector<FightRecord> records = recordsOf(options);
+    const SmallRun run = smallRun(5, 2);
+    const std::vector<FightRecord> records = recordsOf(run);
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(arena::describeRun(options).worldWidth, 30);
-    const int limit = arena::timeLimitFrames(options.timeLimitSeconds);
+    EXPECT_EQ(arena::describeRun(run.spec).worldWidth, 30);
+    const int limit = arena::timeLimitFrames(run.spec.timeLimitSeconds);
     int deaths = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const FightRecord& r = records[i];

@@ -8,9 +8,9 @@
 
 #include <spdlog/spdlog.h>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 #include "support/arena_runner.h"
-#include "arena/compare_run.h"
+#include "arena/commands/compare_output.h"
 #include "support/simulation_guard.h"
 #include "support/temp_folder.h"
 

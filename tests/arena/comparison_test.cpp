@@ -1,4 +1,4 @@
-#include "arena/comparison.h"
+#include "arena/report/comparison.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arena/fight_record.h"
+#include "arena/fight/fight_record.h"
 #include "arena_records.h"
 
 namespace {

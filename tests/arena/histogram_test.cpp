@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "arena/histogram.h"
+#include "arena/report/histogram.h"
 #include "arena_records.h"
 
 namespace {

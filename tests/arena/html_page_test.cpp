@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "arena/arena_tool.h"
-#include "arena/html_page.h"
+#include "arena/commands/arena_tool.h"
+#include "arena/report/html_page.h"
 
 namespace {
 

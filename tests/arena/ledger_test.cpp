@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "arena/ledger.h"
+#include "arena/transport/ledger.h"
 
 namespace {
 

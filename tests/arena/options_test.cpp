@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/options.h"
+#include "arena/commands/options.h"
 
 namespace {
 
@@ -14,15 +14,15 @@ using arena::UsageError;
 
 TEST(ArenaOptions, NoArgumentsGiveTheDefaults) {
     const Options options = parseOptions({});
-    EXPECT_EQ(options.fights, 100);
-    EXPECT_EQ(options.seed, 1u);
-    EXPECT_EQ(options.skillA, 0.0f);
-    EXPECT_EQ(options.skillB, 0.0f);
-    EXPECT_FALSE(options.worldWidth.has_value());
-    EXPECT_EQ(options.assetsDirectory, "assets");
+    EXPECT_EQ(options.run.fights, 100);
+    EXPECT_EQ(options.run.seed, 1u);
+    EXPECT_EQ(options.run.skillA, 0.0f);
+    EXPECT_EQ(options.run.skillB, 0.0f);
+    EXPECT_FALSE(options.run.worldWidth.has_value());
+    EXPECT_EQ(options.run.assetsDirectory, "assets");
     EXPECT_TRUE(options.csvPath.empty());
     EXPECT_TRUE(options.histogramPath.empty());
-    EXPECT_EQ(options.timeLimitSeconds, 600.0);
+    EXPECT_EQ(options.run.timeLimitSeconds, 600.0);
     EXPECT_EQ(options.workers, 0);
     EXPECT_FALSE(options.quiet);
     EXPECT_FALSE(options.help);
@@ -33,16 +33,16 @@ TEST(ArenaOptions, EveryOptionIsReadInBothSpellings) {
         parseOptions({"--fights", "12", "--seed=4294967295", "--skill-a", "1.5", "--skill-b=0.25", "--world", "40x50",
                       "--assets=tuned", "--csv", "out.csv", "--histogram=d.png", "--time-limit", "90.5",
                       "--workers=3", "--quiet"});
-    EXPECT_EQ(options.fights, 12);
-    EXPECT_EQ(options.seed, 4294967295u);
-    EXPECT_EQ(options.skillA, 1.5f);
-    EXPECT_EQ(options.skillB, 0.25f);
-    EXPECT_EQ(options.worldWidth, 40);
-    EXPECT_EQ(options.worldHeight, 50);
-    EXPECT_EQ(options.assetsDirectory, "tuned");
+    EXPECT_EQ(options.run.fights, 12);
+    EXPECT_EQ(options.run.seed, 4294967295u);
+    EXPECT_EQ(options.run.skillA, 1.5f);
+    EXPECT_EQ(options.run.skillB, 0.25f);
+    EXPECT_EQ(options.run.worldWidth, 40);
+    EXPECT_EQ(options.run.worldHeight, 50);
+    EXPECT_EQ(options.run.assetsDirectory, "tuned");
     EXPECT_EQ(options.csvPath, "out.csv");
     EXPECT_EQ(options.histogramPath, "d.png");
-    EXPECT_EQ(options.timeLimitSeconds, 90.5);
+    EXPECT_EQ(options.run.timeLimitSeconds, 90.5);
     EXPECT_EQ(options.workers, 3);
     EXPECT_TRUE(options.quiet);
 }
@@ -50,13 +50,13 @@ TEST(ArenaOptions, EveryOptionIsReadInBothSpellings) {
 TEST(ArenaOptions, SavedFightsTakeANumberAndAFileAndMayRepeat) {
     const Options options = parseOptions(
         {"--fights", "50", "--save-fight", "42", "a.json", "--save-fight", "0", "b.json", "--save-fights=all"});
-    EXPECT_EQ(options.savedFights, (std::map<int, std::string>{{0, "b.json"}, {42, "a.json"}}));
-    EXPECT_EQ(options.savedFightsDirectory, "all");
+    EXPECT_EQ(options.run.saved.files, (std::map<int, std::string>{{0, "b.json"}, {42, "a.json"}}));
+    EXPECT_EQ(options.run.saved.directory, "all");
 }
 
 TEST(ArenaOptions, RecordsShardsAndMergeAreRead) {
     const Options sharded = parseOptions({"--shard", "2/5", "--records", "s2.records"});
-    EXPECT_EQ(sharded.shard, (arena::Shard{2, 5}));
+    EXPECT_EQ(sharded.run.shard, (arena::Shard{2, 5}));
     EXPECT_EQ(sharded.recordsPath, "s2.records");
     EXPECT_FALSE(sharded.resume);
     const Options resumed = parseOptions({"--resume=s2.records"});
@@ -75,19 +75,19 @@ TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
                                     "wins-a", "--effect", "2.5%", "--batch=50", "--report", "p.html", "--fail-on-change",
                                     "--set", "x.json:/a=1"});
     EXPECT_EQ(c.command, arena::Command::COMPARE);
-    EXPECT_EQ(c.assetsDirectory, "a");
+    EXPECT_EQ(c.run.assetsDirectory, "a");
     EXPECT_EQ(c.compare.candidateAssets, "b");
     EXPECT_EQ(c.compare.candidateSkillA, 2.0F);
     EXPECT_FALSE(c.compare.candidateSkillB.has_value());
     EXPECT_EQ(c.compare.candidateSeed, 9u);
     EXPECT_TRUE(c.compare.untilDecided);
-    EXPECT_EQ(c.fights, 500) << "--max-fights is the most a side runs";
+    EXPECT_EQ(c.run.fights, 500) << "--max-fights is the most a side runs";
     EXPECT_EQ(c.compare.primary, "wins-a");
     EXPECT_DOUBLE_EQ(c.compare.effect, 0.025);
     EXPECT_EQ(c.compare.batch, 50);
     EXPECT_EQ(c.compare.reportPath, "p.html");
     EXPECT_TRUE(c.compare.failOnChange);
-    ASSERT_EQ(c.overrides.size(), 1u);
+    ASSERT_EQ(c.run.overrides.size(), 1u);
 
     // A sweep's values are split at the commas outside lists, objects and strings.
     const Options sweep = parseOptions({"compare", "--sweep", R"(x.json:/names=["a,b","c"],[],"d,e",0.5)"});

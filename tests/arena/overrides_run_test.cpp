@@ -8,7 +8,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 #include "support/arena_runner.h"
 #include "content/overrides.h"
 #include "sim/replay.h"

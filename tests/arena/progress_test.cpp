@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "arena/progress.h"
+#include "arena/report/progress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/records_file.h"
+#include "arena/transport/records_file.h"
 #include "arena_records.h"
 #include "support/temp_folder.h"
 

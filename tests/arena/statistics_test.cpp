@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "arena/csv.h"
-#include "arena/statistics.h"
+#include "arena/report/csv.h"
+#include "arena/report/statistics.h"
 #include "arena_records.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "arena/workers.h"
+#include "arena/transport/workers.h"
 #include "arena_records.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 
 namespace testsupport {
 

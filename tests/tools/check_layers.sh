@@ -13,7 +13,11 @@ cases=(
   'src/core/components.h|#include "ui/view_state.h"|src/core/components.h:LINE: core/ includes ui/view_state.h'
   'src/world/tile_map.cpp|#include "names/name_gen.h"|'
   'src/names/name_gen.cpp|#include "world/world_state.h"|src/names/name_gen.cpp:LINE: names/ includes world/world_state.h'
-  'src/arena/fight.cpp|#include "ui/message_log.h"|src/arena/fight.cpp:LINE: arena/ includes ui/message_log.h'
+  'src/arena/fight/fight.cpp|#include "ui/message_log.h"|src/arena/fight/fight.cpp:LINE: arena/ includes ui/message_log.h'
+  'src/arena/report/statistics.cpp|#include "arena/transport/ledger.h"|src/arena/report/statistics.cpp:LINE: arena/report/ includes arena/transport/ledger.h, but arena/transport/ is not below arena/report/'
+  'src/arena/fight/fight_record.h|#include "arena/commands/options.h"|src/arena/fight/fight_record.h:LINE: arena/fight/ includes arena/commands/options.h'
+  'src/arena/evaluation/evaluation.cpp|#include "arena/stray.h"|src/arena/evaluation/evaluation.cpp:LINE: arena/ includes arena/stray.h, which is in no room of arena/'
+  'src/arena/commands/options.cpp|#include "arena/fight/fight.h"|'
   'src/worldgen/cave_generator.cpp|#include "pathfinding/path_queries.h"|src/worldgen/cave_generator.cpp:LINE: worldgen/ includes pathfinding/path_queries.h'
   'lib/ecs/kelvaro_ecs/entity.hpp|#include "core/events.h"|lib/ecs/kelvaro_ecs/entity.hpp:LINE: lib/ includes core/events.h'
 )
@@ -36,4 +40,6 @@ done
 
 rm -rf "$WORK/tree" && mkdir -p "$WORK/tree" && cp -r "$ROOT/src" "$ROOT/lib" "$WORK/tree/" && mkdir "$WORK/tree/src/gadgets"
 if "$CHECK" "$WORK/tree" >/dev/null 2>&1; then echo "a folder without a layer passed"; exit 1; fi
+rm -rf "$WORK/tree" && mkdir -p "$WORK/tree" && cp -r "$ROOT/src" "$ROOT/lib" "$WORK/tree/" && touch "$WORK/tree/src/arena/stray.cpp"
+if "$CHECK" "$WORK/tree" >/dev/null 2>&1; then echo "a file of arena/ outside its rooms passed"; exit 1; fi
 echo "check_layers: ok"

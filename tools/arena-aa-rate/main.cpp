@@ -13,8 +13,8 @@
 
 #include <fmt/format.h>
 
-#include "arena/arena_tool.h"
-#include "arena/compare_run.h"
+#include "arena/commands/arena_tool.h"
+#include "arena/commands/compare_output.h"
 #include "kelvaro_stats/intervals.h"
 
 namespace {

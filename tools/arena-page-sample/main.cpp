@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "arena/html_page.h"
+#include "arena/report/html_page.h"
 #include "kelvaro_stats/intervals.h"
 #include "kelvaro_stats/multiple.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/arena_tool.h"
+#include "arena/commands/arena_tool.h"
 
 int main(int argc, char** argv) {
     return arena::runArenaTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);

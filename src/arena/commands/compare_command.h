@@ -1,0 +1,15 @@
+// `kelvaro-arena compare`: prepare the sides (the baseline and the candidate, or one candidate a
+// value of a sweep), run batches of both sides' fights on worker processes or MPI ranks, decide
+// (after each batch when --until-decided asks), and report: the table, the page, the exit status.
+#pragma once
+
+#include <ostream>
+
+#include "arena/commands/options.h"
+#include "arena/transport/mpi_ranks.h"
+
+namespace arena {
+
+int compareCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err);
+
+}  // namespace arena

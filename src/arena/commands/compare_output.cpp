@@ -1,0 +1,53 @@
+#include "arena/commands/compare_output.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "arena/report/comparison_page.h"
+
+namespace arena {
+namespace {
+
+SideDescription describeSideText(const RecordsHeader& h) {
+    return {h.assetsDirectory, h.seed, h.skillA, h.skillB, h.overrides};
+}
+
+ComparisonHeading headingOf(const FinishedComparison& f) {
+    ComparisonHeading heading{describeSideText(*f.baseline), describeSideText(*f.candidate), f.baseline->worldWidth,
+                              f.baseline->worldHeight, f.baseline->timeLimitSeconds, f.baseline->stepsPerSecond, {}};
+    if (f.range.size() != f.baseline->fights && !f.sequential) {
+        const Shard& shard = f.baseline->shard;
+        heading.part = fmt::format("shard {}/{} of {}: fights {}", shard.index, shard.count, f.baseline->fights,
+                                   fightList({f.range}));
+    }
+    return heading;
+}
+
+}  // namespace
+
+std::vector<std::string> sweepMeasures(const std::string& primary) {
+    if (!primary.empty()) return {primaryMeasures().at(primary)};
+    return {primaryMeasures().at("duration"), primaryMeasures().at("wins-a")};
+}
+
+bool printComparison(const FinishedComparison& f, const std::optional<ChartScripts>& charts,
+                     const std::string& pagePath, std::ostream& out) {
+    const ComparisonHeading heading = headingOf(f);
+    const Comparison comparison = compare(*f.baselineSamples, *f.candidateSamples, f.range.size(), f.paired);
+    if (f.sequential) out << formatSequential(*f.sequential);
+    if (f.sweep) {
+        out << formatSweep(f.sweep->parameter, sweepMeasures(f.primary), f.rows);
+        out << "At the last value, " << f.sweep->values.back() << ":\n";
+    }
+    out << formatComparison(heading, comparison);
+    if (charts) {
+        ComparisonPage page = comparisonPage(heading, comparison, *f.baselineSamples, *f.candidateSamples);
+        if (f.sweep) addSweep(page, f.sweep->parameter, sweepMeasures(f.primary).front(), f.rows);
+        writeComparisonPage(pagePath, page, *charts);
+    }
+    return comparison.changedCount() > 0 ||
+           std::any_of(f.rows.begin(), f.rows.end(), [](const SweepRow& r) { return r.comparison.changedCount() > 0; });
+}
+
+}  // namespace arena

@@ -1,0 +1,41 @@
+// What a comparison prints and draws, from a run or from merged records alike: the sequential
+// verdict, a sweep's rows, the comparison table, and the page.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "arena/commands/options.h"
+#include "arena/report/comparison.h"
+#include "arena/report/html_page.h"
+#include "arena/transport/ledger.h"
+#include "arena/transport/records_file.h"
+
+namespace arena {
+
+// The exit status of --fail-on-change when a measure changed.
+constexpr int exitChanged = 3;
+
+struct FinishedComparison {
+    const RecordsHeader* baseline = nullptr;
+    const RecordsHeader* candidate = nullptr;  // the last one of a sweep
+    const SideSamples* baselineSamples = nullptr;
+    const SideSamples* candidateSamples = nullptr;
+    FightRange range;
+    bool paired = false;
+    std::string primary;
+    std::optional<Sweep> sweep;
+    std::vector<SweepRow> rows;
+    std::optional<SequentialOutcome> sequential;
+};
+
+// The primary measures of a sweep's rows: --primary's, or duration and side A's wins.
+std::vector<std::string> sweepMeasures(const std::string& primary);
+
+// Prints the comparison and writes the page when `charts` are given; true when a measure changed.
+bool printComparison(const FinishedComparison& finished, const std::optional<ChartScripts>& charts,
+                     const std::string& pagePath, std::ostream& out);
+
+}  // namespace arena

@@ -1,0 +1,95 @@
+#include "arena/commands/compare_sides.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "arena/report/output_file.h"
+#include "content/overrides.h"
+
+namespace arena {
+namespace {
+
+RunSpec candidateWith(const Options& options, const std::optional<overrides::Override>& swept) {
+    RunSpec side = options.run;
+    const CompareOptions& c = options.compare;
+    side.assetsDirectory = c.candidateAssets.value_or(options.run.assetsDirectory);
+    side.skillA = c.candidateSkillA.value_or(options.run.skillA);
+    side.skillB = c.candidateSkillB.value_or(options.run.skillB);
+    side.seed = c.candidateSeed.value_or(options.run.seed);
+    if (swept) side.overrides.push_back(*swept);
+    return side;
+}
+
+// What a side's records header says of the comparison, so that `merge` can put it together.
+std::string comparisonTag(const std::string& side, const Options& options) {
+    nlohmann::json tag{{"side", side}, {"primary", options.compare.primary}};
+    if (options.compare.sweep) {
+        tag["sweep"] = options.compare.sweep->parameter;
+        tag["values"] = options.compare.sweep->values;
+    }
+    return tag.dump();
+}
+
+}  // namespace
+
+RunSpec baselineOf(const Options& options) {
+    RunSpec side = options.run;
+    side.overrides.clear();
+    return side;
+}
+
+std::vector<RunSpec> candidatesOf(const Options& options) {
+    if (!options.compare.sweep) return {candidateWith(options, std::nullopt)};
+    std::vector<RunSpec> sides;
+    for (const auto& setting : options.compare.sweep->settings) sides.push_back(candidateWith(options, setting));
+    return sides;
+}
+
+bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err) {
+    bool faulty = false;
+    for (const RunSpec& side : sides) {
+        const overrides::Scope scope(side.overrides);
+        for (const auto& fault : overrides::problems(side.assetsDirectory)) {
+            err << "kelvaro-arena: " << fault << "\n";
+            faulty = true;
+        }
+    }
+    return faulty;
+}
+
+std::vector<SideRun> describeSides(const Options& options, const RunSpec& baseline,
+                                   const std::vector<RunSpec>& candidates, FightRange range) {
+    std::vector<SideRun> sides;
+    sides.reserve(1 + candidates.size());
+    const auto add = [&](std::string name, const RunSpec& spec) {
+        RecordsHeader header = describeRun(spec);
+        header.comparison = comparisonTag(name, options);
+        sides.push_back({std::move(name), spec, std::move(header), FightLedger(range), SideSamples(range.size()), {}});
+    };
+    add("baseline", baseline);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        add(options.compare.sweep ? fmt::format("candidate-{}", k + 1) : "candidate", candidates[k]);
+    }
+    return sides;
+}
+
+void addSample(SideRun& side, const FightRecord& record) {
+    side.samples.add(record, record.index - side.ledger.range().begin);
+}
+
+std::string sideRecordsPath(const std::string& path, const std::string& side) { return path + "." + side; }
+
+void openSideRecords(std::vector<SideRun>& sides, const Options& options, std::ostream& err) {
+    for (SideRun& side : sides) {
+        const std::string path = sideRecordsPath(options.recordsPath, side.name);
+        checkWritable(options.resume ? "--resume" : "--records", path);
+        OpenedRecords opened = openRecords(path, side.header, options.resume, [&](const FightRecord& record, const std::string&) {
+            side.ledger.receive(record.index);
+            addSample(side, record);
+        });
+        if (!opened.notice.empty()) err << "kelvaro-arena: " << opened.notice << "\n";
+        side.records.emplace(std::move(opened.writer));
+    }
+}
+
+}  // namespace arena

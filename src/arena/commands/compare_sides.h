@@ -1,0 +1,49 @@
+// A comparison's sides: the baseline and each candidate (one, or one a value of a sweep) as
+// configurations of fights, the fights of each that came back with their measures, and each
+// side's records file (`--records FILE` gives FILE.baseline, FILE.candidate, FILE.candidate-K).
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "arena/commands/options.h"
+#include "arena/evaluation/prepare.h"
+#include "arena/report/comparison.h"
+#include "arena/transport/ledger.h"
+#include "arena/transport/records_file.h"
+
+namespace arena {
+
+struct SideRun {
+    std::string name;  // "baseline", "candidate", "candidate-K"
+    RunSpec spec;
+    RecordsHeader header;
+    FightLedger ledger;
+    SideSamples samples;
+    std::optional<RecordsWriter> records;
+};
+
+// The baseline's configuration and the candidates', in order, from the options.
+RunSpec baselineOf(const Options& options);
+std::vector<RunSpec> candidatesOf(const Options& options);
+
+// Prints every fault of the sides' overrides (to `err`); true when there is one.
+bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err);
+
+// The sides described and checked, each with its fights of `range` still to come. Throws
+// naming the option or the file at fault.
+std::vector<SideRun> describeSides(const Options& options, const RunSpec& baseline,
+                                   const std::vector<RunSpec>& candidates, FightRange range);
+
+// A record of the side's fights, in its place among them.
+void addSample(SideRun& side, const FightRecord& record);
+
+// Takes in what each side's records file holds already (resuming), or starts it.
+void openSideRecords(std::vector<SideRun>& sides, const Options& options, std::ostream& err);
+
+// The name of a side's records file.
+std::string sideRecordsPath(const std::string& path, const std::string& side);
+
+}  // namespace arena

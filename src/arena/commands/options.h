@@ -1,0 +1,72 @@
+// The arena's command line: what to run and where to write it. Bad input is a UsageError
+// whose message says what was wrong; the tool prints it with the usage and exits with 2.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "arena/evaluation/prepare.h"
+#include "content/overrides.h"
+#include "sim/fight_limits.h"
+
+namespace arena {
+
+enum class Command { RUN, MERGE, COMPARE };
+
+// A content value swept by a comparison: the candidate runs at each value in turn.
+struct Sweep {
+    std::string parameter;  // "FILE:POINTER"
+    std::vector<std::string> values;  // JSON, as given
+    std::vector<overrides::Override> settings;  // one a value, checked as --set is
+};
+
+// What `compare` adds: the candidate side and how to decide.
+struct CompareOptions {
+    std::optional<std::string> candidateAssets;  // the baseline's when absent
+    std::optional<float> candidateSkillA;
+    std::optional<float> candidateSkillB;
+    std::optional<std::uint32_t> candidateSeed;  // paired by seed when absent
+    bool untilDecided = false;
+    int maxFights = 0;
+    std::string primary;  // a short name of primaryMeasures()
+    double effect = 0.05;  // a share of the baseline's value
+    int batch = 100;
+    std::optional<Sweep> sweep;
+    std::string reportPath;  // the HTML page, when not empty
+    bool failOnChange = false;
+};
+
+struct Options {
+    Command command = Command::RUN;
+    RunSpec run;  // for `compare`, the baseline's; the candidate's differs as `compare` says
+    std::string csvPath;        // no CSV when empty
+    std::string histogramPath;  // no histogram when empty
+    int workers = 0;            // 0: one per core
+    std::string recordsPath;    // every fight's record as it ends, when not empty
+    bool resume = false;        // keep the fights recordsPath already holds and run the rest
+    std::vector<std::string> mergedFiles;  // the records files of `merge`
+    CompareOptions compare;                // `compare` only
+    bool quiet = false;
+    bool help = false;
+};
+
+// The starting population stands as far as (22, 29), so smaller worlds cannot hold it.
+constexpr int minimumWorldWidth = sim::minimumWorldWidth;
+constexpr int minimumWorldHeight = sim::minimumWorldHeight;
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments without the program name; "--name value" and "--name=value" both work. A first
+// argument "merge" makes the rest records files to merge, with only the output options; a
+// first argument "compare" takes the run's options and those of a comparison.
+Options parseOptions(const std::vector<std::string>& arguments);
+std::string usageText();
+
+}  // namespace arena

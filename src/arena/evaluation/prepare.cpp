@@ -1,0 +1,108 @@
+#include "arena/evaluation/prepare.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+#include "arena/fight/fight.h"
+#include "content/overrides.h"
+#include "content/world_settings.h"
+#include "sim/fight_limits.h"
+#include "sim/replay.h"
+#include "sim/saved_world.h"
+
+namespace arena {
+namespace {
+
+nlohmann::json readConfig(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(fmt::format("{}: not JSON: {}", path, error.what()));
+    }
+}
+
+// The game's own check (tiles, memory) on the world the run will build, before any tile is.
+std::pair<int, int> checkedWorld(const RunSpec& options) {
+    const std::string configPath = options.assetsDirectory + "/config.json";
+    nlohmann::json config = readConfig(configPath);
+    overrides::apply("config.json", config);
+    const bool given = options.worldWidth && options.worldHeight;
+    const std::string option = given ? fmt::format("--world {}x{}", *options.worldWidth, *options.worldHeight) : "";
+    if (given && config.contains("world_data") && config.at("world_data").is_object()) {
+        config["world_data"]["width"] = *options.worldWidth;
+        config["world_data"]["height"] = *options.worldHeight;
+    }
+    init::WorldSettings world;
+    try {
+        world = init::worldSettings(config, init::availableMemoryBytes());
+    } catch (const std::exception& error) {
+        throw std::runtime_error(given ? option + ": " + error.what() : options.assetsDirectory + "/" + error.what());
+    }
+    const bool replayable = world.width <= sim::maximumWorldSide && world.height <= sim::maximumWorldSide &&
+                            static_cast<long long>(world.width) * world.height <= sim::maximumWorldTiles;
+    if (!replayable) {
+        throw std::runtime_error(fmt::format("{}: \"world_data\": {}x{} is more than the arena runs (at most {} tiles a "
+                                             "side and {} in all): give --world",
+                                             configPath, world.width, world.height, sim::maximumWorldSide,
+                                             sim::maximumWorldTiles));
+    }
+    return {world.width, world.height};
+}
+
+sim::Replay replayTemplate(const RunSpec& spec, WorldSize world) {
+    if (!spec.saved.directory.empty()) std::filesystem::create_directories(spec.saved.directory);
+    sim::Replay replay;
+    replay.runSeed = spec.seed;
+    replay.worldWidth = world.width;
+    replay.worldHeight = world.height;
+    replay.skillA = spec.skillA;
+    replay.skillB = spec.skillB;
+    replay.timeLimitSeconds = spec.timeLimitSeconds;
+    replay.assetsDirectory = spec.assetsDirectory;
+    replay.contentHash = sim::contentHash(spec.assetsDirectory);
+    for (const auto& o : spec.overrides) replay.overrides.push_back(o.text());
+    return replay;
+}
+
+}  // namespace
+
+RecordsHeader describeRun(const RunSpec& spec) {
+    const overrides::Scope scope(spec.overrides);
+    RecordsHeader header;
+    header.seed = spec.seed;
+    header.fights = spec.fights;
+    header.skillA = spec.skillA;
+    header.skillB = spec.skillB;
+    std::tie(header.worldWidth, header.worldHeight) = checkedWorld(spec);
+    header.timeLimitSeconds = spec.timeLimitSeconds;
+    header.stepsPerSecond = framesPerSecond;
+    header.assetsDirectory = spec.assetsDirectory;
+    header.contentHash = sim::contentHash(spec.assetsDirectory);
+    header.shard = spec.shard;
+    for (const auto& o : spec.overrides) header.overrides.push_back(o.text());
+    return header;
+}
+
+FightFunction prepareFights(const RunSpec& spec, const RecordsHeader& header) {
+    // The game logs every exchange at debug level; a batch of fights wants none of it.
+    spdlog::set_level(spdlog::level::off);
+    const WorldSize world = prepareSimulation(spec.assetsDirectory, WorldSize{header.worldWidth, header.worldHeight});
+    const FightSettings settings{spec.seed, spec.skillA, spec.skillB, spec.timeLimitSeconds};
+    auto replay = std::make_shared<const sim::Replay>(spec.saved.any() ? replayTemplate(spec, world) : sim::Replay{});
+    auto prepared = std::make_shared<const sim::SavedWorld>();
+    return [saved = spec.saved, settings, replay, prepared](int index) {
+        prepared->restore();
+        if (const auto path = replayPathFor(saved, index)) return runAndSaveFight(settings, index, *replay, *path);
+        return runFight(settings, index);
+    };
+}
+
+}  // namespace arena

@@ -1,0 +1,91 @@
+#include "arena/fight/fight.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "arena/fight/fight_observer.h"
+#include "combat/driver.h"
+#include "combat/turn.h"
+#include "content/content.h"
+#include "core/components.h"
+#include "sim/fight_limits.h"
+#include "sim/fixed_step.h"
+#include "sim/replay.h"
+#include "sim/simulation.h"
+#include "world/starting_population.h"
+#include "world/world_state.h"
+
+namespace arena {
+namespace {
+
+bool isDead(entt::entity fighter) { return registry.get<CombatantComponent>(fighter).isDead; }
+
+double totalBloodLoss(entt::entity fighter) {
+    double total = 0;
+    for (const auto& [part, loss] : registry.get<CombatantComponent>(fighter).totalBloodLoss) total += loss;
+    return total;
+}
+
+Outcome outcomeOf(bool deadA, bool deadB) {
+    if (deadA == deadB) return Outcome::DRAW;
+    return deadB ? Outcome::SIDE_A_WINS : Outcome::SIDE_B_WINS;
+}
+
+}  // namespace
+
+WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize) {
+    sim::initSimulation(assetsDirectory, 0);
+    if (worldSize) {
+        auto& worldData = configJSON.at("world_data");
+        worldData["width"] = worldSize->width;
+        worldData["height"] = worldSize->height;
+    }
+    sim::generateWorld();
+    if (worldWidth < sim::minimumWorldWidth || worldHeight < sim::minimumWorldHeight) {
+        throw std::runtime_error(fmt::format("{}/config.json: world_data of {}x{} cannot hold the starting population "
+                                             "(at least {}x{})",
+                                             assetsDirectory, worldWidth, worldHeight, sim::minimumWorldWidth,
+                                             sim::minimumWorldHeight));
+    }
+    return {worldWidth, worldHeight};
+}
+
+std::uint32_t fightSeed(std::uint32_t runSeed, int index) { return sim::fightSeed(runSeed, index); }
+
+int timeLimitFrames(double seconds) { return sim::timeLimitSteps(seconds); }
+
+FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration) {
+    const std::uint32_t seed = fightSeed(settings.runSeed, index);
+    sim::startFight(settings.runSeed, index, settings.skillA, settings.skillB);
+
+    FightObserver observer(game::combatant1, game::combatant2);
+    game::turnObserver = [&observer](game::ActionEvent action, entt::entity, entt::entity,
+                                     const game::ActionEventResult& result) { observer.onTurn(action, result); };
+    const int limit = timeLimitFrames(settings.timeLimitSeconds);
+    int frames = 0;
+    while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
+        // Steps that only let time pass change nothing the observer counts; the one after them acts.
+        frames += sim::advanceQuietSteps(sim::stepSeconds, limit - frames);
+        if (frames == limit) break;
+        if (narration != nullptr) narration->setStep(frames + 1);
+        sim::step(sim::stepSeconds);
+        observer.afterFrame();
+        ++frames;
+    }
+    game::turnObserver = nullptr;
+
+    FightRecord record = observer.record();
+    const bool deadA = isDead(game::combatant1);
+    const bool deadB = isDead(game::combatant2);
+    record.index = index;
+    record.seed = seed;
+    record.frames = frames;
+    record.outcome = outcomeOf(deadA, deadB);
+    record.cause = deadA || deadB ? EndCause::BLOOD_LOSS : EndCause::TIME_LIMIT;
+    record.bloodLossA = totalBloodLoss(game::combatant1);
+    record.bloodLossB = totalBloodLoss(game::combatant2);
+    return record;
+}
+
+}  // namespace arena

@@ -1,0 +1,24 @@
+#include "arena/fight/replay_writer.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace arena {
+
+std::optional<std::string> replayPathFor(const SavedFights& saved, int index) {
+    if (const auto chosen = saved.files.find(index); chosen != saved.files.end()) return chosen->second;
+    if (saved.directory.empty()) return std::nullopt;
+    return (std::filesystem::path(saved.directory) / fmt::format("fight-{}.json", index)).string();
+}
+
+FightRecord runAndSaveFight(const FightSettings& settings, int index, sim::Replay replay, const std::string& path) {
+    sim::NarrationCapture narration;
+    FightRecord record = runFight(settings, index, &narration);
+    replay.fightIndex = index;
+    replay.lines = narration.lines();
+    sim::writeReplay(path, replay);
+    return record;
+}
+
+}  // namespace arena

@@ -1,0 +1,64 @@
+#include "arena/report/comparison_page.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "kelvaro_stats/intervals.h"
+
+namespace arena {
+namespace {
+
+// The outcome shares of one side, with their intervals.
+void addShares(ComparisonPage& page, const std::string& sideName, const SideSamples& samples, int fights) {
+    for (const auto& [label, measure] : {std::pair{"side A wins", "side A wins (share)"},
+                                         std::pair{"side B wins", "side B wins (share)"}, std::pair{"draws", "draws (share)"}}) {
+        const auto values = samples.values(measure, fights);
+        const auto yes = std::count_if(values.begin(), values.end(), [](double v) { return v != 0; });
+        const stats::Interval i = stats::proportionInterval({yes, fights});
+        page.shares.push_back({label, sideName, i.estimate, i.low, i.high});
+    }
+}
+
+}  // namespace
+
+ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison& comparison,
+                              const SideSamples& baseline, const SideSamples& candidate) {
+    ComparisonPage page;
+    page.notes.push_back(fmt::format("{} fights a side, {}; world {}x{}, time limit {} s", comparison.fights,
+                                     comparison.paired ? "paired by seed" : "independent sides", heading.worldWidth,
+                                     heading.worldHeight, heading.timeLimitSeconds));
+    for (const auto& [label, side] : {std::pair{"baseline", &heading.baseline}, std::pair{"candidate", &heading.candidate}}) {
+        std::string note = fmt::format("{}: content {}, seed {}, skill A {}, skill B {}", label, side->assets, side->seed,
+                                       side->skillA, side->skillB);
+        for (const auto& text : side->overrides) note += ", --set " + text;
+        page.notes.push_back(note);
+    }
+    page.notes.push_back(fmt::format("95% intervals; p-values adjusted by Holm's method for the {} measures compared",
+                                     comparison.measures.size()));
+    for (const auto& m : comparison.measures) {
+        const auto& d = m.difference;
+        page.measures.push_back({m.name, d.baseline, d.candidate, d.estimate, d.low, d.high, m.adjustedP, m.changed});
+    }
+    addShares(page, page.baselineName, baseline, comparison.fights);
+    addShares(page, page.candidateName, candidate, comparison.fights);
+    page.baselineDurations = baseline.values(primaryMeasures().at("duration"), comparison.fights);
+    page.candidateDurations = candidate.values(primaryMeasures().at("duration"), comparison.fights);
+    return page;
+}
+
+void addSweep(ComparisonPage& page, const std::string& parameter, const std::string& measure,
+              const std::vector<SweepRow>& rows) {
+    page.sweepParameter = parameter;
+    page.sweepMeasure = measure + ", candidate minus baseline";
+    for (const auto& row : rows) {
+        const auto value = nlohmann::json::parse(row.value, nullptr, false);
+        const MeasureComparison* m = row.comparison.find(measure);
+        if (!value.is_number() || m == nullptr) continue;  // a curve only over numbers
+        page.sweep.push_back({value.get<double>(), m->difference.estimate, m->difference.low, m->difference.high});
+    }
+}
+
+}  // namespace arena

@@ -1,0 +1,99 @@
+#include "arena/transport/ledger.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace arena {
+
+FightRange shardRange(int fights, Shard shard) {
+    const auto edge = [&](int k) { return static_cast<int>(static_cast<long long>(fights) * k / shard.count); };
+    return {edge(shard.index - 1), edge(shard.index)};
+}
+
+int shardOf(int fights, int count, int index) {
+    int shard = static_cast<int>(static_cast<long long>(index) * count / std::max(fights, 1)) + 1;
+    while (shard > 1 && index < shardRange(fights, {shard, count}).begin) --shard;
+    while (shard < count && index >= shardRange(fights, {shard, count}).end) ++shard;
+    return shard;
+}
+
+std::string fightList(const std::vector<FightRange>& ranges) {
+    std::string text;
+    for (const FightRange& r : ranges) {
+        if (!text.empty()) text += ", ";
+        text += r.size() == 1 ? fmt::format("{}", r.begin) : fmt::format("{}-{}", r.begin, r.end - 1);
+    }
+    return text;
+}
+
+std::vector<FightRange> asRanges(const std::vector<int>& sortedIndices) {
+    std::vector<FightRange> ranges;
+    for (const int index : sortedIndices) {
+        if (!ranges.empty() && ranges.back().end == index) {
+            ++ranges.back().end;
+        } else {
+            ranges.push_back({index, index + 1});
+        }
+    }
+    return ranges;
+}
+
+FightLedger::FightLedger(FightRange range)
+    : range_{range}, received_(static_cast<std::size_t>(std::max(range.size(), 0)), false), cursor_{range.begin} {}
+
+void FightLedger::receive(int index) {
+    if (!range_.contains(index)) {
+        throw std::runtime_error(fmt::format("fight {} is not one of fights {}", index, fightList({range_})));
+    }
+    if (received(index)) throw std::runtime_error(fmt::format("fight {} came twice", index));
+    received_[index - range_.begin] = true;
+    ++receivedCount_;
+    for (auto& [holder, fights] : out_) {
+        if (fights.erase(index) > 0) break;
+    }
+}
+
+std::vector<int> FightLedger::handOut(int holder, int most) {
+    std::vector<int> batch;
+    for (; cursor_ < range_.end && static_cast<int>(batch.size()) < most; ++cursor_) {
+        if (!received(cursor_)) batch.push_back(cursor_);
+    }
+    out_[holder].insert(batch.begin(), batch.end());
+    return batch;
+}
+
+int FightLedger::batchSize(int holders) const {
+    constexpr int largest = 32;
+    const int left = range_.end - cursor_;
+    return std::clamp(left / (4 * std::max(holders, 1)), 1, largest);
+}
+
+std::vector<int> FightLedger::outstanding(int holder) const {
+    const auto fights = out_.find(holder);
+    if (fights == out_.end()) return {};
+    return {fights->second.begin(), fights->second.end()};
+}
+
+std::vector<FightRange> FightLedger::outstanding() const {
+    std::vector<int> all;
+    for (const auto& [holder, fights] : out_) all.insert(all.end(), fights.begin(), fights.end());
+    std::sort(all.begin(), all.end());
+    return asRanges(all);
+}
+
+std::vector<FightRange> FightLedger::missing() const {
+    std::vector<FightRange> ranges;
+    for (int index = range_.begin; index < range_.end; ++index) {
+        if (received(index)) continue;
+        if (!ranges.empty() && ranges.back().end == index) {
+            ++ranges.back().end;
+        } else {
+            ranges.push_back({index, index + 1});
+        }
+    }
+    return ranges;
+}
+
+}  // namespace arena

@@ -1,0 +1,50 @@
+// Runs arena fights over the ranks of an MPI job (mpirun, or srun in a Slurm allocation):
+// rank 0 hands out batches of fight indices from the ledger, runs fights itself between
+// messages and collects every record; the other ranks run what they are handed. No
+// process is forked. Built only when CMake finds MPI; otherwise it says so.
+#pragma once
+
+#include <string>
+
+#include "arena/transport/ledger.h"
+#include "arena/transport/workers.h"
+
+namespace arena {
+
+// True when this build has MPI.
+bool mpiBuilt();
+// True when a launcher (mpirun, srun) started this process as a rank of a job.
+bool startedByMpiLauncher();
+// "MPI: Open MPI v4.1.4" or "MPI is not built into this kelvaro-arena".
+std::string mpiStatus();
+
+// MPI from construction to destruction; a failed run ends the whole job.
+class MpiJob {
+public:
+    MpiJob();
+    ~MpiJob();
+    MpiJob(const MpiJob&) = delete;
+    MpiJob& operator=(const MpiJob&) = delete;
+
+    [[nodiscard]] int rank() const { return rank_; }
+    [[nodiscard]] int size() const { return size_; }
+    // Rank 0's word on whether to go on, told to every rank.
+    [[nodiscard]] bool agree(bool rankZeroGoesOn) const;
+    // The run failed under way: the job is ended, so no rank waits for another.
+    void fail() { failed_ = true; }
+
+private:
+    int rank_ = 0;
+    int size_ = 1;
+    bool failed_ = false;
+};
+
+// On rank 0, runs every fight the ledger has not received, handing each record to the
+// sink as it comes; on the other ranks, runs the fights rank 0 hands out and returns when
+// told there are no more. When the job is stopped (a rank died, or it was cancelled),
+// rank 0 says which fights were out on other ranks and lost, then `stopAdvice`, and exits
+// with status 1.
+void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
+                const std::string& stopAdvice);
+
+}  // namespace arena

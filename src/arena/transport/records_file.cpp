@@ -1,0 +1,194 @@
+#include "arena/transport/records_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace arena {
+namespace {
+
+using nlohmann::json;
+
+json headerJson(const RecordsHeader& h) {
+    json out{{"kelvaro_arena_records", h.format},
+            {"seed", h.seed},
+            {"fights", h.fights},
+            {"skill_a", h.skillA},
+            {"skill_b", h.skillB},
+            {"world", {h.worldWidth, h.worldHeight}},
+            {"time_limit", h.timeLimitSeconds},
+            {"steps_per_second", h.stepsPerSecond},
+            {"assets", h.assetsDirectory},
+            {"content_hash", h.contentHash},
+            {"overrides", h.overrides},
+            {"shard", {h.shard.index, h.shard.count}}};
+    // Only a comparison's sides have it, so a plain run's file reads as it always has.
+    if (!h.comparison.empty()) out["comparison"] = json::parse(h.comparison);
+    return out;
+}
+
+[[noreturn]] void failWrite(const std::string& path) {
+    throw std::runtime_error(fmt::format("{}: cannot be written: {}", path, std::strerror(errno)));
+}
+
+}  // namespace
+
+std::string headerLine(const RecordsHeader& header) { return headerJson(header).dump(); }
+
+RecordsHeader parseHeader(const std::string& path, const std::string& line) {
+    json in;
+    try {
+        in = json::parse(line);
+    } catch (const json::exception&) {
+        throw std::runtime_error(path + ": line 1: not a records header (not JSON)");
+    }
+    const auto key = [&](const char* name) -> const json& {
+        if (!in.is_object() || !in.contains(name)) {
+            throw std::runtime_error(fmt::format("{}: line 1: \"{}\": missing, not a records header", path, name));
+        }
+        return in.at(name);
+    };
+    RecordsHeader h;
+    const char* reading = "kelvaro_arena_records";
+    try {
+        h.format = key(reading).get<int>();
+        if (h.format != recordsFormat) {
+            throw std::runtime_error(
+                fmt::format("{}: \"{}\": format {}, this build reads {}", path, reading, h.format, recordsFormat));
+        }
+        h.seed = key(reading = "seed").get<std::uint32_t>();
+        h.fights = key(reading = "fights").get<int>();
+        h.skillA = key(reading = "skill_a").get<float>();
+        h.skillB = key(reading = "skill_b").get<float>();
+        h.worldWidth = key(reading = "world").at(0).get<int>();
+        h.worldHeight = key(reading).at(1).get<int>();
+        h.timeLimitSeconds = key(reading = "time_limit").get<double>();
+        h.stepsPerSecond = key(reading = "steps_per_second").get<int>();
+        h.assetsDirectory = key(reading = "assets").get<std::string>();
+        h.contentHash = key(reading = "content_hash").get<std::string>();
+        h.overrides = key(reading = "overrides").get<std::vector<std::string>>();
+        h.shard = {key(reading = "shard").at(0).get<int>(), key(reading).at(1).get<int>()};
+        if (in.contains("comparison")) h.comparison = in.at("comparison").dump();
+    } catch (const json::exception& e) {
+        throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
+    }
+    if (h.fights < 1 || h.shard.count < 1 || h.shard.index < 1 || h.shard.index > h.shard.count) {
+        throw std::runtime_error(fmt::format("{}: line 1: \"shard\": {}/{} of {} fights is no shard", path,
+                                             h.shard.index, h.shard.count, h.fights));
+    }
+    return h;
+}
+
+std::string disagreement(const RecordsHeader& a, const RecordsHeader& b) {
+    json left = headerJson(a);
+    json right = headerJson(b);
+    left.erase("shard");
+    right.erase("shard");
+    for (const auto& [name, value] : left.items()) {
+        const json other = right.contains(name) ? right.at(name) : json();
+        if (value != other) return fmt::format("\"{}\": {} and {}", name, value.dump(), other.dump());
+    }
+    if (right.contains("comparison") && !left.contains("comparison")) {
+        return fmt::format("\"comparison\": null and {}", right.at("comparison").dump());
+    }
+    if (a.shard.count != b.shard.count) {
+        return fmt::format("\"shard\": of {} and of {} shards", a.shard.count, b.shard.count);
+    }
+    return {};
+}
+
+RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(fmt::format("{}: cannot be read: {}", path, std::strerror(errno)));
+    RecordsRead read;
+    std::string line;
+    long long number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (in.eof()) {  // no end of line: the process writing it was stopped
+            read.truncated = true;
+            break;
+        }
+        if (number == 1) {
+            read.header = parseHeader(path, line);
+            onHeader(read.header);
+        } else {
+            try {
+                onRecord(parseRecord(line), line);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
+            }
+            ++read.records;
+        }
+        read.completeBytes += static_cast<long long>(line.size()) + 1;
+    }
+    if (number == 0 || (number == 1 && read.truncated)) throw std::runtime_error(path + ": no records header");
+    return read;
+}
+
+RecordsHeader readHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(fmt::format("{}: cannot be read: {}", path, std::strerror(errno)));
+    std::string line;
+    if (!std::getline(in, line) || in.eof()) throw std::runtime_error(path + ": no records header");
+    return parseHeader(path, line);
+}
+
+RecordsWriter RecordsWriter::create(const std::string& path, const RecordsHeader& header) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) failWrite(path);
+    RecordsWriter writer(path, file);
+    writer.append(headerLine(header));
+    return writer;
+}
+
+RecordsWriter RecordsWriter::resume(const std::string& path, long long keepBytes) {
+    std::error_code error;
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keepBytes), error);
+    if (error) throw std::runtime_error(fmt::format("{}: cannot be written: {}", path, error.message()));
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) failWrite(path);
+    return {path, file};
+}
+
+RecordsWriter::RecordsWriter(RecordsWriter&& other) noexcept
+    : path_{std::move(other.path_)}, file_{std::exchange(other.file_, nullptr)} {}
+
+RecordsWriter::~RecordsWriter() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void RecordsWriter::append(const std::string& line) {
+    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0) {
+        failWrite(path_);
+    }
+}
+
+OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, bool resume,
+                          const RecordLineFunction& onRecord) {
+    if (!resume || !std::filesystem::exists(path)) return {RecordsWriter::create(path, header), {}};
+    const RecordsRead read = readRecords(
+        path,
+        [&](const RecordsHeader& found) {
+            if (const auto differs = disagreement(found, header); !differs.empty()) {
+                throw std::runtime_error(fmt::format("{}: records of another run: {}", path, differs));
+            }
+            if (found.shard != header.shard) {
+                throw std::runtime_error(fmt::format("{}: records of shard {}/{}, not {}/{}", path, found.shard.index,
+                                                     found.shard.count, header.shard.index, header.shard.count));
+            }
+        },
+        onRecord);
+    std::string notice;
+    if (read.truncated) {
+        notice = path + ": the last line was cut off (its process was stopped): dropped, that fight runs again";
+    }
+    return {RecordsWriter::resume(path, read.completeBytes), notice};
+}
+
+}  // namespace arena

@@ -1,0 +1,91 @@
+// Records files: a header line naming the run the fights belong to, then one fight record
+// a line, each flushed as its fight ends, so a killed process loses only the fights under
+// way. Shards of one run are merged from them; a run is resumed from one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "arena/fight/fight_record.h"
+#include "arena/transport/ledger.h"
+
+namespace arena {
+
+constexpr int recordsFormat = 1;
+
+struct RecordsHeader {
+    int format = recordsFormat;
+    std::uint32_t seed = 0;
+    int fights = 0;  // of the whole run, every shard together
+    float skillA = 0;
+    float skillB = 0;
+    int worldWidth = 0;
+    int worldHeight = 0;
+    double timeLimitSeconds = 0;
+    int stepsPerSecond = 0;
+    std::string assetsDirectory;
+    std::string contentHash;
+    std::vector<std::string> overrides;  // content changed for the run, in the order given
+    Shard shard;
+    std::string comparison;  // a side of a comparison, as compact JSON; empty for a plain run
+
+    bool operator==(const RecordsHeader&) const = default;
+};
+
+std::string headerLine(const RecordsHeader& header);
+// Throws naming `path` and the key at fault.
+RecordsHeader parseHeader(const std::string& path, const std::string& line);
+
+// The first key, other than the shard, in which two headers of what should be one run
+// differ, with both values ("seed: 7 and 8"); empty when they agree.
+std::string disagreement(const RecordsHeader& a, const RecordsHeader& b);
+
+struct RecordsRead {
+    RecordsHeader header;
+    int records = 0;
+    long long completeBytes = 0;  // up to the end of the last complete line
+    bool truncated = false;       // a last line without its end, from a killed process
+};
+
+using HeaderFunction = std::function<void(const RecordsHeader& header)>;
+using RecordLineFunction = std::function<void(const FightRecord& record, const std::string& line)>;
+
+// Reads a records file line by line, handing on the header and then each record; a last
+// line cut off is left out and said in the result. Throws naming the file and the line of
+// a malformed one; an exception from `onRecord` gets the file and line put before it.
+RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord);
+// The header line alone.
+RecordsHeader readHeader(const std::string& path);
+
+// Appends records to a records file, each line flushed to the system as it is written.
+class RecordsWriter {
+public:
+    // A new file starts with the header; resuming keeps the first `keepBytes` bytes.
+    static RecordsWriter create(const std::string& path, const RecordsHeader& header);
+    static RecordsWriter resume(const std::string& path, long long keepBytes);
+    RecordsWriter(RecordsWriter&& other) noexcept;
+    RecordsWriter& operator=(RecordsWriter&&) = delete;
+    ~RecordsWriter();
+
+    void append(const std::string& line);
+
+private:
+    RecordsWriter(std::string path, std::FILE* file) : path_{std::move(path)}, file_{file} {}
+    std::string path_;
+    std::FILE* file_;
+};
+
+// The records file of a run as it starts: a new one with the run's header, or, resuming, the one
+// there, whose header must be the run's (shard included) and whose records are handed on. Throws
+// naming the file when it holds another run's records.
+struct OpenedRecords {
+    RecordsWriter writer;
+    std::string notice;  // what to tell when the last line was cut off (and is dropped); else empty
+};
+OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, bool resume,
+                          const RecordLineFunction& onRecord);
+
+}  // namespace arena
