@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "arena/transport/workers.h"
-#include "arena_records.h"
+#include "arena/arena_records.h"
 
 namespace {
 

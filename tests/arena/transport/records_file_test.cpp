@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arena/transport/records_file.h"
-#include "arena_records.h"
+#include "arena/arena_records.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arena/report/histogram.h"
-#include "arena_records.h"
+#include "arena/arena_records.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "arena/report/csv.h"
 #include "arena/report/statistics.h"
-#include "arena_records.h"
+#include "arena/arena_records.h"
 
 namespace {
 

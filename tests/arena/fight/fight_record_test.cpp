@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/fight/fight_record.h"
-#include "arena_records.h"
+#include "arena/arena_records.h"
 
 namespace {
 
