@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "arena/fight/fight.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/records_file.h"
 #include "arena/evaluation/evaluation.h"
@@ -60,7 +61,8 @@ std::pair<std::vector<std::string>, std::uintmax_t> writeShards(const fs::path& 
         for (int i = range.begin; i < range.end; ++i) {
             arena::FightRecord r = real[static_cast<std::size_t>(i % realFights)];
             r.index = i;
-            r.frames += (i / realFights) % 3000;
+            r.seed = arena::fightSeed(header.seed, i);  // a merge checks each record's seed
+            if (r.cause != arena::EndCause::TIME_LIMIT) r.frames += (i / realFights) % 3000;
             std::fputs((arena::serializeRecord(r) + "\n").c_str(), file);
         }
         std::fclose(file);

@@ -101,7 +101,7 @@ std::vector<std::string> newCheckerProblems(const std::string& root) {
 
 std::string Override::text() const { return file + ":" + pointer + "=" + value.dump(); }
 
-std::string Override::option() const { return "--set " + text(); }
+std::string Override::option() const { return flag + " " + text(); }
 
 Override parse(const std::string& text) {
     const auto colon = text.find(':');

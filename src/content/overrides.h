@@ -16,10 +16,11 @@ struct Override {
     std::string file;     // relative to the assets folder, normalised
     std::string pointer;  // a JSON Pointer into the file's document
     json value;
+    std::string flag = "--set";  // the command-line option that gave it, for messages
 
     // "FILE:POINTER=VALUE", the value as compact JSON: how reports and replay files write it.
     [[nodiscard]] std::string text() const;
-    // "--set FILE:POINTER=VALUE", how errors name it.
+    // "--set FILE:POINTER=VALUE" (or the flag that gave it), how errors name it.
     [[nodiscard]] std::string option() const;
 };
 

@@ -1,7 +1,11 @@
 // Hand-made fight records for the arena's statistics, file and worker tests.
 #pragma once
 
+#include <algorithm>
+
+#include "arena/fight/fight.h"
 #include "arena/fight/fight_record.h"
+#include "arena/transport/records_file.h"
 
 namespace testsupport {
 
@@ -26,6 +30,15 @@ inline arena::FightRecord madeUpRecord(int index) {
                 {{game::BodyPart::LEFT_LEG, game::WoundType::CLOSED_WOUND_BRUISE_FAT}, index}};
     r.innerDamage = {{game::BreakableBodyPart::ARTERY_FEMORAL, 1}};
     r.statesEntered = {{game::CombatantState::ON_GROUND, 3}, {game::CombatantState::BLEEDING, 1}};
+    return r;
+}
+
+// The same, as fight `index` of the run `header` names: its seed, and frames that fit its time limit.
+inline arena::FightRecord madeUpRecordOf(const arena::RecordsHeader& header, int index) {
+    arena::FightRecord r = madeUpRecord(index);
+    r.seed = arena::fightSeed(header.seed, index);
+    const int limit = arena::timeLimitFrames(header.timeLimitSeconds);
+    r.frames = r.cause == arena::EndCause::TIME_LIMIT ? limit : std::min(r.frames, limit);
     return r;
 }
 

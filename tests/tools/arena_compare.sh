@@ -21,6 +21,13 @@ run 0 merge s3.candidate s1.baseline s2.baseline s3.baseline s1.candidate s2.can
 same out one.txt
 run 1 merge s1.baseline s3.baseline s1.candidate s2.candidate s3.candidate
 grep -qF "the baseline's records lack fights 3-5 (shard 2/3)" err || fail "the missing shard is not named"
+# The command merge prints runs the missing shard again, into the shard's own files.
+rm s2.baseline
+command=$(grep -E "^ +kelvaro-arena compare " err | sed -e 's/^ *kelvaro-arena //')
+# shellcheck disable=SC2086
+eval "run 0 $command --quiet"
+run 0 merge s3.candidate s1.baseline s2.baseline s3.baseline s1.candidate s2.candidate
+same out one.txt
 
 # A side's file cut in the middle of a line, as by a killed process, then resumed.
 run 0 "${common[@]}" --records cut
@@ -35,6 +42,9 @@ cp out sweep.txt
 for k in 1 2; do run 0 "${sweep[@]}" --shard $k/2 --records w$k; done
 run 0 merge w1.baseline w1.candidate-1 w1.candidate-2 w2.baseline w2.candidate-1 w2.candidate-2
 same out sweep.txt
+run 1 merge s1.baseline s2.baseline s3.baseline w1.candidate-1
+grep -qF 'w1.candidate-1: records of another comparison than s1.baseline: "comparison"' err \
+  || fail "sides of two comparisons were merged"
 
 if "$arena" --help | grep -q "MPI is not built"; then
   echo "compare under MPI skipped: kelvaro-arena was built without MPI"

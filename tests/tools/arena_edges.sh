@@ -27,11 +27,17 @@ rows=(
   "1|--histogram $gone/h.png: cannot be written|--fights 100000 --csv $out/ok.csv --histogram $gone/h.png"
   "1|--shard 1/3: a run of 2 fights has no fights for it|--fights 2 --shard 1/3"
   "1|$gone/a.records: cannot be read|merge $gone/a.records"
+  "2|--set config.json:/seed=5: the arena does not read config.json /seed: the arena's seed is --seed|--set config.json:/seed=5"
+  "2|--set config.json:/fonts/default_size=20: the arena does not read config.json /fonts: the arena opens no window|--set config.json:/fonts/default_size=20"
+  "2|--set config.json:/world_data/width=40: the arena does not read config.json /world_data/width: --world gives|--world 30x32 --set config.json:/world_data/width=40"
+  "2|--set config.json:/world_data/width=100000: |--set config.json:/world_data/width=100000"
+  "2|--sweep raws/en/combat_action_to_state_map.json:/STRIKE_KICK/STUNNED/chance=2: |compare --sweep raws/en/combat_action_to_state_map.json:/STRIKE_KICK/STUNNED/chance=0.5,2"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r status message arguments <<<"$row"
   content=(--assets "$assets")
   [[ $arguments == merge* ]] && content=()
+  [[ $arguments == compare* ]] && content=(--baseline "$assets")
   # shellcheck disable=SC2086
   run "$status" $arguments "${content[@]}" --quiet
   grep -qF -- "$message" "$scratch/err" || fail "kelvaro-arena $arguments: no \"$message\" on stderr"
@@ -39,6 +45,13 @@ for row in "${rows[@]}"; do
   [ -z "$(ls -A "$out")" ] || fail "kelvaro-arena $arguments left $(ls "$out") behind"
   [ ! -e "$gone" ] || fail "kelvaro-arena $arguments made $gone"
 done
+
+# One of several tasks of a Slurm job step that started no MPI world would run every fight
+# beside the others: refused, saying how to start the step.
+SLURM_STEP_NUM_TASKS=2 SLURM_PROCID=1 "$arena" --assets "$assets" --fights 1 --quiet >"$scratch/out" 2>"$scratch/err"
+[ $? -eq 1 ] || fail "a task of a two-task step without MPI ran"
+grep -qF "started as task 1 of 2 of a Slurm job step with no MPI world around it" "$scratch/err" \
+  && grep -qF "srun --mpi=pmix" "$scratch/err" || fail "the step without an MPI world is not explained: $(cat "$scratch/err")"
 
 # A hundred million fights: the bookkeeping of a shard of them, and the start of the whole
 # run, in a small address space (not under AddressSanitizer, whose shadow memory needs more).

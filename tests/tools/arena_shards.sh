@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Shards of a run merged give the one-process report, CSV and histogram byte for byte; a
-# missing, duplicated or mismatched shard is refused with its name; a shard killed part-way
-# and resumed leaves the merged report unchanged.
+# missing, duplicated or mismatched shard is refused with its name, and the command merge
+# prints for it runs it again; a shard killed part-way and resumed as merge says leaves the
+# merged report unchanged. Records that are not of the run their header names (an edited
+# header, an impossible count) are refused naming file and line; a records file is never
+# overwritten and has one writer at a time.
 # Usage: arena_shards.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -19,8 +22,19 @@ same out one.txt
 same merged.csv one.csv
 same merged.png one.png
 
+# rerun_from_merge FILE: runs the command merge printed for the one missing shard, its records into FILE.
+rerun_from_merge() {
+  local command
+  command=$(grep -A1 -E "no file|lacks fights" err | tail -1 | sed -e 's/^ *kelvaro-arena //' -e "s#--resume FILE\$#--resume $1#")
+  # shellcheck disable=SC2086
+  run 0 $command --quiet
+}
+
 run 1 merge s1.records s3.records
-grep -qF "shard 2/3 (fights 80-159): no file; run it with --shard 2/3" err || fail "the missing shard is not named"
+grep -qF "shard 2/3 (fights 80-159): no file; run it into a records file FILE with:" err || fail "the missing shard is not named"
+rerun_from_merge rerun.records
+run 0 merge s1.records rerun.records s3.records
+same out one.txt
 cp s2.records again.records
 run 1 merge s1.records s2.records s3.records again.records
 grep -qF "again.records: shard 2/3 again, already in s2.records" err || fail "the duplicated shard is not named"
@@ -30,6 +44,32 @@ grep -qE "twice.records: line 82: fight [0-9]+ came twice" err || fail "the figh
 run 0 --fights 240 --seed 10 --world 30x32 --time-limit 10 --quiet --shard 2/3 --records other.records
 run 1 merge s1.records other.records s3.records
 grep -qF 'other.records: records of another run than s1.records: "seed": 9 and 10' err || fail "the mismatch is not named"
+
+# Headers edited to claim another run: every record carries its own seed, so the file is refused.
+sed '1s/"seed":10/"seed":9/' other.records >edited.records
+run 1 merge s1.records edited.records s3.records
+grep -qE "edited.records: line 2: fight ([0-9]+) has seed [0-9]+, but fight \1 of a run of seed 9 has seed [0-9]+" err \
+  || fail "the edited header is not refused"
+run 1 --fights 240 --seed 9 --world 30x32 --time-limit 10 --quiet --shard 2/3 --resume edited.records
+grep -qE "edited.records: line 2: fight [0-9]+ has seed" err || fail "resuming an edited file is not refused"
+sed '3s/"frames":[0-9]*/"frames":-100/' s1.records >negative.records
+run 1 merge negative.records s2.records s3.records
+grep -qE "negative.records: line 3: fight [0-9]+: a count below 0" err || fail "a negative duration is not refused"
+
+# A records file is never overwritten, and has one writer at a time.
+cp s1.records kept.records
+run 1 "${common[@]}" --shard 1/3 --records kept.records
+grep -qF "kept.records: exists already: give --resume" err || fail "an existing records file is not refused"
+cmp -s kept.records s1.records || fail "the existing records file was changed"
+"$arena" --fights 100000 --seed 9 --world 30x32 --time-limit 10 --quiet --workers 1 --records busy.records \
+  >/dev/null 2>&1 &
+writer=$!
+wait_for_lines busy.records 3
+run 1 --fights 100000 --seed 9 --world 30x32 --time-limit 10 --quiet --workers 1 --resume busy.records
+grep -qF "busy.records: another process is writing it; a records file has one writer at a time" err \
+  || fail "a second writer is not refused"
+kill "$writer"
+wait "$writer" 2>/dev/null
 [ ! -e merged-bad.csv ] || fail "a refused merge left a file"
 
 # Shard 2 killed part-way, its last line cut: the file-size limit stops it with SIGXFSZ in the
@@ -40,7 +80,9 @@ status=$?
 lines=$(wc -l <killed.records)
 [ "$lines" -gt 2 ] && [ "$lines" -lt 81 ] || fail "the killed shard holds $lines lines"
 [ -n "$(tail -c 1 killed.records)" ] || printf '{"index":8' >>killed.records
-run 0 "${common[@]}" --shard 2/3 --resume killed.records
+run 1 merge s1.records killed.records s3.records
+grep -qE "killed.records \(shard 2/3\) lacks fights [0-9]+-159: run" err || fail "the cut shard is not named"
+rerun_from_merge killed.records
 grep -qF "killed.records: the last line was cut off (its process was stopped): dropped, that fight runs again" err \
   || fail "the cut line is not said"
 [ "$(wc -l <killed.records)" -eq 81 ] || fail "the resumed file does not hold shard 2's 80 fights once each"

@@ -30,6 +30,10 @@ int runParsed(const std::vector<std::string>& arguments, MpiJob* job, std::ostre
 }  // namespace
 
 int runArenaTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (const auto refusal = taskWithoutMpiWorld(); !refusal.empty()) {
+        err << "kelvaro-arena: " << refusal << "\n";
+        return exitFailure;
+    }
     if (!startedByMpiLauncher()) return runParsed(arguments, nullptr, out, err);
     if (!mpiBuilt()) {
         err << "kelvaro-arena: started as a rank of an MPI job, but " << mpiStatus()

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "arena/commands/override_checks.h"
 #include "arena/report/output_file.h"
 #include "content/overrides.h"
 
@@ -48,8 +49,7 @@ std::vector<RunSpec> candidatesOf(const Options& options) {
 bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err) {
     bool faulty = false;
     for (const RunSpec& side : sides) {
-        const overrides::Scope scope(side.overrides);
-        for (const auto& fault : overrides::problems(side.assetsDirectory)) {
+        for (const auto& fault : overrideFaults(side)) {
             err << "kelvaro-arena: " << fault << "\n";
             faulty = true;
         }

@@ -1,5 +1,6 @@
 #include "arena/commands/merge_command.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -17,14 +18,43 @@
 namespace arena {
 namespace {
 
-// Which shard's fights are missing, and how to run them again.
-std::string missingFights(const std::vector<MissingShard>& missing, int count) {
+// A word as the shell reads it back: quoted unless it is made of characters the shell takes as
+// they are.
+std::string shellWord(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                               "0123456789_./:=,+-%@") == std::string::npos;
+    if (plain) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+bool setsWorld(const std::vector<std::string>& overrides) {
+    return std::any_of(overrides.begin(), overrides.end(),
+                       [](const std::string& o) { return o.starts_with("config.json:/world_data"); });
+}
+
+// The options of the run a header names, as the command line that ran it gave them.
+std::string runOptions(const RecordsHeader& h) {
+    std::string text = fmt::format("--fights {} --seed {} --skill-a {} --skill-b {}", h.fights, h.seed, h.skillA, h.skillB);
+    if (!setsWorld(h.overrides)) text += fmt::format(" --world {}x{}", h.worldWidth, h.worldHeight);
+    text += fmt::format(" --time-limit {} --assets {}", h.timeLimitSeconds, shellWord(h.assetsDirectory));
+    for (const auto& o : h.overrides) text += " --set " + shellWord(o);
+    return text;
+}
+
+// Which shard's fights are missing, and the whole command that runs them again.
+std::string missingFights(const std::vector<MissingShard>& missing, const RecordsHeader& header) {
+    const int count = header.shard.count;
     std::string text;
     for (const MissingShard& m : missing) {
-        text += m.file.empty() ? fmt::format("\n  shard {}/{} (fights {}): no file; run it with --shard {}/{}", m.shard,
-                                             count, fightList({m.range}), m.shard, count)
-                               : fmt::format("\n  {} (shard {}/{}) lacks fights {}: run --shard {}/{} --resume {}", m.file,
-                                             m.shard, count, fightList(m.lacking), m.shard, count, m.file);
+        const std::string rerun = fmt::format("kelvaro-arena {} --shard {}/{} --resume {}", runOptions(header), m.shard,
+                                              count, m.file.empty() ? "FILE" : shellWord(m.file));
+        text += m.file.empty() ? fmt::format("\n  shard {}/{} (fights {}): no file; run it into a records file FILE "
+                                             "with:\n    {}",
+                                             m.shard, count, fightList({m.range}), rerun)
+                               : fmt::format("\n  {} (shard {}/{}) lacks fights {}: run\n    {}", m.file, m.shard,
+                                             count, fightList(m.lacking), rerun);
     }
     return text;
 }
@@ -41,25 +71,63 @@ void mergeRun(const Options& options, const std::vector<RecordsHeader>& headers,
         [&](const std::string& path) { err << fmt::format("kelvaro-arena: {}: the last line was cut off: dropped\n", path); });
     if (!ledger.complete()) {
         throw std::runtime_error("the records lack fights of the run:" +
-                                 missingFights(missingShards(ledger, files), run.shard.count));
+                                 missingFights(missingShards(ledger, files), run));
     }
     outputs.finish(out, describeReport(run, {0, run.fights}));
 }
 
-// One side's shards of a merged comparison, checked as a plain merge checks a run's.
-void mergeSide(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers, SideRun& side) {
+// One side's shards of a merged comparison, checked as a plain merge checks a run's; the
+// shards with fights missing are given back.
+std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers,
+                                    SideRun& side, std::map<int, std::string>& fileOfShard) {
     const ShardFiles files = checkShardFiles(paths, headers);
+    fileOfShard.insert(files.fileOfShard.begin(), files.fileOfShard.end());
     readShardFiles(
         files, side.ledger, [&](const FightRecord& record, const std::string&) { addSample(side, record); },
         [](const std::string&) {});
-    if (side.ledger.complete()) return;
-    std::set<int> shards;
-    for (const MissingShard& m : missingShards(side.ledger, files)) shards.insert(m.shard);
-    std::vector<std::string> names;
-    for (const int shard : shards) names.push_back(fmt::format("{}/{}", shard, files.header.shard.count));
-    throw std::runtime_error(fmt::format("the {}'s records lack fights {} (shard {}): run the comparison with "
-                                         "--shard K/N --resume FILE for each",
-                                         side.name, fightList(side.ledger.missing()), fmt::join(names, ", ")));
+    return side.ledger.complete() ? std::vector<MissingShard>{} : missingShards(side.ledger, files);
+}
+
+// The sides of one comparison share its fights, world, time limit and shards; only their
+// content, seeds, skills and overrides may differ.
+void checkSidesAgree(const std::string& path, const RecordsHeader& baseline, const std::string& basePath,
+                     const RecordsHeader& side) {
+    RecordsHeader same = side;
+    same.seed = baseline.seed;
+    same.skillA = baseline.skillA;
+    same.skillB = baseline.skillB;
+    same.assetsDirectory = baseline.assetsDirectory;
+    same.contentHash = baseline.contentHash;
+    same.overrides = baseline.overrides;
+    auto tag = nlohmann::json::parse(side.comparison);
+    tag["side"] = nlohmann::json::parse(baseline.comparison).at("side");
+    same.comparison = tag.dump();
+    if (const auto differs = disagreement(baseline, same); !differs.empty()) {
+        throw std::runtime_error(fmt::format("{}: records of another comparison than {}: {}", path, basePath, differs));
+    }
+}
+
+// The options of the comparison the sides' headers name, as the command line that ran it gave them.
+std::string compareOptions(const RecordsHeader& base, const RecordsHeader& candidate, const nlohmann::json& tag) {
+    std::string text = fmt::format("compare --baseline {}", shellWord(base.assetsDirectory));
+    if (candidate.assetsDirectory != base.assetsDirectory) text += " --candidate " + shellWord(candidate.assetsDirectory);
+    text += fmt::format(" --fights {} --seed {}", base.fights, base.seed);
+    if (candidate.seed != base.seed) text += fmt::format(" --candidate-seed {}", candidate.seed);
+    text += fmt::format(" --skill-a {} --skill-b {}", base.skillA, base.skillB);
+    if (candidate.skillA != base.skillA) text += fmt::format(" --candidate-skill-a {}", candidate.skillA);
+    if (candidate.skillB != base.skillB) text += fmt::format(" --candidate-skill-b {}", candidate.skillB);
+    if (!setsWorld(candidate.overrides)) text += fmt::format(" --world {}x{}", base.worldWidth, base.worldHeight);
+    text += fmt::format(" --time-limit {}", base.timeLimitSeconds);
+    auto sets = candidate.overrides;
+    if (tag.contains("sweep") && !sets.empty()) sets.pop_back();  // the first swept value
+    for (const auto& o : sets) text += " --set " + shellWord(o);
+    if (tag.contains("sweep")) {
+        std::string values;
+        for (const auto& v : tag.at("values")) values += (values.empty() ? "" : ",") + v.get<std::string>();
+        text += " --sweep " + shellWord(tag.at("sweep").get<std::string>() + "=" + values);
+    }
+    if (!tag.value("primary", "").empty()) text += " --primary " + tag.value("primary", "");
+    return text;
 }
 
 void mergeComparison(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers,
@@ -72,6 +140,7 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
     nlohmann::json tag;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (headers[i].comparison.empty()) throw std::runtime_error(paths[i] + ": records of a plain run, not of a comparison");
+        checkSidesAgree(paths[i], headers.front(), paths.front(), headers[i]);
         tag = nlohmann::json::parse(headers[i].comparison);
         auto& side = bySide[tag.at("side").get<std::string>()];
         side.paths.push_back(paths[i]);
@@ -88,13 +157,40 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
     for (std::size_t k = 1; k <= values; ++k) names.push_back(fmt::format("candidate-{}", k));
     std::vector<SideRun> sides;
     sides.reserve(names.size());
+    std::string lacking;
+    std::set<int> lackingShards;
+    std::map<int, std::string> stemOfShard;
     for (const auto& name : names) {
         const auto found = bySide.find(name);
         if (found == bySide.end()) throw std::runtime_error(fmt::format("no records of the comparison's {}", name));
         const RecordsHeader& header = found->second.headers.front();
         const FightRange range{0, header.fights};
         sides.push_back({name, {}, header, FightLedger(range), SideSamples(range.size()), {}});
-        mergeSide(found->second.paths, found->second.headers, sides.back());
+        std::map<int, std::string> fileOfShard;
+        const auto missing = mergeSide(found->second.paths, found->second.headers, sides.back(), fileOfShard);
+        for (const auto& [shard, file] : fileOfShard) {
+            const std::string suffix = "." + name;
+            stemOfShard.emplace(shard, file.ends_with(suffix) ? file.substr(0, file.size() - suffix.size()) : file);
+        }
+        if (missing.empty()) continue;
+        std::vector<std::string> shards;
+        for (const MissingShard& m : missing) {
+            shards.push_back(fmt::format("{}/{}", m.shard, header.shard.count));
+            lackingShards.insert(m.shard);
+        }
+        lacking += fmt::format("the {}'s records lack fights {} (shard {}); ", name, fightList(sides.back().ledger.missing()),
+                               fmt::join(shards, ", "));
+    }
+    if (!lacking.empty()) {
+        std::string reruns;
+        for (const int shard : lackingShards) {
+            const auto stem = stemOfShard.find(shard);
+            reruns += fmt::format("\n    kelvaro-arena {} --shard {}/{} --resume {}",
+                                  compareOptions(sides.front().header, sides[1].header, tag), shard,
+                                  sides.front().header.shard.count,
+                                  stem == stemOfShard.end() ? "FILE" : shellWord(stem->second));
+        }
+        throw std::runtime_error(lacking + "run each missing shard again (FILE: where its records go):" + reruns);
     }
     const RecordsHeader& baseline = sides.front().header;
     finished.range = {0, baseline.fights};

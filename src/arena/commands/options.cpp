@@ -89,7 +89,9 @@ std::string nonEmpty(const std::string& option, const std::string& text) {
 
 overrides::Override parseSetting(const std::string& option, const std::string& text) {
     try {
-        return overrides::parse(text);
+        overrides::Override setting = overrides::parse(text);
+        setting.flag = option;
+        return setting;
     } catch (const std::invalid_argument& e) {
         throw UsageError(option == "--set" ? e.what() : fmt::format("{}: {}", option, e.what()));
     }

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "arena/commands/arena_tool.h"
+#include "arena/commands/override_checks.h"
 #include "arena/commands/run_outputs.h"
 #include "arena/evaluation/evaluation.h"
-#include "content/overrides.h"
 
 namespace arena {
 namespace {
@@ -42,14 +42,11 @@ std::string resumeAdvice(const Options& options) {
 int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err) {
     const Transport transport{job, options.workers, resumeAdvice(options)};
     const bool collecting = transport.collecting();
-    {
-        const overrides::Scope scope(options.run.overrides);
-        if (const auto faults = overrides::problems(options.run.assetsDirectory); !faults.empty()) {
-            if (collecting) {
-                for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
-            }
-            return exitUsage;
+    if (const auto faults = overrideFaults(options.run); !faults.empty()) {
+        if (collecting) {
+            for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
         }
+        return exitUsage;
     }
     const FightRange range = shardRange(options.run.fights, options.run.shard);
     FightLedger ledger(range);

@@ -30,7 +30,7 @@ nlohmann::json readConfig(const std::string& path) {
 }
 
 // The game's own check (tiles, memory) on the world the run will build, before any tile is.
-std::pair<int, int> checkedWorld(const RunSpec& options) {
+std::pair<int, int> checkedWorld(const RunSpec& options) {  // the overrides in force
     const std::string configPath = options.assetsDirectory + "/config.json";
     nlohmann::json config = readConfig(configPath);
     overrides::apply("config.json", config);
@@ -73,6 +73,11 @@ sim::Replay replayTemplate(const RunSpec& spec, WorldSize world) {
 }
 
 }  // namespace
+
+std::pair<int, int> worldOf(const RunSpec& spec) {
+    const overrides::Scope scope(spec.overrides);
+    return checkedWorld(spec);
+}
 
 RecordsHeader describeRun(const RunSpec& spec) {
     const overrides::Scope scope(spec.overrides);

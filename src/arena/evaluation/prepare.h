@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arena/fight/replay_writer.h"
@@ -28,6 +29,11 @@ struct RunSpec {
     Shard shard;
     SavedFights saved;
 };
+
+// The world's width and height, from the spec or the configuration with the spec's overrides,
+// checked by the game's own world-size check and against what a replay holds. Throws naming the
+// option or the file at fault.
+std::pair<int, int> worldOf(const RunSpec& spec);
 
 // The world resolved (from the spec or the configuration) and checked by the game's own
 // world-size check and against what a replay holds, and the content hashed, with the spec's

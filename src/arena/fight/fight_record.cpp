@@ -4,11 +4,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <stdexcept>
+#include <type_traits>
 
 #include <boost/container/small_vector.hpp>
 #include <magic_enum/magic_enum.hpp>
@@ -73,12 +75,34 @@ private:
         return eat('"');
     }
 
+    // JSON's number grammar: an optional minus, no leading zeros, an optional fraction and
+    // exponent; a whole number has neither. Anything else is left to the JSON library.
     template <typename Number>
     bool number(Number& out) {
-        const auto [stop, error] = std::from_chars(at_, end_, out);
-        if (error != std::errc{}) return false;
+        const char* stop = at_;
+        if (stop != end_ && *stop == '-') ++stop;
+        const char* digits = stop;
+        while (stop != end_ && *stop >= '0' && *stop <= '9') ++stop;
+        if (stop == digits || (*digits == '0' && stop - digits > 1)) return false;
+        if (stop != end_ && (*stop == '.' || *stop == 'e' || *stop == 'E')) {
+            if constexpr (std::is_integral_v<Number>) return false;
+            if (*stop == '.' && !moreDigits(++stop)) return false;
+            if (stop != end_ && (*stop == 'e' || *stop == 'E')) {
+                ++stop;
+                if (stop != end_ && (*stop == '+' || *stop == '-')) ++stop;
+                if (!moreDigits(stop)) return false;
+            }
+        }
+        const auto [read, error] = std::from_chars(at_, stop, out);
+        if (error != std::errc{} || read != stop) return false;
         at_ = stop;
         return true;
+    }
+
+    bool moreDigits(const char*& at) const {
+        const char* first = at;
+        while (at != end_ && *at >= '0' && *at <= '9') ++at;
+        return at != first;
     }
 
     template <typename Enum>
@@ -236,19 +260,44 @@ private:
     std::string line_;
 };
 
+// A whole number of the field's type, as the scanner reads one: fractions and numbers out of
+// the type's range are refused rather than cut.
+template <typename Whole>
+Whole whole(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<Whole>::max())) return static_cast<Whole>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number >= static_cast<std::int64_t>(std::numeric_limits<Whole>::min()) &&
+            number <= static_cast<std::int64_t>(std::numeric_limits<Whole>::max())) {
+            return static_cast<Whole>(number);
+        }
+    }
+    throw std::runtime_error("malformed fight record: " + value.dump() + " is not a whole number of its field's range");
+}
+
+double real(const json& value) {
+    if (!value.is_number()) throw std::runtime_error("malformed fight record: " + value.dump() + " is not a number");
+    return value.get<double>();
+}
+
 template <typename Enum>
 std::map<Enum, int> countsFromJson(const json& object) {
+    if (!object.is_object()) throw std::runtime_error("malformed fight record: counts are not an object");
     std::map<Enum, int> out;
-    for (const auto& [name, count] : object.items()) out[enumFromName<Enum>(name)] = count.template get<int>();
+    for (const auto& [name, count] : object.items()) out[enumFromName<Enum>(name)] = whole<int>(count);
     return out;
 }
 
 std::map<std::pair<game::BodyPart, game::WoundType>, int> woundsFromJson(const json& array) {
+    if (!array.is_array()) throw std::runtime_error("malformed fight record: wounds are not a list");
     std::map<std::pair<game::BodyPart, game::WoundType>, int> out;
     for (const auto& triple : array) {
+        if (!triple.is_array() || triple.size() != 3) throw std::runtime_error("malformed fight record: a wound is not [part, type, count]");
         const auto part = enumFromName<game::BodyPart>(triple.at(0).get<std::string>());
         const auto wound = enumFromName<game::WoundType>(triple.at(1).get<std::string>());
-        out[{part, wound}] = triple.at(2).get<int>();
+        out[{part, wound}] = whole<int>(triple.at(2));
     }
     return out;
 }
@@ -277,25 +326,30 @@ std::string serializeRecord(const FightRecord& r) {
     return out.finish();
 }
 
-FightRecord parseRecord(const std::string& line) {
-    FightRecord fast;
-    if (LineScanner(line).parse(fast)) return fast;
+std::optional<FightRecord> scanRecord(std::string_view line) {
+    FightRecord record;
+    if (LineScanner(line).parse(record)) return record;
+    return std::nullopt;
+}
+
+FightRecord readRecordJson(const std::string& line) {
     try {
         const json in = json::parse(line);
+        if (!in.is_object()) throw std::runtime_error("malformed fight record: not an object");
         FightRecord r;
-        r.index = in.at("index").get<int>();
-        r.seed = in.at("seed").get<std::uint32_t>();
+        r.index = whole<int>(in.at("index"));
+        r.seed = whole<std::uint32_t>(in.at("seed"));
         r.outcome = enumFromName<Outcome>(in.at("outcome").get<std::string>());
         r.cause = enumFromName<EndCause>(in.at("cause").get<std::string>());
-        r.frames = in.at("frames").get<int>();
-        r.turns = in.at("turns").get<int>();
-        r.attacks = in.at("attacks").get<int>();
-        r.counters = in.at("counters").get<int>();
-        r.counterFumbles = in.at("counterFumbles").get<int>();
-        r.attackerFumbles = in.at("attackerFumbles").get<int>();
-        r.slips = in.at("slips").get<int>();
-        r.bloodLossA = in.at("bloodLossA").get<double>();
-        r.bloodLossB = in.at("bloodLossB").get<double>();
+        r.frames = whole<int>(in.at("frames"));
+        r.turns = whole<int>(in.at("turns"));
+        r.attacks = whole<int>(in.at("attacks"));
+        r.counters = whole<int>(in.at("counters"));
+        r.counterFumbles = whole<int>(in.at("counterFumbles"));
+        r.attackerFumbles = whole<int>(in.at("attackerFumbles"));
+        r.slips = whole<int>(in.at("slips"));
+        r.bloodLossA = real(in.at("bloodLossA"));
+        r.bloodLossB = real(in.at("bloodLossB"));
         r.actions = countsFromJson<game::ActionEvent>(in.at("actions"));
         r.wounds = woundsFromJson(in.at("wounds"));
         r.innerDamage = countsFromJson<game::BreakableBodyPart>(in.at("innerDamage"));
@@ -304,6 +358,11 @@ FightRecord parseRecord(const std::string& line) {
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("malformed fight record: ") + error.what());
     }
+}
+
+FightRecord parseRecord(const std::string& line) {
+    if (auto fast = scanRecord(line)) return std::move(*fast);
+    return readRecordJson(line);
 }
 
 int totalWounds(const FightRecord& record) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/vocabulary.h"
@@ -40,6 +42,14 @@ struct FightRecord {
 // One line of JSON, enumerators by name; parseRecord throws on a malformed line.
 std::string serializeRecord(const FightRecord& record);
 FightRecord parseRecord(const std::string& line);
+
+// The two readers parseRecord tries in turn: a scanner of the line as serializeRecord writes
+// it (no document built: merges read millions), which gives up on anything else, and the JSON
+// library, which reads any spelling of a record and words what is wrong with one. Both read
+// numbers strictly (JSON's grammar, whole numbers in their field's range), so wherever the
+// scanner reads a record the JSON library reads the same one.
+std::optional<FightRecord> scanRecord(std::string_view line);
+FightRecord readRecordJson(const std::string& line);
 
 [[nodiscard]] int totalWounds(const FightRecord& record);
 [[nodiscard]] int totalInnerDamage(const FightRecord& record);

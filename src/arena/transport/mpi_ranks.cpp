@@ -26,6 +26,16 @@ bool startedByMpiLauncher() {
     return false;
 }
 
+std::string taskWithoutMpiWorld() {
+    const char* tasks = std::getenv("SLURM_STEP_NUM_TASKS");
+    const char* task = std::getenv("SLURM_PROCID");
+    if (tasks == nullptr || task == nullptr || std::atoi(tasks) < 2 || startedByMpiLauncher()) return {};
+    return fmt::format("started as task {} of {} of a Slurm job step with no MPI world around it, so every task would "
+                       "run every fight and write the same files: start the step with srun --mpi=pmix (or set "
+                       "MpiDefault=pmix in slurm.conf), or run it as a single task",
+                       task, tasks);
+}
+
 #ifdef KELVARO_MPI
 
 namespace {

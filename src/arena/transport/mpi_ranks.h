@@ -15,6 +15,10 @@ namespace arena {
 bool mpiBuilt();
 // True when a launcher (mpirun, srun) started this process as a rank of a job.
 bool startedByMpiLauncher();
+// When this process is one of several tasks of a Slurm job step that started no MPI world
+// (srun without --mpi=pmix where Slurm's MpiDefault is none), every task would run every fight
+// and write the same files: what to say instead of running. Empty otherwise.
+std::string taskWithoutMpiWorld();
 // "MPI: Open MPI v4.1.4" or "MPI is not built into this kelvaro-arena".
 std::string mpiStatus();
 

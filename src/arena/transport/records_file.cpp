@@ -1,13 +1,19 @@
 #include "arena/transport/records_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "arena/fight/fight.h"
 
 namespace arena {
 namespace {
@@ -102,6 +108,40 @@ std::string disagreement(const RecordsHeader& a, const RecordsHeader& b) {
     return {};
 }
 
+std::string recordFault(const RecordsHeader& header, const FightRecord& r) {
+    if (r.index < 0 || r.index >= header.fights) {
+        return fmt::format("fight {} is not one of the run's fights 0 to {}", r.index, header.fights - 1);
+    }
+    if (r.seed != fightSeed(header.seed, r.index)) {
+        return fmt::format("fight {} has seed {}, but fight {} of a run of seed {} has seed {}: records of another run",
+                           r.index, r.seed, r.index, header.seed, fightSeed(header.seed, r.index));
+    }
+    const int limit = timeLimitFrames(header.timeLimitSeconds);
+    const auto counts = {r.frames, r.turns, r.attacks, r.counters, r.counterFumbles, r.attackerFumbles, r.slips};
+    const bool negative = std::any_of(counts.begin(), counts.end(), [](int n) { return n < 0; }) ||
+                          std::any_of(r.actions.begin(), r.actions.end(), [](const auto& e) { return e.second < 0; }) ||
+                          std::any_of(r.wounds.begin(), r.wounds.end(), [](const auto& e) { return e.second < 0; }) ||
+                          std::any_of(r.innerDamage.begin(), r.innerDamage.end(), [](const auto& e) { return e.second < 0; }) ||
+                          std::any_of(r.statesEntered.begin(), r.statesEntered.end(), [](const auto& e) { return e.second < 0; });
+    const std::string what = fmt::format("fight {}: ", r.index);
+    if (negative) return what + "a count below 0";
+    if (r.frames > limit || (r.cause == EndCause::TIME_LIMIT && (r.frames != limit || r.outcome != Outcome::DRAW))) {
+        return what + fmt::format("{} frames and {} do not fit a time limit of {} frames", r.frames, causeName(r.cause), limit);
+    }
+    if (r.attacks > r.turns || r.counters + r.counterFumbles > r.attacks || r.attackerFumbles > r.attacks ||
+        r.slips > r.attackerFumbles) {
+        return what + "more attacks than turns, or more counters or fumbles than attacks";
+    }
+    long long actions = 0;
+    for (const auto& [action, count] : r.actions) actions += count;
+    if (actions != r.turns) return what + fmt::format("actions add up to {}, not to its {} turns", actions, r.turns);
+    if (totalInnerDamage(r) > totalWounds(r)) return what + "more inner damage than wounds";
+    if (!(r.bloodLossA >= 0 && r.bloodLossB >= 0 && std::isfinite(r.bloodLossA) && std::isfinite(r.bloodLossB))) {
+        return what + "a blood loss that is not a finite amount of 0 or more";
+    }
+    return {};
+}
+
 RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(fmt::format("{}: cannot be read: {}", path, std::strerror(errno)));
@@ -119,7 +159,9 @@ RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader,
             onHeader(read.header);
         } else {
             try {
-                onRecord(parseRecord(line), line);
+                const FightRecord record = parseRecord(line);
+                if (const auto fault = recordFault(read.header, record); !fault.empty()) throw std::runtime_error(fault);
+                onRecord(record, line);
             } catch (const std::exception& e) {
                 throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
             }
@@ -139,28 +181,60 @@ RecordsHeader readHeader(const std::string& path) {
     return parseHeader(path, line);
 }
 
+namespace {
+
+// Locks the whole file for writing, or throws naming the other writer.
+void lockForWriting(int fd, const std::string& path) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+    const int cause = errno;
+    close(fd);
+    if (cause == EAGAIN || cause == EACCES) {
+        throw std::runtime_error(fmt::format("{}: another process is writing it; a records file has one writer at a "
+                                             "time",
+                                             path));
+    }
+    throw std::runtime_error(fmt::format("{}: cannot be locked for writing: {}", path, std::strerror(cause)));
+}
+
+std::FILE* lockedFile(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        throw std::runtime_error(fmt::format("{}: exists already: give --resume to go on with its fights, or another "
+                                             "file",
+                                             path));
+    }
+    if (fd < 0) failWrite(path);
+    lockForWriting(fd, path);
+    std::FILE* file = fdopen(fd, "a");
+    if (file == nullptr) {
+        close(fd);
+        failWrite(path);
+    }
+    return file;
+}
+
+}  // namespace
+
 RecordsWriter RecordsWriter::create(const std::string& path, const RecordsHeader& header) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) failWrite(path);
-    RecordsWriter writer(path, file);
+    RecordsWriter writer(path, lockedFile(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND));
     writer.append(headerLine(header));
     return writer;
 }
 
-RecordsWriter RecordsWriter::resume(const std::string& path, long long keepBytes) {
-    std::error_code error;
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(keepBytes), error);
-    if (error) throw std::runtime_error(fmt::format("{}: cannot be written: {}", path, error.message()));
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) failWrite(path);
-    return {path, file};
-}
+RecordsWriter RecordsWriter::reopen(const std::string& path) { return {path, lockedFile(path, O_WRONLY | O_APPEND)}; }
 
 RecordsWriter::RecordsWriter(RecordsWriter&& other) noexcept
     : path_{std::move(other.path_)}, file_{std::exchange(other.file_, nullptr)} {}
 
 RecordsWriter::~RecordsWriter() {
     if (file_ != nullptr) std::fclose(file_);
+}
+
+void RecordsWriter::keep(long long bytes) {
+    if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(bytes)) != 0) failWrite(path_);
 }
 
 void RecordsWriter::append(const std::string& line) {
@@ -172,6 +246,7 @@ void RecordsWriter::append(const std::string& line) {
 OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, bool resume,
                           const RecordLineFunction& onRecord) {
     if (!resume || !std::filesystem::exists(path)) return {RecordsWriter::create(path, header), {}};
+    RecordsWriter writer = RecordsWriter::reopen(path);
     const RecordsRead read = readRecords(
         path,
         [&](const RecordsHeader& found) {
@@ -188,7 +263,8 @@ OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, 
     if (read.truncated) {
         notice = path + ": the last line was cut off (its process was stopped): dropped, that fight runs again";
     }
-    return {RecordsWriter::resume(path, read.completeBytes), notice};
+    writer.keep(read.completeBytes);
+    return {std::move(writer), notice};
 }
 
 }  // namespace arena

@@ -53,23 +53,36 @@ struct RecordsRead {
 using HeaderFunction = std::function<void(const RecordsHeader& header)>;
 using RecordLineFunction = std::function<void(const FightRecord& record, const std::string& line)>;
 
+// What is wrong with a record of the run `header` names, or empty: every record carries its
+// index and seed, so a record must be one of the run's fights with the seed that fight has, and
+// its counts must be what a fight can produce (none negative, attacks among turns, counters and
+// fumbles among attacks, actions adding up to the turns, frames within the time limit).
+std::string recordFault(const RecordsHeader& header, const FightRecord& record);
+
 // Reads a records file line by line, handing on the header and then each record; a last
 // line cut off is left out and said in the result. Throws naming the file and the line of
-// a malformed one; an exception from `onRecord` gets the file and line put before it.
+// a malformed one or of one that is not of the run its header names (recordFault); an
+// exception from `onRecord` gets the file and line put before it.
 RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord);
 // The header line alone.
 RecordsHeader readHeader(const std::string& path);
 
-// Appends records to a records file, each line flushed to the system as it is written.
+// Appends records to a records file, each line flushed to the system as it is written. A
+// records file has one writer at a time: the writer holds a lock on it (an open file
+// description lock, which a shared file system passes on to its server) until it is gone.
 class RecordsWriter {
 public:
-    // A new file starts with the header; resuming keeps the first `keepBytes` bytes.
+    // A new file, which must not exist yet, starting with the header.
     static RecordsWriter create(const std::string& path, const RecordsHeader& header);
-    static RecordsWriter resume(const std::string& path, long long keepBytes);
+    // The file there, locked before it is read, to go on writing after its first `keepBytes`
+    // bytes (see keep()).
+    static RecordsWriter reopen(const std::string& path);
     RecordsWriter(RecordsWriter&& other) noexcept;
     RecordsWriter& operator=(RecordsWriter&&) = delete;
     ~RecordsWriter();
 
+    // Drops what follows the first `bytes` bytes; appending goes on from there.
+    void keep(long long bytes);
     void append(const std::string& line);
 
 private:
@@ -80,7 +93,8 @@ private:
 
 // The records file of a run as it starts: a new one with the run's header, or, resuming, the one
 // there, whose header must be the run's (shard included) and whose records are handed on. Throws
-// naming the file when it holds another run's records.
+// naming the file when it exists and the run is not resumed, when another process writes it, or
+// when it holds another run's records.
 struct OpenedRecords {
     RecordsWriter writer;
     std::string notice;  // what to tell when the last line was cut off (and is dropped); else empty

@@ -108,7 +108,7 @@ TEST_F(CompareRun, MistakesAreRefusedBeforeAnyFight) {
         {{"--fights", "1"}, arena::exitUsage, "at least 2 fights a side"},
         {{"--sweep", chance + "=0.1,,0.2"}, arena::exitUsage, "an empty value"},
         {{"--set", chance + "=2"}, arena::exitUsage, "--set " + chance + "=2"},
-        {{"--sweep", chance + "=0.1,\"x\""}, arena::exitUsage, "--set " + chance + "=\"x\""},
+        {{"--sweep", chance + "=0.1,\"x\""}, arena::exitUsage, "--sweep " + chance + "=\"x\""},
         {{"--candidate", "/nonexistent-content"}, arena::exitFailure, "/nonexistent-content"},
     };
     for (const auto& c : cases) {

@@ -43,7 +43,7 @@ TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLi
     const std::string file = path("run.records");
     {
         auto writer = arena::RecordsWriter::create(file, aHeader());
-        for (int i = 10; i < 13; ++i) writer.append(arena::serializeRecord(testsupport::madeUpRecord(i)));
+        for (int i = 10; i < 13; ++i) writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), i)));
     }
     std::ofstream(file, std::ios::app) << R"({"index":13,"seed":)";  // a process killed mid-line
 
@@ -54,13 +54,15 @@ TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLi
     EXPECT_EQ(read.records, 3);
     EXPECT_TRUE(read.truncated);
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[2], testsupport::madeUpRecord(12));
+    EXPECT_EQ(seen[2], testsupport::madeUpRecordOf(aHeader(), 12));
 
-    arena::RecordsWriter::resume(file, read.completeBytes).append(arena::serializeRecord(testsupport::madeUpRecord(13)));
+    auto writer = arena::RecordsWriter::reopen(file);
+    writer.keep(read.completeBytes);
+    writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), 13)));
     seen.clear();
     read = arena::readRecords(file, [](const arena::RecordsHeader&) {}, collect);
     EXPECT_FALSE(read.truncated);
-    EXPECT_EQ(seen.back(), testsupport::madeUpRecord(13));
+    EXPECT_EQ(seen.back(), testsupport::madeUpRecordOf(aHeader(), 13));
 }
 
 TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
@@ -101,6 +103,63 @@ TEST_F(RecordsFile, AFileThatIsNoRecordsFileIsRefusedNamingItAndTheLine) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
+}
+
+// Each record carries its index and seed: a record that is not fight i of the run its header
+// names, or shows what no fight can, is refused with the file and the line.
+TEST_F(RecordsFile, ARecordThatIsNotOfItsRunIsRefusedNamingTheLine) {
+    using Change = std::function<void(arena::FightRecord&)>;
+    const std::vector<std::pair<Change, std::string>> cases = {
+        {[](auto& r) { r.frames = -100; }, "fight 11: a count below 0"},
+        {[](auto& r) { r.seed += 1; }, "records of another run"},
+        {[](auto& r) { r.index = 30; }, "fight 30 is not one of the run's fights 0 to 29"},
+        {[](auto& r) { r.frames = 5401; }, "do not fit a time limit of 5400 frames"},
+        {[](auto& r) { r.attacks = r.turns + 1; }, "more attacks than turns"},
+        {[](auto& r) { r.actions.begin()->second += 1; }, "actions add up to"},
+        {[](auto& r) { r.innerDamage.begin()->second = 99; }, "more inner damage than wounds"},
+        {[](auto& r) { r.statesEntered.begin()->second = -1; }, "a count below 0"},
+        {[](auto& r) { r.bloodLossA = -1; }, "a blood loss that is not"},
+    };
+    for (const auto& [change, message] : cases) {
+        const std::string file = path("edited.records");
+        fs::remove(file);
+        {
+            auto writer = arena::RecordsWriter::create(file, aHeader());
+            writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), 10)));
+            auto record = testsupport::madeUpRecordOf(aHeader(), 11);
+            if (record.index == 11) change(record);
+            writer.append(arena::serializeRecord(record));
+        }
+        try {
+            arena::readRecords(file, [](const arena::RecordsHeader&) {}, [](const auto&, const auto&) {});
+            ADD_FAILURE() << "read a record with " << message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(file + ": line 3: "), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A records file has one writer: a new file never replaces one that is there, and a second
+// writer of the same file is refused while the first holds it.
+TEST_F(RecordsFile, ARecordsFileHasOneWriter) {
+    const std::string file = path("one.records");
+    const auto refused = [&](const std::function<void()>& open, const std::string& message) {
+        try {
+            open();
+            ADD_FAILURE() << "opened twice: " << message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(file + ": " + message, 0), 0u) << error.what();
+        }
+    };
+    {
+        auto first = arena::RecordsWriter::create(file, aHeader());
+        refused([&] { arena::RecordsWriter::reopen(file); }, "another process is writing it");
+        refused([&] { arena::RecordsWriter::create(file, aHeader()); }, "exists already");
+    }
+    refused([&] { arena::RecordsWriter::create(file, aHeader()); }, "exists already");
+    EXPECT_NO_THROW(arena::RecordsWriter::reopen(file)) << "the first writer is gone";
+    EXPECT_EQ(arena::readHeader(file), aHeader());
 }
 
 }  // namespace
