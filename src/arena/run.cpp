@@ -1,6 +1,5 @@
 #include "arena/run.h"
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -10,6 +9,7 @@
 
 #include "arena/fight.h"
 #include "arena/replay_writer.h"
+#include "content/json_parse.h"
 #include "content/overrides.h"
 #include "content/world_settings.h"
 #include "sim/replay.h"
@@ -18,20 +18,10 @@
 namespace arena {
 namespace {
 
-nlohmann::json readConfig(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(fmt::format("{}: not JSON: {}", path, error.what()));
-    }
-}
-
 // The game's own check (tiles, memory) on the world the run will build, before any tile is.
 std::pair<int, int> checkedWorld(const Options& options) {
     const std::string configPath = options.assetsDirectory + "/config.json";
-    nlohmann::json config = readConfig(configPath);
+    nlohmann::json config = content_json::readFile(configPath);
     overrides::apply("config.json", config);
     const bool given = options.worldWidth && options.worldHeight;
     const std::string option = given ? fmt::format("--world {}x{}", *options.worldWidth, *options.worldHeight) : "";
