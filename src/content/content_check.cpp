@@ -193,7 +193,7 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     if (configDocument && configDocument->is_object() && trial) trial(config, *configDocument);
     if (!language) {
         config.report(Path{}, configDocument ? "without \"game_language\" the language's content files cannot be checked"
-                                             : "until it reads, the language's content files cannot be checked");
+                                             : "the language's content files are checked once this file reads cleanly");
         return problems;
     }
 
