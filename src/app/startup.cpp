@@ -129,7 +129,7 @@ void base_init() {
 }
 
 void loadTextures() {
-    spriteAtlas = LoadTexture((assetsDirectory() + "/graphics/cp437_20x20_sprites.png").c_str());
+    spriteAtlas = LoadTexture(atlasImagePath(assetsDirectory()).c_str());
     gameWorldViewPort = LoadRenderTexture(gameWorldViewportWidth, gameWorldViewportHeight);
 }
 

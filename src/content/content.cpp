@@ -1,6 +1,5 @@
 #include "content/content.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <boost/algorithm/string.hpp>
@@ -8,6 +7,7 @@
 
 #include "content/colors.h"
 #include "content/json_numbers.h"
+#include "content/json_parse.h"
 #include "content/loaders.h"
 #include "content/overrides.h"
 #include "content/world_settings.h"
@@ -141,25 +141,12 @@ const std::string& assetsDirectory() { return assetsRoot(); }
 std::string rawsDirectory() { return assetsRoot() + "/raws/" + configJSON.at("game_language").get<std::string>() + "/"; }
 
 json readJSONFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open content file " + path);
-    json document;
-    try {
-        document = json::parse(in, nullptr, true, false);
-    } catch (const json::exception& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
+    json document = content_json::readFile(path);
     overrides::apply(overrides::relativeTo(assetsRoot(), path), document);
     return document;
 }
 
-json parseJSONText(std::string_view text, const std::string& path) {
-    try {
-        return json::parse(text, nullptr, true, false);
-    } catch (const json::exception& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-}
+json parseJSONText(std::string_view text, const std::string& path) { return content_json::parseText(text, path); }
 
 int spriteNumberFromFilename(const std::string& filename) {
     std::vector<std::string> pieces;
@@ -167,6 +154,8 @@ int spriteNumberFromFilename(const std::string& filename) {
     if (pieces.size() < 2) throw std::runtime_error("sprite filename \"" + filename + "\" has no number");
     return std::stoi(pieces[pieces.size() - 2]);
 }
+
+std::string atlasImagePath(const std::string& root) { return root + "/graphics/cp437_20x20_sprites.png"; }
 
 std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language) {
     const auto raws = root + "/raws/" + language + "/";

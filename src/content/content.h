@@ -70,7 +70,8 @@ struct ConfigValues {
 // Read from `configJSON`; throws naming config.json and the key.
 ConfigValues configFileValues();
 
-// Parses one file; errors name the file.
+// Parses one file as every content file is parsed (content/json_parse.h) and applies the active
+// overrides; errors name the file and the key.
 json readJSONFile(const std::string& path);
 
 // One content file after "config.json": its path and the document it loads into.
@@ -80,6 +81,9 @@ struct ContentFile {
 };
 // Every content file in load order, under `root` with the raws of `language`.
 std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language);
+
+// The glyph atlas image under `root`, the texture every tile and creature is drawn from.
+std::string atlasImagePath(const std::string& root);
 
 // The atlas cell named by a sprite file name: the number in its second-to-last piece
 // between '-' and '.' ("glyphs-7-12.png" is 12); throws when there is none.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -11,6 +10,7 @@
 
 #include "content/content.h"
 #include "content/content_check_files.h"
+#include "content/json_parse.h"
 #include "content/overrides.h"
 
 namespace content_check {
@@ -40,13 +40,28 @@ const std::vector<std::string> codeNamedColors = {
 };
 const std::vector<std::string> codeNamedTiles = {"CAVERN_FLOOR"};
 const std::vector<std::string> caveTiles = {"CAVERN_WALL", "CAVE_FUNGUS", "LOOSE_RUBBLE"};
+const char* const generatedFileMissing = "missing; the build generates it (target glyph_atlas)";
 
 namespace {
 
 namespace fs = std::filesystem;
 using Rule = void (*)(const FileChecker&, const json&, const ContentIndex&);
 
+// One rule for every file the game loads (a test holds each to it).
 const std::map<std::string, Rule> rules = {
+    {"activity.json", checkUnreadList},
+    {"ui_strings.json", checkUnreadObject},
+    {"flora.json", checkUnreadList},
+    {"human.json", checkUnreadObject},
+    {"levels.json", checkLevels},
+    {"materials.json", checkUnreadList},
+    {"professions.json", checkUnreadList},
+    {"particle_effects.json", checkUnreadObject},
+    {"worldgen.json", checkWorldGenSteps},
+    {"muscle.json", checkUnreadObject},
+    {"levelCurves.json", checkUnreadObject},
+    {"bt_config.json", checkUnreadObject},
+    {"items.json", checkUnreadList},
     {"colors.json", checkColors},
     {"environment.json", checkTiles},
     {"name_gen.json", checkNameSyllables},
@@ -65,29 +80,17 @@ bool isGenerated(const std::string& fileName) {
     return fileName == "cp437_20x20_sprites.json" || fileName == "cp437_mappings.json";
 }
 
-std::string parseErrorText(const json::parse_error& error) {
-    std::string text = error.what();
-    const auto idEnd = text.find("] ");
-    return "unparsable JSON: " + (idEnd == std::string::npos ? text : text.substr(idEnd + 2));
-}
-
 std::optional<json> readDocument(const FileChecker& file) {
     const auto name = fs::path(file.file()).filename().string();
-    if (!fs::is_regular_file(file.file())) {
-        file.report(Path{}, isGenerated(name) ? "missing; the build generates it (target glyph_atlas)" : "missing file");
+    auto text = content_json::readText(file.file());
+    if (text.fault) {
+        file.report(Path{}, isGenerated(name) && text.missing ? generatedFileMissing : *text.fault);
         return std::nullopt;
     }
-    std::ifstream in(file.file());
-    if (!in) {
-        file.report(Path{}, "cannot be read");
-        return std::nullopt;
-    }
-    try {
-        return json::parse(in, nullptr, true, false);
-    } catch (const json::parse_error& e) {
-        file.report(Path{}, parseErrorText(e));
-        return std::nullopt;
-    }
+    auto parsed = content_json::parse(text.text);
+    for (const auto& fault : parsed.faults) file.report(Path{fault.pointer}, fault.message);
+    if (!parsed.faults.empty()) return std::nullopt;
+    return std::move(parsed.document);
 }
 
 // Content overrides (--set) change a document as the loader would see it.
@@ -189,7 +192,8 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     const auto language = configDocument ? checkConfig(config, *configDocument) : std::nullopt;
     if (configDocument && configDocument->is_object() && trial) trial(config, *configDocument);
     if (!language) {
-        config.report(Path{}, "without \"game_language\" the language's content files cannot be checked");
+        config.report(Path{}, configDocument ? "without \"game_language\" the language's content files cannot be checked"
+                                             : "the language's content files are checked once this file reads cleanly");
         return problems;
     }
 
@@ -198,8 +202,13 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
         files.push_back({FileChecker{content.path, problems}, std::nullopt});
         files.back().document = readDocument(files.back().checker);
         applyOverrides(assetsDirectory, files.back().checker, files.back().document);
+        // The image the sprite description cuts its cells from, listed beside it.
+        if (fs::path(content.path).filename() == "cp437_20x20_sprites.json") {
+            files.push_back({FileChecker{init::atlasImagePath(assetsDirectory), problems}, std::nullopt});
+        }
     }
-    const ContentIndex index = buildIndex(files);
+    ContentIndex index = buildIndex(files);
+    indexAtlasImage(*checkerNamed(files, "cp437_20x20_sprites.png"), index);
     for (const auto& file : files) {
         const auto rule = rules.find(fs::path(file.checker.file()).filename().string());
         if (file.document && rule != rules.end()) rule->second(file.checker, *file.document, index);

@@ -2,15 +2,19 @@
 // definitions and animations.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 
 #include <boost/algorithm/string.hpp>
 #include <fmt/format.h>
+#include <stb_image.h>
 
 #include "content/content.h"
 #include "content/content_check_files.h"
+#include "content/json_parse.h"
 
 namespace content_check {
 namespace {
@@ -133,6 +137,24 @@ void checkTile(const FileChecker& file, const json& tile, const Path& path, cons
     checkRandomChars(file, tile, path, index);
 }
 
+// A cell the game draws from must lie inside the image it is cut from, or nothing is drawn.
+void checkCellInImage(const FileChecker& file, const json& rectangle, const Path& path, const ContentIndex& index) {
+    const auto x = rectangle.at("x").get<std::int64_t>();
+    const auto y = rectangle.at("y").get<std::int64_t>();
+    const auto w = rectangle.at("w").get<std::int64_t>();
+    const auto h = rectangle.at("h").get<std::int64_t>();
+    if (w < 1 || h < 1) {
+        file.report(path, fmt::format("a cell of {} x {} pixels shows nothing", w, h));
+        return;
+    }
+    if (!index.atlasImageSize) return;
+    const auto [width, height] = *index.atlasImageSize;
+    if (x < 0 || y < 0 || x > width - w || y > height - h) {
+        file.report(path, fmt::format("cell at x {}, y {}, {} x {} pixels, lies outside the {} x {} atlas image", x, y,
+                                      w, h, width, height));
+    }
+}
+
 void checkAnimationFrame(const FileChecker& file, const json& frame, const Path& path, const ContentIndex& index) {
     if (!file.expect(frame, path, Kind::OBJECT)) return;
     file.onlyKnownKeys(frame, path, frameKeys);
@@ -178,6 +200,27 @@ void indexTiles(const json& tiles, ContentIndex& index) {
     }
 }
 
+void indexAtlasImage(const FileChecker& image, ContentIndex& index) {
+    const auto file = content_json::readText(image.file());
+    if (file.fault) {
+        image.report(Path{}, file.missing ? generatedFileMissing : *file.fault);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<unsigned char, void (*)(void*)> pixels{
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.text.data()),
+                              static_cast<int>(std::min<std::size_t>(file.text.size(), INT_MAX)), &width, &height,
+                              &channels, 0),
+        stbi_image_free};
+    if (!pixels) {
+        image.report(Path{}, fmt::format("cannot be decoded as an image; the decoder says \"{}\"", stbi_failure_reason()));
+        return;
+    }
+    index.atlasImageSize = std::pair<std::int64_t, std::int64_t>{width, height};
+}
+
 void checkColors(const FileChecker& file, const json& colors, const ContentIndex&) {
     if (!file.expect(colors, Path{}, Kind::ARRAY)) return;
     for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -194,7 +237,7 @@ void checkColors(const FileChecker& file, const json& colors, const ContentIndex
     }
 }
 
-void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentIndex&) {
+void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentIndex& index) {
     if (!file.expect(atlas, Path{}, Kind::OBJECT)) return;
     file.onlyKnownKeys(atlas, Path{}, atlasKeys);
     const json* frames = file.require(atlas, Path{}, "frames", Kind::ARRAY);
@@ -213,7 +256,9 @@ void checkAtlasFrames(const FileChecker& file, const json& atlas, const ContentI
         }
         if (const json* rectangle = file.require(frame, path, "frame", Kind::OBJECT)) {
             file.onlyKnownKeys(*rectangle, path / "frame", rectangleKeys);
-            for (const auto& key : rectangleKeys) file.require(*rectangle, path / "frame", key, Kind::INTEGER);
+            bool whole = true;
+            for (const auto& key : rectangleKeys) whole = file.require(*rectangle, path / "frame", key, Kind::INTEGER) && whole;
+            if (whole) checkCellInImage(file, *rectangle, path / "frame", index);
         }
     }
 }

@@ -1,12 +1,12 @@
 // Checks of the configuration and of the plain word and number files: the calendar,
 // the name syllables and the thesaurus.
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 
 #include <fmt/format.h>
 
 #include "content/content_check_files.h"
+#include "content/font_file.h"
 #include "content/world_settings.h"
 
 namespace content_check {
@@ -51,13 +51,19 @@ void checkSeed(const FileChecker& file, const json& config) {
     }
 }
 
-// A font file the GUI cannot read leaves it on its built-in font; a size of 0 stops the GUI library.
+// The GUI library stops the program on a font file it cannot read, so each is decoded here.
 void checkFontFile(const FileChecker& file, const json& fonts, const std::string& key) {
     const json* path = file.require(fonts, Path{"/fonts"}, key, Kind::STRING);
-    if (path && !std::filesystem::is_regular_file(path->get<std::string>())) {
-        file.report(Path{"/fonts"} / key, fmt::format("font file {} does not exist", path->dump()));
+    if (!path) return;
+    if (const auto fault = font_file::fault(path->get<std::string>())) {
+        file.report(Path{"/fonts"} / key, fmt::format("font file {} {}", path->dump(), *fault));
     }
 }
+
+// Text taller than a window cannot show a line; larger glyphs also overflow the GUI's font atlas
+// (each size is rasterised for every glyph of the language's range, thousands for Korean).
+constexpr double smallestFontSize = 6;
+constexpr double largestFontSize = 48;
 
 void checkFonts(const FileChecker& file, const json& config, const json* language) {
     const json* fonts = file.require(config, Path{}, "fonts", Kind::OBJECT);
@@ -65,7 +71,12 @@ void checkFonts(const FileChecker& file, const json& config, const json* languag
     checkFontFile(file, *fonts, "en");
     if (language && *language != "en") checkFontFile(file, *fonts, language->get<std::string>());
     const json* size = file.require(*fonts, Path{"/fonts"}, "default_size", Kind::NUMBER);
-    if (size && size->get<double>() <= 0) file.report(Path{"/fonts/default_size"}, "font size must be above 0");
+    if (size && !(size->get<double>() >= smallestFontSize && size->get<double>() <= largestFontSize)) {
+        file.report(Path{"/fonts/default_size"},
+                    fmt::format("font size {} is outside {} to {} pixels, the sizes the windows and the GUI's font "
+                                "atlas hold",
+                                size->dump(), smallestFontSize, largestFontSize));
+    }
 }
 
 void checkMonth(const FileChecker& file, const json& month, const Path& path) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +10,7 @@
 
 #include "content/content.h"
 #include "content/content_check.h"
+#include "content/json_parse.h"
 
 namespace overrides {
 namespace {
@@ -48,13 +48,11 @@ std::optional<std::string> applyOne(const Override& o, json& document) {
 }
 
 std::optional<json> readDocument(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    try {
-        return json::parse(in, nullptr, true, false);
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
+    const auto text = content_json::readText(path);
+    if (text.fault) return std::nullopt;
+    auto parsed = content_json::parse(text.text);
+    if (!parsed.faults.empty()) return std::nullopt;
+    return std::move(parsed.document);
 }
 
 // Related when one path lies inside the other: the checker reports a sum of chances at the

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "content/json_parse.h"
 #include "content/overrides.h"
 #include "core/components.h"
 #include "services/events.h"
@@ -103,14 +104,7 @@ std::vector<std::string> readOverrides(const Reader& read, const json& document)
 }  // namespace
 
 Replay readReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be opened");
-    json document;
-    try {
-        document = json::parse(in);
-    } catch (const json::exception& e) {
-        throw std::runtime_error(fmt::format("{}: not JSON: {}", path, e.what()));
-    }
+    const json document = content_json::readFile(path);
     const Reader read{path, document};
     if (!document.is_object()) read.fail("(top)", "must be an object");
     Replay replay;
@@ -186,7 +180,7 @@ std::string contentHash(const std::string& assetsDirectory) {
     const std::string config = readBytes(configPath);
     std::string language;
     try {
-        language = json::parse(config).at("game_language").get<std::string>();
+        language = content_json::parseText(config, configPath).at("game_language").get<std::string>();
     } catch (const json::exception& e) {
         throw std::runtime_error(fmt::format("{}: \"game_language\": {}", configPath, e.what()));
     }

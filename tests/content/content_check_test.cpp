@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,7 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <magic_enum/magic_enum.hpp>
+#include <stb_image_write.h>
 
+#include "content/content.h"
 #include "content/content_check.h"
 #include "core/vocabulary_tables.h"
 #include "support/temp_assets.h"
@@ -20,6 +23,8 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 using testsupport::TempAssets;
+
+const std::string shippedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 json oneFrame(const std::string& fg) {
     return {{"frames", json::array({{{"sprite_number", 1}, {"fg_color", fg}, {"bg_color", "NONE"},
@@ -86,8 +91,14 @@ protected:
         assets.write("raws/en/combat_attack_wounds_map.json", wounds);
         assets.write("raws/en/combat_action_to_state_map.json", states);
         assets.write("raws/en/combat_available_actions_per_state.json", {{"COMBAT_READY", {"STRIKE_PUNCH_JAB"}}});
-        assets.writeText("fonts/gui.ttf", "");
-        edit("config.json", [this](json& j) { j["fonts"]["en"] = (assets.root() / "fonts/gui.ttf").string(); });
+        writeAtlasImage(80, 20);
+        edit("config.json", [](json& j) { j["fonts"]["en"] = shippedFont; });
+    }
+
+    void writeAtlasImage(int width, int height) const {
+        const std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height), 255);
+        const auto path = (assets.root() / "graphics/cp437_20x20_sprites.png").string();
+        ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 1, pixels.data(), width));
     }
 
     json read(const std::string& relative) const {
@@ -223,7 +234,29 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
         {"seed outside its type", "config.json", [](json& j) { j["seed"] = -1; },
          {"config.json: /seed: expected a non-negative integer, found number -1"}},
         {"font size of 0", "config.json", [](json& j) { j["fonts"]["default_size"] = 0; },
-         {"config.json: /fonts/default_size: font size must be above 0"}},
+         {"config.json: /fonts/default_size: font size 0 is outside 6 to 48 pixels, the sizes the windows and the GUI's "
+          "font atlas hold"}},
+        {"font size no screen holds", "config.json", [](json& j) { j["fonts"]["default_size"] = 2000; },
+         {"config.json: /fonts/default_size: font size 2000 is outside 6 to 48 pixels, the sizes the windows and the "
+          "GUI's font atlas hold"}},
+        {"font file that is a folder", "config.json", [](json& j) { j["fonts"]["en"] = "/usr"; },
+         {"config.json: /fonts/en: font file \"/usr\" is a folder, not a file"}},
+        {"entries in a file the game does not read", "raws/en/items.json", [](json& j) { j = {1, "x", nullptr}; },
+         {"raws/en/items.json: (whole file): 3 entries, but the game reads nothing from this file yet: leave it []"}},
+        {"unread file of the wrong kind", "raws/en/activity.json", [](json& j) { j = "hello"; },
+         {"raws/en/activity.json: (whole file): expected an array, found string \"hello\""}},
+        {"muscle rank out of its place", "raws/en/levels.json", [](json& j) { j["muscle"][0]["rank"] = 2; },
+         {"raws/en/levels.json: /muscle/0/rank: rank 2 in position 0: ranks are looked up by position"}},
+        {"world generation step of an unknown tile", "raws/en/worldgen.json",
+         [](json& j) { j = json::array({{{"id", "CAVERN"}, {"desc", "Fill."}, {"tile", "LAVA"}}}); },
+         {"raws/en/worldgen.json: /0/tile: no tile definition with id \"LAVA\""}},
+        {"atlas cell beyond the image", "graphics/cp437_20x20_sprites.json",
+         [](json& j) { j["frames"][3]["frame"]["y"] = 1; },
+         {"graphics/cp437_20x20_sprites.json: /frames/3/frame: cell at x 60, y 1, 20 x 20 pixels, lies outside the "
+          "80 x 20 atlas image"}},
+        {"atlas cell of no pixels", "graphics/cp437_20x20_sprites.json",
+         [](json& j) { j["frames"][0]["frame"]["w"] = 0; },
+         {"graphics/cp437_20x20_sprites.json: /frames/0/frame: a cell of 0 x 20 pixels shows nothing"}},
         {"font file missing", "config.json", [](json& j) { j["fonts"]["en"] = "/no/such/font.ttf"; },
          {"config.json: /fonts/en: font file \"/no/such/font.ttf\" does not exist"}},
         {"AI tick of 0 seconds", "config.json", [](json& j) { j["global_tick_settings"]["ai_tick_rate_seconds"] = 0; },
@@ -285,6 +318,58 @@ TEST_F(ContentCheck, UnparsableFileIsReportedWithLineAndColumnAndTheRestIsStillC
     EXPECT_THAT(lines[0], testing::StartsWith("raws/en/colors.json: /0: missing required key \"b\""));
     EXPECT_THAT(lines[1], testing::StartsWith("raws/en/time.json: (whole file): unparsable JSON: parse error at "
                                               "line 2, column 22"));
+}
+
+// Whatever the game loads, the checker reads: a document of no use to the game is refused in each.
+TEST_F(ContentCheck, EveryFileTheGameReadsIsChecked) {
+    for (const auto& file : init::contentFiles(assets.root().string(), "en")) {
+        SCOPED_TRACE(file.path);
+        const auto relative = std::filesystem::relative(file.path, assets.root()).string();
+        const auto original = read(relative);
+        assets.writeText(relative, "\"hello\"");
+        const auto lines = problems();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.starts_with(relative + ": "); }))
+            << testing::PrintToString(lines);
+        assets.write(relative, original);
+    }
+}
+
+TEST_F(ContentCheck, FontsAreDecodedAndOneThatIsNoFontIsNamedWithItsKey) {
+    const auto notes = (assets.root() / "fonts/notes.ttf").string();
+    const auto empty = (assets.root() / "fonts/empty.ttf").string();
+    assets.writeText("fonts/notes.ttf", "These are not glyphs.\n");
+    assets.writeText("fonts/empty.ttf", "");
+    const std::vector<std::pair<std::string, std::string>> cases = {{notes, "is not a TrueType or OpenType font"},
+                                                                     {empty, "is empty"}};
+    for (const auto& [font, fault] : cases) {
+        edit("config.json", [&](json& j) { j["fonts"]["en"] = font; });
+        EXPECT_THAT(problems(), ElementsAre("config.json: /fonts/en: font file \"" + font + "\" " + fault));
+    }
+}
+
+// The same duplicate and overflow in the game's loader are tested with the loader.
+TEST_F(ContentCheck, DuplicateKeysAndNumbersBeyondADoubleAreNamedByPointerAndLine) {
+    assets.writeText("raws/en/time.json",
+                     "{\"tick_in_seconds\": 0.5,\n \"day_in_ticks\": 24,\n \"calendar\": {\"1\": {\"name\": \"Thaw\",\n"
+                     " \"season\": \"Spring\", \"days_in_month\": 30, \"name\": \"Melt\"}},\n \"day_in_ticks\": 12}");
+    assets.writeText("raws/en/name_gen.json", "{\"start_syllables_first\": [\"a\",\n 1e999]}");
+    EXPECT_THAT(problems(),
+                ElementsAre("raws/en/name_gen.json: /start_syllables_first/1: number 1e999 on line 2 is too large: the "
+                            "largest is about 1.8e308",
+                            "raws/en/time.json: /calendar/1/name: duplicate key \"name\" on lines 3 and 4; only the "
+                            "later one would count",
+                            "raws/en/time.json: /day_in_ticks: duplicate key \"day_in_ticks\" on lines 2 and 5; only the "
+                            "later one would count"));
+}
+
+TEST_F(ContentCheck, AtlasImageThatDoesNotDecodeIsAProblemAndCellsAreNotMeasured) {
+    const auto image = "graphics/cp437_20x20_sprites.png";
+    assets.writeText(image, "\x89PNG\r\n\x1a\n cut short");
+    EXPECT_THAT(problems(), ElementsAre(testing::StartsWith(std::string(image) + ": (whole file): cannot be decoded as "
+                                                            "an image; the decoder says \"")));
+    assets.remove(image);
+    EXPECT_THAT(problems(), ElementsAre(std::string(image) + ": (whole file): missing; the build generates it (target "
+                                                             "glyph_atlas)"));
 }
 
 TEST_F(ContentCheck, MissingAtlasIsAProblemAndCellsGoUnchecked) {

@@ -117,7 +117,9 @@ TEST_P(BadContent, ThrowsNamingTheFileAndKey) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadContent,
     ::testing::Values(
-        BadContentCase{"MissingFile", "raws/en/muscle.json", "", "cannot open"},
+        BadContentCase{"MissingFile", "raws/en/muscle.json", "", "missing file"},
+        BadContentCase{"DuplicateKey", "raws/en/time.json", "{\"a\": 1,\n \"a\": 2}", "/a: duplicate key \"a\""},
+        BadContentCase{"NumberTooLarge", "raws/en/time.json", "{\"a\": [0, 1e999]}", "/a/1: number 1e999"},
         BadContentCase{"Malformed", "raws/en/time.json", "{\"a\": ", "parse error"},
         BadContentCase{"CommentsNotAllowed", "raws/en/time.json", "// hi\n{}", "parse error"},
         BadContentCase{"MissingConfigKey", "config.json", R"({"game_language":"en","render_data":{}})", "screen"},

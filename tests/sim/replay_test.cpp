@@ -97,7 +97,9 @@ TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
     json textless = good;
     textless["narration"][2].erase("text");
     const std::vector<Case> cases{
-        {"not JSON", "{\"version\": 1,", "not JSON"},
+        {"not JSON", "{\"version\": 1,", "unparsable JSON"},
+        {"seed given twice", "{\"version\": 1, \"seed\": 1,\n\"seed\": 2}", "/seed: duplicate key \"seed\" on lines 1 and 2"},
+        {"number beyond a double", "{\"version\": 1, \"seed\": 1e999}", "/seed: number 1e999 on line 1 is too large"},
         {"not an object", "[1, 2]", "(top)"},
         {"wrong version", with("version", 99), "\"version\""},
         {"no seed", without("seed"), "\"seed\""},

@@ -12,11 +12,14 @@ namespace fs = std::filesystem;
 TempAssets::TempAssets() {
     std::random_device device;
     root_ = fs::temp_directory_path() / ("kelvaro-assets-" + std::to_string(device()));
-    const char* raws[] = {"activity", "ui_strings", "colors", "environment", "flora", "human", "levels", "materials",
-                          "name_gen", "professions", "particle_effects", "worldgen", "muscle", "time", "levelCurves",
-                          "items", "eng_synonyms", "combat_action_to_state_map", "combat_attack_wounds_map",
-                          "combat_available_actions_per_state"};
-    for (const char* name : raws) write(std::string("raws/en/") + name + ".json", nlohmann::json::array());
+    const char* lists[] = {"activity", "colors", "environment", "flora", "materials", "professions", "worldgen",
+                           "items", "combat_action_to_state_map", "combat_attack_wounds_map",
+                           "combat_available_actions_per_state"};
+    for (const char* name : lists) write(std::string("raws/en/") + name + ".json", nlohmann::json::array());
+    const char* objects[] = {"ui_strings", "human", "name_gen", "particle_effects", "muscle", "time", "levelCurves",
+                             "eng_synonyms"};
+    for (const char* name : objects) write(std::string("raws/en/") + name + ".json", nlohmann::json::object());
+    write("raws/en/levels.json", {{"muscle", {{{"rank", 0}, {"str", "Average"}}}}});
     write("config.json", {{"game_language", "en"},
                           {"seed", 7},
                           {"render_data", {{"screen", {{"width", 640}, {"height", 480}}},

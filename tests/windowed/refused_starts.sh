@@ -7,7 +7,9 @@ CHECK_BIN="$(dirname "$GAME_BIN")/kelvaro-check"
 start_display
 prepare_assets
 
-# One row a line: name | file | Python edit of its document `d` | the line's start ("file: path: ") | a fault text.
+# One row a line: name | file | Python edit | the line's start ("file: path: ") | a fault text. The edit
+# changes the file's document `d`, or sets TEXT (the file's new text), DELETE or FOLDER (a folder in
+# its place); `root` is the copy's assets folder, `path` the file's path, and `json` is at hand.
 cat >"$WORK/rows.txt" <<'ROWS'
 state_chance_text|raws/en/combat_action_to_state_map.json|d["PIN_CONTROL_AFFIX_TO_GROUND"]["ON_GROUND"]["chance"] = "x"|/PIN_CONTROL_AFFIX_TO_GROUND/ON_GROUND/chance|expected a number
 state_unknown|raws/en/combat_action_to_state_map.json|d["PIN_CONTROL_AFFIX_TO_GROUND"]["AAA_BOGUS"] = {"chance": 0.1}|/PIN_CONTROL_AFFIX_TO_GROUND/AAA_BOGUS|is not an enumerator of CombatantState
@@ -16,8 +18,21 @@ state_chance_negative|raws/en/combat_action_to_state_map.json|d["PIN_CONTROL_AFF
 wound_chance_seven|raws/en/combat_attack_wounds_map.json|d["STRIKE_PUNCH_JAB"]["woundTypes"][0]["chance"] = 7|/STRIKE_PUNCH_JAB/woundTypes/0/chance|chance 7 is outside [0, 1]
 wound_type_unknown|raws/en/combat_attack_wounds_map.json|d["STRIKE_PUNCH_JAB"]["woundTypes"][1]["type"] = "OPEN_WOUND_SCRATCH"|/STRIKE_PUNCH_JAB/woundTypes/1/type|is not an enumerator of WoundType
 action_missing|raws/en/combat_attack_wounds_map.json|del d["STRIKE_PUNCH_JAB"]|(whole file)|missing required key "STRIKE_PUNCH_JAB"
-font_size_zero|config.json|d["fonts"]["default_size"] = 0|/fonts/default_size|font size must be above 0
+font_size_zero|config.json|d["fonts"]["default_size"] = 0|/fonts/default_size|font size 0 is outside 6 to 48 pixels
+font_size_huge|config.json|d["fonts"]["default_size"] = 2000|/fonts/default_size|font size 2000 is outside 6 to 48 pixels
 font_file_missing|config.json|d["fonts"]["en"] = "/no/such/font.ttf"|/fonts/en|does not exist
+font_file_folder|config.json|d["fonts"]["en"] = "assets"|/fonts/en|font file "assets" is a folder, not a file
+font_file_text|config.json|d["fonts"]["en"] = "assets/config.json"|/fonts/en|font file "assets/config.json" is not a TrueType or OpenType font
+font_file_empty|config.json|open(root + "/empty.ttf", "w").close(); d["fonts"]["en"] = "assets/empty.ttf"|/fonts/en|font file "assets/empty.ttf" is empty
+font_file_cut|config.json|b = open(d["fonts"]["en"], "rb").read(); open(root + "/cut.ttf", "wb").write(b[:len(b) // 2]); d["fonts"]["en"] = "assets/cut.ttf"|/fonts/en|font file "assets/cut.ttf" is cut short
+atlas_image_cut|graphics/cp437_20x20_sprites.png|b = open(path, "rb").read(); open(path, "wb").write(b[:len(b) // 2])|(whole file)|cannot be decoded as an image
+atlas_cell_outside_image|graphics/cp437_20x20_sprites.json|d["frames"][65]["frame"]["y"] = 100000|/frames/65/frame|lies outside the
+config_duplicate_seed|config.json|TEXT = open(path).read().replace('"seed": 1337,', '"seed": 1337,\n  "seed": 7,')|/seed|duplicate key "seed" on lines 3 and 4
+number_too_large|raws/en/time.json|TEXT = open(path).read().replace('"tick_in_seconds": 0.5', '"tick_in_seconds": 1e999')|/tick_in_seconds|number 1e999 on line 2 is too large
+number_too_large_in_list|raws/en/combat_attack_wounds_map.json|d["STRIKE_PUNCH_JAB"]["woundTypes"][0]["chance"] = "BIG"; TEXT = json.dumps(d, indent=1).replace('"BIG"', "-1e999")|/STRIKE_PUNCH_JAB/woundTypes/0/chance|number -1e999 on line
+config_folder|config.json|FOLDER = True|(whole file)|is a folder, not a file
+activity_hello|raws/en/activity.json|d = "hello"|(whole file)|expected an array, found string "hello"
+items_garbage|raws/en/items.json|d = [1, "x", None, {"a": []}]|(whole file)|4 entries, but the game reads nothing from this file yet
 day_in_ticks_zero|raws/en/time.json|d["day_in_ticks"] = 0|/day_in_ticks|0 is below 1
 tick_zero|raws/en/time.json|d["tick_in_seconds"] = 0|/tick_in_seconds|more than 0 seconds
 days_in_month_zero|raws/en/time.json|d["calendar"]["1"]["days_in_month"] = 0|/calendar/1/days_in_month|0 is below 1
@@ -52,16 +67,19 @@ import json, os, shutil, sys
 work = sys.argv[1]
 for line in open(os.path.join(work, "rows.txt")):
     name, file, edit, _, _ = line.rstrip("\n").split("|")
-    root = os.path.join(work, "rows", name)
-    shutil.copytree(os.path.join(work, "assets"), os.path.join(root, "assets"))
-    path = os.path.join(root, "assets", file)
-    scope = {"d": json.load(open(path)), "TEXT": None, "DELETE": False}
-    exec(edit, {}, scope)
-    if scope["DELETE"]:
+    root = os.path.join(work, "rows", name, "assets")
+    shutil.copytree(os.path.join(work, "assets"), root)
+    path = os.path.join(root, file)
+    document = json.load(open(path)) if file.endswith(".json") else None
+    scope = {"d": document, "TEXT": None, "DELETE": False, "FOLDER": False, "root": root, "path": path}
+    exec(edit, {"json": json}, scope)
+    if scope["DELETE"] or scope["FOLDER"]:
         os.remove(path)
+        if scope["FOLDER"]:
+            os.mkdir(path)
     elif scope["TEXT"] is not None:
         open(path, "w").write(scope["TEXT"])
-    else:
+    elif document is not None:
         json.dump(scope["d"], open(path, "w"), indent=1)
 PY
 

@@ -1,7 +1,6 @@
 #include "arena/evaluation/prepare.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -10,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/fight/fight.h"
+#include "content/json_parse.h"
 #include "content/overrides.h"
 #include "content/world_settings.h"
 #include "sim/fight_limits.h"
@@ -19,20 +19,10 @@
 namespace arena {
 namespace {
 
-nlohmann::json readConfig(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(fmt::format("{}: not JSON: {}", path, error.what()));
-    }
-}
-
 // The game's own check (tiles, memory) on the world the run will build, before any tile is.
 std::pair<int, int> checkedWorld(const RunSpec& options) {  // the overrides in force
     const std::string configPath = options.assetsDirectory + "/config.json";
-    nlohmann::json config = readConfig(configPath);
+    nlohmann::json config = content_json::readFile(configPath);
     overrides::apply("config.json", config);
     const bool given = options.worldWidth && options.worldHeight;
     const std::string option = given ? fmt::format("--world {}x{}", *options.worldWidth, *options.worldHeight) : "";
