@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -100,14 +101,38 @@ std::vector<std::string> readOverrides(const Reader& read, const json& document)
     return texts;
 }
 
+// The whole file, refused unread when it is larger than any fight writes; a stream whose size
+// is not known beforehand (a pipe) is read only that far.
+std::string readReplayBytes(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a folder, not a replay file");
+    const auto tooLarge = [&path](const std::string& size) {
+        return std::runtime_error(fmt::format("{}: {} bytes, more than any fight's replay holds (at most {} bytes)",
+                                              path, size, maximumReplayBytes));
+    };
+    if (const auto size = std::filesystem::file_size(path, error); !error && size > maximumReplayBytes) {
+        throw tooLarge(std::to_string(size));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be opened");
+    std::string bytes;
+    std::array<char, 1 << 16> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maximumReplayBytes) throw tooLarge("over " + std::to_string(maximumReplayBytes));
+    }
+    if (in.bad()) throw std::runtime_error(path + ": cannot be read");
+    return bytes;
+}
+
 }  // namespace
 
-Replay readReplay(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot be opened");
+Replay readReplay(const std::string& path) { return parseReplay(readReplayBytes(path), path); }
+
+Replay parseReplay(const std::string& text, const std::string& path) {
     json document;
     try {
-        document = json::parse(in);
+        document = json::parse(text);
     } catch (const json::exception& e) {
         throw std::runtime_error(fmt::format("{}: not JSON: {}", path, e.what()));
     }
@@ -167,8 +192,13 @@ std::string replayAsJson(const Replay& replay) {
 }
 
 void writeReplay(const std::string& path, const Replay& replay) {
+    const std::string text = replayAsJson(replay);
+    if (text.size() > maximumReplayBytes) {
+        throw std::runtime_error(fmt::format("{}: the fight's replay would be {} bytes, more than a replay file holds (at most {})",
+                                             path, text.size(), maximumReplayBytes));
+    }
     std::ofstream out(path, std::ios::binary);
-    out << replayAsJson(replay);
+    out << text;
     if (!out) throw std::runtime_error(path + ": cannot be written");
 }
 

@@ -36,8 +36,12 @@ struct Replay {
     std::vector<ReplayLine> lines;
 };
 
-// Throws std::runtime_error naming `path` and the key at fault.
+// Throws std::runtime_error naming `path` and the key at fault; a folder, or a file larger than
+// maximumReplayBytes, is refused before it is read.
 Replay readReplay(const std::string& path);
+// The document of a replay file; `path` is only named in the messages.
+Replay parseReplay(const std::string& text, const std::string& path);
+// Throws naming `path` for a replay larger than maximumReplayBytes, leaving no file.
 void writeReplay(const std::string& path, const Replay& replay);
 std::string replayAsJson(const Replay& replay);
 
