@@ -2,6 +2,8 @@
 // that every fight the arena runs can be saved and played again in the game.
 #pragma once
 
+#include <cstdint>
+
 #include <kelvaro_ecs/entity.hpp>
 
 #include "content/world_settings.h"
@@ -21,5 +23,12 @@ constexpr double maximumSkill = 1000;
 // A fight lasts at least one step and at most a simulated day.
 constexpr double minimumTimeLimitSeconds = 1.0 / stepsPerSecond;
 constexpr double maximumTimeLimitSeconds = 24 * 3600;
+// A fighter takes a turn at most every two seconds (its action ticks), so the longest fight
+// holds at most this many turns of its two fighters.
+constexpr long long maximumTurns = 2 * (static_cast<long long>(maximumTimeLimitSeconds) / 2 + 1);
+// The most a replay file may hold: the longest fight at 16 lines of 192 written bytes a turn,
+// about 265 MB (the golden fights write under 2 lines, about 210 bytes, a turn). The writer
+// refuses a larger replay, so the reader refuses a larger file before reading it.
+constexpr std::uintmax_t maximumReplayBytes = maximumTurns * 16 * 192;
 
 }  // namespace sim

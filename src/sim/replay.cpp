@@ -3,11 +3,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,16 @@ void fnv1a(std::uint64_t& hash, const std::string& bytes) {
     }
 }
 
+// Where a key sits, put into words only for a message: "seed", or "narration/12/step".
+struct Place {
+    std::string_view list;
+    std::size_t index = 0;
+
+    [[nodiscard]] std::string name(std::string_view key) const {
+        return list.empty() ? std::string(key) : fmt::format("{}/{}/{}", list, index, key);
+    }
+};
+
 // Reads one key of the replay document, refusing a missing key, a wrong type or a value
 // outside [low, high]; every message names the file and the key.
 class Reader {
@@ -51,30 +63,34 @@ public:
         throw std::runtime_error(fmt::format("{}: \"{}\": {}", path_, key, what));
     }
 
-    const json& at(const json& from, const std::string& key, const std::string& name) const {
-        if (!from.is_object() || !from.contains(key)) fail(name, "missing");
-        return from.at(key);
+    const json& at(const json& from, std::string_view key, Place place = {}) const {
+        if (from.is_object()) {
+            if (const auto found = from.find(key); found != from.end()) return *found;
+        }
+        fail(place.name(key), "missing");
     }
 
     template <typename Number>
-    Number number(const json& from, const std::string& key, double low, double high, const std::string& name) const {
-        const json& value = at(from, key, name);
-        if (!value.is_number()) fail(name, "must be a number");
+    Number number(const json& from, std::string_view key, double low, double high, Place place = {}) const {
+        const json& value = at(from, key, place);
+        if (!value.is_number()) fail(place.name(key), "must be a number");
         const double x = value.get<double>();
-        if (!std::isfinite(x) || x < low || x > high) fail(name, fmt::format("{} is outside {} to {}", value.dump(), low, high));
+        if (!std::isfinite(x) || x < low || x > high) {
+            fail(place.name(key), fmt::format("{} is outside {} to {}", value.dump(), low, high));
+        }
         if constexpr (std::is_integral_v<Number>) {
-            if (!value.is_number_integer() && !value.is_number_unsigned()) fail(name, "must be a whole number");
+            if (!value.is_number_integer() && !value.is_number_unsigned()) fail(place.name(key), "must be a whole number");
         }
         return static_cast<Number>(x);
     }
     template <typename Number>
-    Number number(const std::string& key, double low, double high) const {
-        return number<Number>(document_, key, low, high, key);
+    Number number(std::string_view key, double low, double high) const {
+        return number<Number>(document_, key, low, high);
     }
 
-    std::string text(const json& from, const std::string& key, const std::string& name) const {
-        const json& value = at(from, key, name);
-        if (!value.is_string()) fail(name, "must be a string");
+    std::string text(const json& from, std::string_view key, Place place = {}) const {
+        const json& value = at(from, key, place);
+        if (!value.is_string()) fail(place.name(key), "must be a string");
         return value.get<std::string>();
     }
 
@@ -101,10 +117,36 @@ std::vector<std::string> readOverrides(const Reader& read, const json& document)
     return texts;
 }
 
+// The whole file, refused unread when it is larger than any fight writes; a stream whose size
+// is not known beforehand (a pipe) is read only that far.
+std::string readReplayBytes(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw std::runtime_error(path + ": is a folder, not a replay file");
+    const auto tooLarge = [&path](const std::string& size) {
+        return std::runtime_error(fmt::format("{}: {} bytes, more than any fight's replay holds (at most {} bytes)",
+                                              path, size, maximumReplayBytes));
+    };
+    if (const auto size = std::filesystem::file_size(path, error); !error && size > maximumReplayBytes) {
+        throw tooLarge(std::to_string(size));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be opened");
+    std::string bytes;
+    std::array<char, 1 << 16> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maximumReplayBytes) throw tooLarge("over " + std::to_string(maximumReplayBytes));
+    }
+    if (in.bad()) throw std::runtime_error(path + ": cannot be read");
+    return bytes;
+}
+
 }  // namespace
 
-Replay readReplay(const std::string& path) {
-    const json document = content_json::readFile(path);
+Replay readReplay(const std::string& path) { return parseReplay(readReplayBytes(path), path); }
+
+Replay parseReplay(std::string_view text, const std::string& path) {
+    const json document = content_json::parseText(text, path);
     const Reader read{path, document};
     if (!document.is_object()) read.fail("(top)", "must be an object");
     Replay replay;
@@ -123,18 +165,18 @@ Replay readReplay(const std::string& path) {
     replay.skillA = read.number<float>("skill_a", 0, maximumSkill);
     replay.skillB = read.number<float>("skill_b", 0, maximumSkill);
     replay.timeLimitSeconds = read.number<double>("time_limit", minimumTimeLimitSeconds, maximumTimeLimitSeconds);
-    replay.assetsDirectory = read.text(document, "assets", "assets");
-    replay.contentHash = read.text(document, "content_hash", "content_hash");
+    replay.assetsDirectory = read.text(document, "assets");
+    replay.contentHash = read.text(document, "content_hash");
     replay.overrides = readOverrides(read, document);
-    const json& lines = read.at(document, "narration", "narration");
+    const json& lines = read.at(document, "narration");
     if (!lines.is_array()) read.fail("narration", "must be an array");
     const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string name = fmt::format("narration/{}", i);
+        const Place place{"narration", i};
         ReplayLine line;
-        line.step = read.number<int>(lines[i], "step", 0, lastStep, name + "/step");
-        if (!replay.lines.empty() && line.step < replay.lines.back().step) read.fail(name + "/step", "goes back in time");
-        line.text = read.text(lines[i], "text", name + "/text");
+        line.step = read.number<int>(lines[i], "step", 0, lastStep, place);
+        if (!replay.lines.empty() && line.step < replay.lines.back().step) read.fail(place.name("step"), "goes back in time");
+        line.text = read.text(lines[i], "text", place);
         replay.lines.push_back(std::move(line));
     }
     return replay;
@@ -161,8 +203,13 @@ std::string replayAsJson(const Replay& replay) {
 }
 
 void writeReplay(const std::string& path, const Replay& replay) {
+    const std::string text = replayAsJson(replay);
+    if (text.size() > maximumReplayBytes) {
+        throw std::runtime_error(fmt::format("{}: the fight's replay would be {} bytes, more than a replay file holds (at most {})",
+                                             path, text.size(), maximumReplayBytes));
+    }
     std::ofstream out(path, std::ios::binary);
-    out << replayAsJson(replay);
+    out << text;
     if (!out) throw std::runtime_error(path + ": cannot be written");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/events.h"
@@ -34,10 +35,16 @@ struct Replay {
     // Content overrides of the run, "FILE:POINTER=VALUE" each; written only when there are some.
     std::vector<std::string> overrides;
     std::vector<ReplayLine> lines;
+
+    bool operator==(const Replay&) const = default;
 };
 
-// Throws std::runtime_error naming `path` and the key at fault.
+// Throws std::runtime_error naming `path` and the key at fault; a folder, or a file larger than
+// maximumReplayBytes, is refused before it is read.
 Replay readReplay(const std::string& path);
+// The document of a replay file; `path` is only named in the messages.
+Replay parseReplay(std::string_view text, const std::string& path);
+// Throws naming `path` for a replay larger than maximumReplayBytes, leaving no file.
 void writeReplay(const std::string& path, const Replay& replay);
 std::string replayAsJson(const Replay& replay);
 

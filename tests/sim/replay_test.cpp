@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "sim/fight_limits.h"
 #include "sim/replay.h"
 #include "ui/rich_text.h"
 
@@ -130,6 +132,32 @@ TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
         }
     }
     EXPECT_THROW(sim::readReplay((folder_ / "missing.json").string()), std::runtime_error);
+}
+
+// Replay files come from other people: a folder, or a file larger than any fight writes (a
+// gigabyte of spaces), is refused by its name before anything is read.
+TEST_F(ReplayFile, AFolderOrAnOversizedFileIsRefusedUnread) {
+    const auto folder = (folder_ / "fights.json").string();
+    fs::create_directories(folder);
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    std::vector<Case> cases{{folder, folder + ": is a folder, not a replay file"}};
+    for (const std::uintmax_t size : {sim::maximumReplayBytes + 1, std::uintmax_t{1} << 30}) {
+        const auto path = (folder_ / fmt::format("{}.json", size)).string();
+        std::ofstream(path) << std::string(4096, ' ');
+        fs::resize_file(path, size);  // sparse beyond the spaces: nothing is written
+        cases.push_back({path, fmt::format("{}: {} bytes, more than any fight's replay holds", path, size)});
+    }
+    for (const auto& c : cases) {
+        try {
+            sim::readReplay(c.path);
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(ReplayText, PlainTextStripsTagsTheWayTheLogParserDoes) {

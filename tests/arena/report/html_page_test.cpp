@@ -59,7 +59,7 @@ protected:
     // Debian's chromium, headless in a new empty profile, loads the page from disk with no
     // network and prints the DOM once the page has settled; console messages go to its log.
     void render(const fs::path& page, std::string& dom, std::string& log) const {
-        ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup";
+        ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup --tests";
         const std::string command = fmt::format(
             "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
             "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='{}' "
