@@ -12,6 +12,7 @@
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "ui/animation_system.h"
+#include "ui/frame_stats.h"
 #include "ui/game_gui.h"
 #include "ui/input.h"
 #include "ui/tweening.h"
@@ -68,10 +69,12 @@ void mainGameStateGameLoop() {
     animationSystem.update(GetFrameTime());
     systems::updateCameraTweening();
     const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
+    int stepsRun = 0;
     if (!shouldPauseFromNoFocus && !game::isPaused) {
         static sim::FixedStep fixedStep;
         const auto& replay = sim::activeReplay();
-        for (int steps = fixedStep.advance(GetFrameTime(), sim::speedMultiplier); steps > 0; --steps) {
+        stepsRun = fixedStep.advance(GetFrameTime(), sim::speedMultiplier);
+        for (int steps = stepsRun; steps > 0; --steps) {
             if (replay && !replay->finished()) {
                 replay->step();
             } else {
@@ -79,6 +82,7 @@ void mainGameStateGameLoop() {
             }
         }
     }
+    frame_stats::record(GetFrameTime(), stepsRun);
     BeginMode2D(camera);
     graphics::drawWorldMap(GetFrameTime());
     EndMode2D();

@@ -8,6 +8,8 @@
 
 #include "content/colors.h"
 #include "core/components.h"
+#include "sim/fixed_step.h"
+#include "ui/frame_stats.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
 #include "world/world_state.h"
@@ -53,6 +55,10 @@ void showRenderDebugWindow(Vector2 mouseWorld, Vector2 center, Vector2 offset, V
                      bottomRight.y));
     line(fmt::format("Tile dimensions in pixels w={}, h={}", w, h));
     line(fmt::format("Render confines: left({}) right({}) top({}) bottom({})", r.left, r.right, r.top, r.bottom));
+    const auto rates = frame_stats::lastSecond();
+    line(fmt::format("Frame time {:.1f} ms (slowest {:.1f} ms), {} frames a second", rates.frameMilliseconds,
+                     rates.slowestMilliseconds, rates.framesPerSecond));
+    line(fmt::format("Simulation {} steps a second ({}x speed)", rates.stepsPerSecond, sim::speedMultiplier));
     ImGui::End();
 }
 
