@@ -126,8 +126,8 @@ void showLogWindow() {
     fullScreenOverlay("TransparentWindow");
     // Until the player moves it (the toolkit remembers), the log sits bottom-left at a readable size.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos({10, display.y - logWindowSize.y - 10}, ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(logWindowSize, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos({10, display.y - 270}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({620, 260}, ImGuiCond_FirstUseEver);
     ImGui::Begin("Orvandel");
     ImGui::TextDisabled("%s", util::formatDate(gameTime).c_str());
     drawLogControls();
@@ -145,6 +145,11 @@ void showLogWindow() {
 
 void showTooltipText(const std::string& text) {
     if (text.empty()) return;
+    // Sized for its text from the first frame: the toolkit would fit it a frame late, and place it
+    // by the size of the tooltip before, which may be smaller and let it run off the screen.
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, tooltipWrapWidth - padding.x);
+    ImGui::SetNextWindowSize({size.x + 2 * padding.x, size.y + 2 * padding.y});
     ImGui::BeginTooltip();
     ImGui::PushTextWrapPos(tooltipWrapWidth);
     ImGui::TextUnformatted(text.c_str());
@@ -164,6 +169,7 @@ void showGUI() {
     // The menu stands over the windows; only the tooltip, which would cover it, waits.
     if (!ImGui::IsPopupOpen("RightClickMenu")) showTooltip();
     showLogWindow();
+    showFightsWindow();
 }
 
 void showItemGUI() {}

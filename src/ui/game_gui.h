@@ -15,11 +15,6 @@
 namespace gui {
 
 extern std::map<entt::entity, bool> isEntityStatsWindowOpen;
-
-// The log window's first size: tall enough at 1280x720 for the controls, six rows of the Fights
-// list and the log below them; narrow enough to leave the screen's centre, where the camera puts
-// fighter one, in sight.
-inline const ImVec2 logWindowSize{620, 400};
 extern ImTextCustomization tc;
 
 void showGUI();

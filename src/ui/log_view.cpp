@@ -27,6 +27,7 @@ std::optional<std::size_t> pendingJump;
 bool following = true;        // the view sits at the newest line and goes with it
 bool followRequested = false;
 std::size_t followedEntries = 0;  // entries shown when the view last followed
+float lastScrollY = 0;
 
 int wrappedLines(std::string_view text, float width) {
     ImFont* font = ImGui::GetFont();
@@ -93,6 +94,7 @@ void drawTextLog() {
     const bool filterChanged = !(logFilter == drawnFilter);
     drawnFilter = logFilter;
     const bool newLines = updateTextLogScroll || rows.shownEntries() != followedEntries;
+    const float scrollY = ImGui::GetScrollY();
     if (pendingJump) {
         ImGui::SetScrollY(startY + offsets[rows.rowOfEntry(*pendingJump)]);
         pendingJump.reset();
@@ -101,10 +103,16 @@ void drawTextLog() {
         following = true;
         ImGui::SetScrollHereY(1.0f);
     } else {
-        // At the bottom (or back there) the view follows; scrolled up, it stays where it is.
-        following = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
-        if (following && newLines) ImGui::SetScrollHereY(1.0f);
+        // At the bottom (or back there) the view follows; only the reader scrolling up stops it,
+        // not the region growing or shrinking under the view.
+        if (scrollY >= ImGui::GetScrollMaxY() - 1.0f) {
+            following = true;
+        } else if (scrollY < lastScrollY - 0.5f) {
+            following = false;
+        }
+        if (following && (newLines || scrollY < ImGui::GetScrollMaxY())) ImGui::SetScrollHereY(1.0f);
     }
+    lastScrollY = scrollY;
     followRequested = false;
     if (following) followedEntries = rows.shownEntries();
     updateTextLogScroll = false;

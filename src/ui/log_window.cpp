@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "core/components.h"
@@ -42,11 +43,7 @@ void searchBox() {
     if (ImGui::InputTextWithHint("##search", "search", typed.data(), typed.size())) logFilter.search = typed.data();
 }
 
-// The list shows at least this many rows when there are that many (more when the window is tall:
-// at most `fightsListShare` of the space left), so the log below it, where a click on a fight
-// jumps, stays in sight however many fights there were.
-constexpr int fightsListRows = 6;
-constexpr float fightsListShare = 0.4f;
+bool fightsWindowOpen = false;
 
 // A row's title wraps at the list's width; the whole row is one selectable.
 void fightRow(const chapters::Fight& fight, float width) {
@@ -60,26 +57,18 @@ void fightRow(const chapters::Fight& fight, float width) {
                                         text.c_str(), nullptr, width);
 }
 
-float fightsListHeight(float width) {
-    const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    float all = 0;
-    float first = 0;
-    int counted = 0;
-    for (const auto& fight : fightBook.fights) {
-        const float row = ImGui::CalcTextSize(chapters::listLine(fight).c_str(), nullptr, false, width).y + spacing;
-        all += row;
-        if (counted++ < fightsListRows) first += row;
-    }
-    return std::min(all, std::max(first, ImGui::GetContentRegionAvail().y * fightsListShare));
+// A button after the last item, on its line while it fits there (so none is cut at the edge).
+bool buttonAfter(const std::string& label) {
+    const float width = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+    return ImGui::Button(label.c_str());
 }
 
-void fightsList() {
+// The button that shows or hides the Fights window, once there is a fight to list; it says how many.
+void fightsButton() {
     if (fightBook.fights.empty()) return;
-    if (!ImGui::CollapsingHeader("Fights")) return;
-    const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ScrollbarSize;
-    ImGui::BeginChild("FightsList", {0, fightsListHeight(width)});
-    for (const auto& fight : fightBook.fights) fightRow(fight, width);
-    ImGui::EndChild();
+    if (buttonAfter(fmt::format("Fights ({})###fights", fightBook.fights.size()))) fightsWindowOpen = !fightsWindowOpen;
 }
 
 // The simulation speed, the next fight when one may start, and on a line of its own, wrapped,
@@ -119,13 +108,24 @@ void drawLogControls() {
     creatureCombo();
     ImGui::SameLine();
     searchBox();
-    if (!logFilter.empty()) {
-        ImGui::SameLine();
-        if (ImGui::Button("Clear")) logFilter = {};
+    if (!logFilter.empty() && buttonAfter("Clear")) logFilter = {};
+    if (buttonAfter("Save log")) saveLogNow();
+    fightsButton();
+}
+
+bool& fightsWindowShown() { return fightsWindowOpen; }
+
+void showFightsWindow() {
+    if (!fightsWindowOpen || fightBook.fights.empty()) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos({display.x - fightsWindowSize.x - 10, display.y - fightsWindowSize.y - 10},
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(fightsWindowSize, ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Fights", &fightsWindowOpen, ImGuiWindowFlags_NoCollapse)) {
+        const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ScrollbarSize;
+        for (const auto& fight : fightBook.fights) fightRow(fight, width);
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Save log")) saveLogNow();
-    fightsList();
+    ImGui::End();
 }
 
 }  // namespace gui

@@ -90,29 +90,33 @@ TEST(Tooltip, BloodIsNamedByWhoseItIsAndOtherNamesStayAsTheyAre) {
     EXPECT_EQ(gui::bloodWords("puddle"), "puddle");
 }
 
-// The tooltip drawn with the mouse in each corner of a 1280x720 display stays whole on it.
-TEST(Tooltip, ATooltipStaysOnTheScreenWhereverTheMouseIs) {
+// The tooltip drawn with the mouse in each corner of a 1280x720 display stays whole on it, from
+// its first frame on, though the tooltip before it was a short one.
+TEST(Tooltip, ATooltipStaysWholeOnTheScreenWhereverTheMouseIs) {
     testsupport::HeadlessImGui imgui;
     std::string text = "Lorawyn Holanwick (dead)\n   carrying Buckler";
     for (int i = 0; i < 10; ++i) text += "\nblood of a very long name indeed, Lorawyn Holanwick of the deep caves (21)";
     const ImVec2 display{1280, 720};
     for (const ImVec2 mouse : {ImVec2{2, 2}, ImVec2{1278, 2}, ImVec2{2, 718}, ImVec2{1278, 718}, ImVec2{640, 700}}) {
-        ImRect rect;
         for (int frame = 0; frame < 3; ++frame) {
             ImGui::Render();
             ImGui::GetIO().DisplaySize = display;
             ImGui::GetIO().MousePos = mouse;
             ImGui::NewFrame();
-            gui::showTooltipText(text);
+            gui::showTooltipText(frame == 0 ? "blood of Bo" : text);
+            if (frame == 0) continue;
+            ImRect rect;
             for (const auto* window : ImGui::GetCurrentContext()->Windows) {
                 if (window->Active && (window->Flags & ImGuiWindowFlags_Tooltip) != 0) rect = window->Rect();
             }
+            const auto where = std::to_string(mouse.x) + "," + std::to_string(mouse.y) + " frame " + std::to_string(frame);
+            EXPECT_GT(rect.GetHeight(), 100.0f) << where << ": all twelve lines";
+            EXPECT_GE(rect.GetWidth(), ImGui::CalcTextSize("blood of a very long name indeed").x) << where << ": no line cut";
+            EXPECT_GE(rect.Min.x, 0.0f) << where;
+            EXPECT_GE(rect.Min.y, 0.0f) << where;
+            EXPECT_LE(rect.Max.x, display.x) << where;
+            EXPECT_LE(rect.Max.y, display.y) << where;
         }
-        EXPECT_GT(rect.GetHeight(), 100.0f) << "a tooltip of twelve lines was drawn";
-        EXPECT_GE(rect.Min.x, 0.0f) << mouse.x << "," << mouse.y;
-        EXPECT_GE(rect.Min.y, 0.0f) << mouse.x << "," << mouse.y;
-        EXPECT_LE(rect.Max.x, display.x) << mouse.x << "," << mouse.y;
-        EXPECT_LE(rect.Max.y, display.y) << mouse.x << "," << mouse.y;
     }
 }
 

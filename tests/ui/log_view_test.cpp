@@ -27,11 +27,11 @@ protected:
     // Ends the open frame and draws the log in a fresh one, scrolled to `scrollY` if given;
     // returns what `inside` returns.
     template <typename Inside>
-    static auto nextFrame(Inside inside, float scrollY = -1) {
+    static auto nextFrame(Inside inside, float scrollY = -1, float height = 260) {
         ImGui::Render();
         ImGui::NewFrame();
         if (scrollY >= 0) ImGui::SetNextWindowScroll({0, scrollY});
-        testsupport::HeadlessImGui::beginWindow("log", {620, 260});
+        testsupport::HeadlessImGui::beginWindow("log", {620, height});
         gui::drawTextLog();
         auto result = inside();
         ImGui::End();
@@ -104,6 +104,13 @@ TEST_F(LogView, AtTheBottomEveryNewLineIsFollowedEvenWithoutAScrollRequest) {
     EXPECT_FLOAT_EQ(scroll, scrollMax);
     EXPECT_EQ(gui::logRows().visible(scroll, 260).last, gui::logRows().rows().size()) << "the death line is in sight";
     EXPECT_EQ(gui::unseenLines(), 0u);
+
+    for (const float height : {230.0f, 290.0f}) {  // the region shrinks (a button wraps), then grows
+        nextFrame([] { return 0; }, -1, height);
+        const auto [y, yMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; }, -1, height);
+        EXPECT_FLOAT_EQ(y, yMax) << "still at the newest line at height " << height;
+        EXPECT_EQ(gui::unseenLines(), 0u);
+    }
 }
 
 TEST_F(LogView, ScrolledUpTheViewStaysAndAMarkCountsTheLinesThatCame) {

@@ -6,40 +6,10 @@
 
 #include "support/headless_imgui.h"
 #include "ui/fight_log.h"
-#include "ui/game_gui.h"
+#include "ui/log_view.h"
 #include "ui/log_window.h"
 
 namespace {
-
-struct Drawn {
-    float listHeight = 0;
-    float logRoom = 0;
-    float line = 0;  // a text line's height
-    float spacing = 0;
-};
-
-// The controls in a window of the log window's first size, the Fights list unfolded.
-Drawn drawControls() {
-    Drawn drawn;
-    testsupport::HeadlessImGui imgui;
-    ImGui::GetIO().DisplaySize = {1280, 720};
-    for (int frame = 0; frame < 2; ++frame) {
-        ImGui::Render();
-        ImGui::NewFrame();
-        testsupport::HeadlessImGui::beginWindow("log", gui::logWindowSize);
-        ImGui::GetStateStorage()->SetInt(ImGui::GetID("Fights"), 1);
-        gui::drawLogControls();
-        drawn.logRoom = ImGui::GetContentRegionAvail().y;
-        drawn.line = ImGui::GetTextLineHeight();
-        drawn.spacing = ImGui::GetStyle().ItemSpacing.y;
-        for (const auto* window : ImGui::GetCurrentContext()->Windows) {
-            if (std::string(window->Name).find("FightsList") == std::string::npos) continue;
-            drawn.listHeight = window->Size.y;
-        }
-        ImGui::End();
-    }
-    return drawn;
-}
 
 void fights(int count, int attackers) {
     gui::fightBook = {};
@@ -53,24 +23,74 @@ void fights(int count, int attackers) {
     }
 }
 
-// However many fights there were, the open list shows six of them and leaves the log below it
-// room, so the chapter a click jumps to is in sight.
-TEST(LogWindow, TheFightsListShowsSixRowsAndLeavesTheLogInSight) {
-    for (const int count : {6, 40}) {
-        fights(count, 1);
-        const auto drawn = drawControls();
-        EXPECT_GE(drawn.listHeight, 6 * drawn.line + 5 * drawn.spacing) << count << " fights: six rows in sight";
-        EXPECT_GE(drawn.logRoom, 100.0f) << count << " fights: room left for the log";
+struct Drawn {
+    ImRect window;
+    float contentHeight = 0;  // of all the rows
+    float rowsShown = 0;      // one-line rows that fit the window's inside
+};
+
+// Frames of the Fights window alone, shown, on a 1280x720 display.
+Drawn drawFightsWindow() {
+    Drawn drawn;
+    testsupport::HeadlessImGui imgui;
+    ImGui::GetIO().DisplaySize = {1280, 720};
+    gui::fightsWindowShown() = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        ImGui::Render();
+        ImGui::NewFrame();
+        gui::showFightsWindow();
     }
+    if (const auto* window = ImGui::FindWindowByName("Fights")) {
+        drawn.window = window->Rect();
+        drawn.contentHeight = window->ContentSize.y;
+        const float row = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+        drawn.rowsShown = (window->InnerRect.GetHeight() + ImGui::GetStyle().ItemSpacing.y) / row;
+    }
+    gui::fightsWindowShown() = false;
+    return drawn;
+}
+
+// However many fights there were, the Fights window shows six or more of them, beside the log
+// window (which takes the bottom left) and inside the display.
+TEST(LogWindow, TheFightsWindowShowsSixRowsBesideTheLog) {
+    fights(40, 1);
+    const auto drawn = drawFightsWindow();
+    EXPECT_GE(drawn.rowsShown, 6.0f);
+    EXPECT_GE(drawn.window.Min.x, 630.0f) << "right of the log window";
+    EXPECT_LE(drawn.window.Max.x, 1280.0f);
+    EXPECT_LE(drawn.window.Max.y, 720.0f);
+    EXPECT_GE(drawn.window.Min.y, 450.0f) << "under the body-status windows";
     gui::fightBook = {};
 }
 
-TEST(LogWindow, ALongMeleeTitleWrapsWithinTheList) {
+TEST(LogWindow, ALongMeleeTitleWrapsWithinTheFightsWindow) {
     fights(2, 4);
     const auto title = gui::chapters::listLine(gui::fightBook.fights[0]);
     ASSERT_GT(title.size(), 80u) << title;
-    const auto drawn = drawControls();
-    EXPECT_GE(drawn.listHeight, 4 * drawn.line) << "two rows of two lines each";
+    const auto drawn = drawFightsWindow();
+    EXPECT_GE(drawn.contentHeight, 4 * 13.0f) << "two rows of two lines each";
+    EXPECT_LE(drawn.window.GetWidth(), gui::fightsWindowSize.x) << "the window keeps its width";
+    gui::fightBook = {};
+}
+
+// The controls leave the log window most of its height for the log, and none of them runs past
+// its right edge, with a filter's Clear button among them too.
+TEST(LogWindow, TheControlsFitTheWindowAndLeaveTheLogInSight) {
+    fights(40, 1);
+    for (const char* search : {"", "Holanwick"}) {
+        gui::logFilter.search = search;
+        testsupport::HeadlessImGui imgui;
+        for (int frame = 0; frame < 2; ++frame) {
+            ImGui::Render();
+            ImGui::NewFrame();
+            testsupport::HeadlessImGui::beginWindow("log", {620, 260});
+            gui::drawLogControls();
+            EXPECT_LE(ImGui::GetItemRectMax().x, 620.0f) << "the Fights button, with search \"" << search << "\"";
+            EXPECT_GE(ImGui::GetContentRegionAvail().y, 140.0f) << "room left for the log";
+            ImGui::End();
+        }
+    }
+    gui::logFilter = {};
     gui::fightBook = {};
 }
 
