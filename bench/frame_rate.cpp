@@ -3,10 +3,15 @@
 // with the fighters at it: the default cavern, or with --world=caves the cave world with
 // --fighters (8). Needs a display (run it under Xvfb: scripts/bench-frame-rate). The frame is not
 // capped, so a frame costs what it costs, and the steps a frame owes grow with its length as in
-// the game. Run from the source folder; the console log goes to a rotating file in a scratch folder.
+// the game. The time column is wall time per frame; the CPU column counts every thread of the
+// process (the software GPU's too), which others' work on a shared machine inflates less.
+// Run from the source folder; the console log goes to a rotating file in a scratch folder.
+// With --check-ground=N it measures nothing: at N moments of the fight it compares the world as
+// the frame draws it with every tile drawn one by one, and exits 1 if a pixel differs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 #include <raylib.h>
+#include <rlgl.h>
 
 #include "app/app_state.h"
 #include "app/frame_loop.h"
@@ -22,7 +28,10 @@
 #include "content/content.h"
 #include "services/time_system.h"
 #include "sim/fixed_step.h"
+#include "core/components.h"
 #include "ui/fight_log.h"
+#include "ui/view_state.h"
+#include "ui/world_render.h"
 #include "world/world_state.h"
 
 namespace {
@@ -32,6 +41,7 @@ namespace fs = std::filesystem;
 std::string world = "cavern";
 int fighters = 8;
 int framesMeasured = 600;
+int groundChecks = 0;
 
 // A copy of the shipped assets with the world asked for.
 fs::path scratchAssets() {
@@ -59,6 +69,62 @@ bool startGame(const fs::path& root) {
         if (!loadingDone) loadingScreenStateGameLoop();
     }
     return !init::loadingFailure();
+}
+
+// Pixels that differ between the world as the frame draws it (the ground texture and what stands
+// on it) and every visible tile drawn one by one, as drawing did before the ground was kept.
+long differingPixels() {
+    BeginDrawing();
+    ClearBackground(graphics::backgroundColour());
+    graphics::drawWorldMap(0);
+    rlDrawRenderBatchActive();
+    Image kept = LoadImageFromScreen();
+    ClearBackground(graphics::backgroundColour());
+    BeginMode2D(camera);
+    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
+    const auto range = graphics::visibleTileRange(camera, GetScreenWidth(), GetScreenHeight(), frame.width, frame.height,
+                                                  static_cast<int>(map.size()), static_cast<int>(map[0].size()));
+    for (int i = range.left; i < range.right; ++i) {
+        for (int j = range.top; j < range.bottom; ++j) {
+            graphics::drawSpriteComponentASCII(
+                graphics::chooseEntityToDraw(registry.get<TileComponent>(map[i][j]), map[i][j], 0));
+        }
+    }
+    EndMode2D();
+    rlDrawRenderBatchActive();
+    Image direct = LoadImageFromScreen();
+    EndDrawing();
+    long differing = 0;
+    for (int y = 0; y < kept.height; ++y) {
+        for (int x = 0; x < kept.width; ++x) {
+            const Color a = GetImageColor(kept, x, y);
+            const Color b = GetImageColor(direct, x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    }
+    UnloadImage(kept);
+    UnloadImage(direct);
+    return differing;
+}
+
+// Compares the two ways at `checks` moments of the fight, a second of frames apart.
+int checkGround(int checks) {
+    const fs::path root = scratchAssets();
+    if (!startGame(root)) return 2;
+    sim::speedMultiplier = 8;
+    game::isPaused = false;
+    while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
+    int failures = 0;
+    for (int check = 0; check < checks; ++check) {
+        for (int frame = 0; frame < 60; ++frame) mainGameStateGameLoop();
+        const long differing = differingPixels();
+        std::printf("%s, check %d: %ld pixels differ\n", world.c_str(), check + 1, differing);
+        failures += differing > 0 ? 1 : 0;
+    }
+    init::waitForLoading();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return failures == 0 ? 0 : 1;
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -100,6 +166,8 @@ int main(int argc, char** argv) {
             fighters = std::stoi(value);
         } else if (option(argv[i], "--frames", value)) {
             framesMeasured = std::stoi(value);
+        } else if (option(argv[i], "--check-ground", value)) {
+            groundChecks = std::stoi(value);
         } else {
             argv[kept++] = argv[i];
         }
@@ -109,9 +177,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_frame_rate needs a display: run it under Xvfb (scripts/bench-frame-rate)\n");
         return 2;
     }
+    if (groundChecks > 0) return checkGround(groundChecks);
     benchmark::RegisterBenchmark(("BM_Frame/" + world).c_str(), BM_Frame)
         ->Iterations(framesMeasured)
         ->UseRealTime()
+        ->MeasureProcessCPUTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

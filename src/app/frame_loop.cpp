@@ -60,7 +60,7 @@ void loadingScreenStateGameLoop() {
 
 void mainGameStateGameLoop() {
     BeginDrawing();
-    ClearBackground(util::getColor("STEAM_LORDS_PALETTE_170e19"));
+    ClearBackground(graphics::backgroundColour());
     rlImGuiBegin();
     ImGui::PushFont(uiFont12);
 
@@ -83,9 +83,7 @@ void mainGameStateGameLoop() {
         }
     }
     frame_stats::record(GetFrameTime(), stepsRun);
-    BeginMode2D(camera);
     graphics::drawWorldMap(GetFrameTime());
-    EndMode2D();
     gui::showGUI();
 
     ImGui::PopFont();
