@@ -12,6 +12,7 @@
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "ui/animation_system.h"
+#include "ui/frame_stats.h"
 #include "ui/game_gui.h"
 #include "ui/input.h"
 #include "ui/tweening.h"
@@ -59,7 +60,7 @@ void loadingScreenStateGameLoop() {
 
 void mainGameStateGameLoop() {
     BeginDrawing();
-    ClearBackground(util::getColor("STEAM_LORDS_PALETTE_170e19"));
+    ClearBackground(graphics::backgroundColour());
     rlImGuiBegin();
     ImGui::PushFont(uiFont12);
 
@@ -68,10 +69,12 @@ void mainGameStateGameLoop() {
     animationSystem.update(GetFrameTime());
     systems::updateCameraTweening();
     const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
+    int stepsRun = 0;
     if (!shouldPauseFromNoFocus && !game::isPaused) {
         static sim::FixedStep fixedStep;
         const auto& replay = sim::activeReplay();
-        for (int steps = fixedStep.advance(GetFrameTime(), sim::speedMultiplier); steps > 0; --steps) {
+        stepsRun = fixedStep.advance(GetFrameTime(), sim::speedMultiplier);
+        for (int steps = stepsRun; steps > 0; --steps) {
             if (replay && !replay->finished()) {
                 replay->step();
             } else {
@@ -79,9 +82,8 @@ void mainGameStateGameLoop() {
             }
         }
     }
-    BeginMode2D(camera);
+    frame_stats::record(GetFrameTime(), stepsRun);
     graphics::drawWorldMap(GetFrameTime());
-    EndMode2D();
     gui::showGUI();
 
     ImGui::PopFont();

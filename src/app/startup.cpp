@@ -25,6 +25,7 @@
 #include "ui/next_fight.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
+#include "ui/world_render.h"
 #include "world/starting_population.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -130,6 +131,7 @@ void base_init() {
 
 void loadTextures() {
     spriteAtlas = LoadTexture(atlasImagePath(assetsDirectory()).c_str());
+    if (!graphics::drawShapesFromAtlas()) SPDLOG_WARN("The glyph atlas has no solid cell; rectangles use their own texture");
     gameWorldViewPort = LoadRenderTexture(gameWorldViewportWidth, gameWorldViewportHeight);
 }
 

@@ -322,7 +322,9 @@ void ReplayCheck::divergeAt(std::size_t index, int step, std::string played) {
 }
 
 bool ReplayCheck::see(const ReplayLine& line) {
-    if (finished_ || diverged()) return false;
+    if (finished_) return false;
+    ++played_;
+    if (diverged()) return false;
     const std::size_t index = seen_++;
     if (index < expected_.size() && expected_[index].text == line.text) return false;
     divergeAt(index, line.step, line.text);
@@ -340,7 +342,9 @@ std::string ReplayCheck::status() const {
     std::string text = diverged() ? fmt::format("Replay: diverged at line {} ({})", *divergedAt_ + 1, stepTime(divergedStep_))
                                   : std::string("Replay: matching");
     if (!contentMatches_) text += " (content differs from the recording)";
-    if (finished_) text += fmt::format(", fight over after {} lines", seen_);
+    if (!finished_) return text;
+    text += fmt::format(", fight over after {} line{}", played_, played_ == 1 ? "" : "s");
+    if (played_ != expected_.size()) text += fmt::format(" (the recording has {})", expected_.size());
     return text;
 }
 

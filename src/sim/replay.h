@@ -102,7 +102,8 @@ public:
 
     [[nodiscard]] bool diverged() const { return divergedAt_.has_value(); }
     [[nodiscard]] bool finished() const { return finished_; }
-    // "Replay: matching" or "Replay: diverged at line 57 (12.50 s)".
+    // "Replay: matching" or "Replay: diverged at line 57 (12.50 s)"; once the fight is over, with
+    // every line it played: ", fight over after 99 lines", and "(the recording has 87)" when that differs.
     [[nodiscard]] std::string status() const;
     // Expected and played line at the divergence, empty when matching.
     [[nodiscard]] std::string expectedLine() const { return expectedText_; }
@@ -113,7 +114,8 @@ private:
 
     std::vector<ReplayLine> expected_;
     bool contentMatches_;
-    std::size_t seen_ = 0;
+    std::size_t seen_ = 0;    // lines compared, up to the first that differed
+    std::size_t played_ = 0;  // every line the fight played
     bool finished_ = false;
     std::optional<std::size_t> divergedAt_;
     int divergedStep_ = 0;

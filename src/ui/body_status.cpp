@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "core/components.h"
 #include "core/vocabulary_tables.h"
+#include "ui/readable_colour.h"
 #include "ui/view_state.h"
 #include "world/world_state.h"
 
@@ -171,8 +172,10 @@ std::string partName(BodyPart part) {
     return found == game::bodyPartShortHandMap.end() ? std::string() : found->second;
 }
 
+// Text colours here are lightened where the window's background would swallow them; the figure's
+// glyphs keep the colours as they are.
 void colouredText(const std::string& text, const ImColor& colour) {
-    ImGui::PushStyleColor(ImGuiCol_Text, static_cast<ImVec4>(colour));
+    ImGui::PushStyleColor(ImGuiCol_Text, readable::onWindow(colour));
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
 }
@@ -184,7 +187,9 @@ void drawVitals(const Vitals& vitals, bool armed) {
         colouredText(armed ? "alive, armed" : "alive, unarmed", ImColor(120, 230, 120));
     }
     const float share = vitals.fatalBloodLoss > 0 ? std::clamp(vitals.bloodLost / vitals.fatalBloodLoss, 0.0f, 1.0f) : 0;
-    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, static_cast<ImVec4>(ImColor(190, 20, 20)));
+    // The bar carries text, so its red is the one the text reads on.
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram,
+                          readable::backgroundUnder(ImColor(190, 20, 20), ImGui::GetStyleColorVec4(ImGuiCol_Text)));
     ImGui::ProgressBar(share, {-1, 0},
                        fmt::format("blood lost {:.1f} of {:.0f}", vitals.bloodLost, vitals.fatalBloodLoss).c_str());
     ImGui::PopStyleColor();
@@ -249,7 +254,7 @@ void drawPart(const PartReport& report, float nameColumn, float wordWidth) {
     row.barMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     const auto words = painWords(report.pain);
-    ImGui::TextColored(static_cast<ImVec4>(colour), "%s", words.c_str());
+    ImGui::TextColored(readable::onWindow(colour), "%s", words.c_str());
     row.wordMin = ImGui::GetItemRectMin();
     row.wordMax = ImGui::GetItemRectMax();
     painRowsDrawn.push_back(row);

@@ -35,6 +35,8 @@ std::string names(const std::vector<Fighter>& fighters) {
     return text;
 }
 
+const char* kindOf(const Fight& fight) { return fight.attackers.size() > 1 ? "Melee" : "Fight"; }
+
 Fight* openFight(Book& book, const std::function<bool(const Fight&)>& wanted) {
     for (auto& fight : book.fights) {
         if (!fight.over && wanted(fight)) return &fight;
@@ -63,8 +65,12 @@ Fight* fightAround(Book& book, entt::entity centre) {
 }  // namespace
 
 std::string headerLine(const Fight& fight) {
-    const char* kind = fight.attackers.size() > 1 ? "Melee" : "Fight";
-    return fmt::format("{} {}: {} against {}", kind, fight.number, names(fight.attackers), fight.target.name);
+    return fmt::format("{} {}: {} against {}", kindOf(fight), fight.number, names(fight.attackers), fight.target.name);
+}
+
+std::string listLine(const Fight& fight) {
+    if (fight.diedLater.empty()) return headerLine(fight);
+    return fmt::format("{} ({} later died of wounds)", headerLine(fight), names(fight.diedLater));
 }
 
 std::string joinLine(const std::string& joiner, const Fight& fight) {
@@ -127,9 +133,22 @@ std::vector<std::string> endFights(Book& book, entt::entity dead, const std::str
             continue;
         }
         fight.over = true;
+        fight.endSeconds = now;
         summaries.push_back(summaryLine(name, cause, now - fight.startSeconds, fight.exchanges));
     }
     return summaries;
+}
+
+std::string diedLater(Book& book, entt::entity dead, double now) {
+    const auto tookPart = [dead](const Fight& f) { return f.target.entity == dead || isStandingAttacker(f, dead); };
+    const auto last = std::find_if(book.fights.rbegin(), book.fights.rend(), tookPart);
+    if (last == book.fights.rend() || !last->over) return {};
+    const auto& who = last->target.entity == dead ? last->target
+                                                  : *std::find_if(last->attackers.begin(), last->attackers.end(),
+                                                                  [dead](const Fighter& a) { return a.entity == dead; });
+    last->diedLater.push_back(who);
+    return fmt::format("{} {}: {} won, and later died of wounds, {} after", kindOf(*last), last->number, who.name,
+                       formatDuration(now - last->endSeconds));
 }
 
 void closeAll(Book& book) {

@@ -21,7 +21,9 @@ struct Fight {
     std::vector<Fighter> attackers;     // in the order they came; the first started it
     Fighter target;                     // the one they all fight
     std::vector<entt::entity> fallen;   // attackers who died while it went on
+    std::vector<Fighter> diedLater;     // those who came out of it alive and died of their wounds after
     double startSeconds = 0;            // simulated
+    double endSeconds = 0;
     int exchanges = 0;
     bool over = false;
     std::size_t headerEntry = 0;  // index of the header line in the log
@@ -34,6 +36,8 @@ struct Book {
 // "Fight 2: Ana Holt against Bo Rask", or once others joined "Melee 2: Ana Holt, Cy Dun and
 // Dee Fen against Bo Rask".
 std::string headerLine(const Fight& fight);
+// The Fights list's row: the header, and who died of their wounds after it ended.
+std::string listLine(const Fight& fight);
 // "Cy Dun joins the fight against Bo Rask"
 std::string joinLine(const std::string& joiner, const Fight& fight);
 // "Bo Rask died of blood loss after 1 min 17 s, 38 exchanges"
@@ -57,6 +61,10 @@ void countExchange(Book& book, entt::entity attacker, entt::entity defender);
 // A death ends the fights it was the target of, and those it leaves without a standing
 // attacker: one summary line for each fight it ends.
 std::vector<std::string> endFights(Book& book, entt::entity dead, const std::string& cause, double now);
+// A death that ends no open fight: the last ended fight the creature came out of alive keeps
+// it; "Fight 1: Ana Holt won, and later died of wounds, 1 min 40 s after". Empty when the
+// creature fought in none.
+std::string diedLater(Book& book, entt::entity dead, double now);
 // Ends every open fight without a line (the fighters have left the world).
 void closeAll(Book& book);
 

@@ -34,8 +34,11 @@ void onCombatStart(const event::TriggerStateChangeEvent& e) {
 void onExchange(const event::CombatEvent& e) { chapters::countExchange(fightBook, e.attacker, e.defender); }
 
 void onDeath(const event::CreatureDiedEvent& e) {
-    for (const auto& line : chapters::endFights(fightBook, e.creature, deathCause, timeSystem.totalElapsedSeconds)) {
-        appendToLog(gold(line), true);
+    const auto now = timeSystem.totalElapsedSeconds;
+    auto lines = chapters::endFights(fightBook, e.creature, deathCause, now);
+    if (lines.empty()) lines.push_back(chapters::diedLater(fightBook, e.creature, now));
+    for (const auto& line : lines) {
+        if (!line.empty()) appendToLog(gold(line), true);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/gui_state.h"
 #include "ui/log_view.h"
 #include "ui/log_window.h"
+#include "ui/next_fight.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -49,7 +50,7 @@ void showPauseScreen() {
     if (!game::isPaused) return;
     fullScreenOverlay("PauseScreen");
     coloured(tc, "Game Paused - Space Bar to unpause", white);
-    coloured(tc, "N starts the next fight once one has ended", white);
+    coloured(tc, next_fight::offer(), white);
     ImGui::End();
 }
 
@@ -119,15 +120,7 @@ void showRightClickMenu() {
     ImGui::EndPopup();
 }
 
-void showTooltip() {
-    const auto text = generateTooltipTextAtMouseLocation();
-    if (text.empty()) return;
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(450.0f);
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-}
+void showTooltip() { showTooltipText(generateTooltipTextAtMouseLocation()); }
 
 void showLogWindow() {
     fullScreenOverlay("TransparentWindow");
@@ -138,14 +131,31 @@ void showLogWindow() {
     ImGui::Begin("Orvandel");
     ImGui::TextDisabled("%s", util::formatDate(gameTime).c_str());
     drawLogControls();
-    ImGui::BeginChild("ScrollingRegion", {0, 0}, false, ImGuiWindowFlags_NoMove);
+    // The "new lines" mark, when there is one, takes a line under the log.
+    const float mark = unseenLines() > 0 ? ImGui::GetTextLineHeightWithSpacing() : 0.0f;
+    ImGui::BeginChild("ScrollingRegion", {0, -mark}, false, ImGuiWindowFlags_NoMove);
     drawTextLog();
     ImGui::EndChild();
+    drawNewLinesMark();
     ImGui::End();
     ImGui::End();
 }
 
 }  // namespace
+
+void showTooltipText(const std::string& text) {
+    if (text.empty()) return;
+    // Sized for its text from the first frame: the toolkit would fit it a frame late, and place it
+    // by the size of the tooltip before, which may be smaller and let it run off the screen.
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, tooltipWrapWidth - padding.x);
+    ImGui::SetNextWindowSize({size.x + 2 * padding.x, size.y + 2 * padding.y});
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(tooltipWrapWidth);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
 
 std::string statsWindowTitle(entt::entity creature) {
     const auto* info = registry.try_get<InfoComponent>(creature);
@@ -156,9 +166,10 @@ void showGUI() {
     showPauseScreen();
     showStatsWindows();
     showRightClickMenu();
-    if (ImGui::IsPopupOpen("RightClickMenu")) return;
-    showTooltip();
+    // The menu stands over the windows; only the tooltip, which would cover it, waits.
+    if (!ImGui::IsPopupOpen("RightClickMenu")) showTooltip();
     showLogWindow();
+    showFightsWindow();
 }
 
 void showItemGUI() {}
@@ -186,32 +197,61 @@ std::string generateTooltipTextAtMouseLocation() {
     return tooltipTextForTile(map[static_cast<int>(tile.x)][static_cast<int>(tile.y)]);
 }
 
+std::string bloodWords(const std::string& name) {
+    static const std::string suffix = "'s blood";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return name;
+    return "blood of " + name.substr(0, name.size() - suffix.size());
+}
+
+std::vector<std::string> countRepeats(const std::vector<std::string>& words) {
+    std::vector<std::pair<std::string, int>> counted;
+    for (const auto& word : words) {
+        const auto same = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == word; });
+        if (same == counted.end()) {
+            counted.emplace_back(word, 1);
+        } else {
+            ++same->second;
+        }
+    }
+    std::vector<std::string> lines;
+    for (const auto& [word, count] : counted) lines.push_back(count > 1 ? fmt::format("{} ({})", word, count) : word);
+    return lines;
+}
+
 std::string tooltipTextForTile(entt::entity tile) {
     const auto* tileComponent = registry.try_get<TileComponent>(tile);
     if (!tileComponent) return {};
-    std::string text;
-    const auto appendItems = [&text](const std::vector<entt::entity>& items) {
-        for (const auto item : items) {
-            if (const auto* info = registry.try_get<InfoComponent>(item)) text += fmt::format("--{}\n", info->name);
+    std::vector<std::string> lines;
+    const auto carried = [](const auto* holder, std::vector<std::string>& names) {
+        if (!holder) return;
+        for (const auto item : holder->items) {
+            if (const auto* info = registry.try_get<InfoComponent>(item)) names.push_back(info->name);
         }
     };
     for (const auto e : tileComponent->entitiesOnTile) {
         const auto* info = registry.try_get<InfoComponent>(e);
         if (!info) continue;
-        const auto* aqc = registry.try_get<AnimationQueueComponent>(e);
         const auto* cc = registry.try_get<CombatantComponent>(e);
-        text += fmt::format("\u00b7{}{}{}{}\n", info->name,
-                            aqc ? fmt::format(" (DefAnim:{})", aqc->defaultAnimation.id) : std::string{}, "",
-                            cc && cc->isDead ? " (Dead)" : "");
-        if (const auto* inventory = registry.try_get<InventoryComponent>(e)) appendItems(inventory->items);
-        if (const auto* container = registry.try_get<ContainerComponent>(e)) appendItems(container->items);
+        lines.push_back(cc && cc->isDead ? info->name + " (dead)" : info->name);
+        std::vector<std::string> items;
+        carried(registry.try_get<InventoryComponent>(e), items);
+        carried(registry.try_get<ContainerComponent>(e), items);
+        for (const auto& item : countRepeats(items)) lines.push_back("   carrying " + item);
     }
+    std::vector<std::string> liquids;
     for (const auto liquid : tileComponent->liquidsOnTile) {
         if (!registry.all_of<BloodComponent>(liquid)) continue;
         const auto* info = registry.try_get<InfoComponent>(liquid);
-        text += fmt::format("\u00b7{}\n", info ? info->name : std::string{});
+        liquids.push_back(bloodWords(info ? info->name : std::string{}));
     }
-    if (!text.empty()) text.pop_back();
+    for (auto& line : countRepeats(liquids)) lines.push_back(std::move(line));
+    if (lines.size() > tooltipLines) {
+        const auto hidden = lines.size() - (tooltipLines - 1);
+        lines.resize(tooltipLines - 1);
+        lines.push_back(fmt::format("and {} more", hidden));
+    }
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
     return text;
 }
 

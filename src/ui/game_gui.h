@@ -2,6 +2,7 @@
 // menu, the tile tooltip and the message log window.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,10 +26,22 @@ void showStatsWindows();
 // `taken` stands.
 ImVec2 placeStatsWindow(const std::vector<ImVec2>& taken, ImVec2 display);
 
+// A tooltip keeps to this many lines, the last saying how many more there are, so it fits the screen.
+constexpr std::size_t tooltipLines = 12;
+// ...and wraps at this width in pixels.
+constexpr float tooltipWrapWidth = 450;
+
 std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation();
 std::string generateTooltipTextAtMouseLocation();
-// The tooltip for one tile entity: creatures with their inventories, then blood.
+// The tooltip for one tile entity in words: creatures ("Ana Holt (dead)") each with what it
+// carries, then the blood lying there ("blood of Ana Holt"); repeats are counted, "(21)".
 std::string tooltipTextForTile(entt::entity tile);
+// Draws a tooltip at the mouse, wrapped; the toolkit keeps a tooltip that fits inside the screen.
+void showTooltipText(const std::string& text);
+// "blood of Ana Holt" for a splatter named "Ana Holt's blood"; other names as they are.
+std::string bloodWords(const std::string& name);
+// Each text once, in the order first seen, with its count when above one: "blood of Bo (21)".
+std::vector<std::string> countRepeats(const std::vector<std::string>& words);
 // Window title: the creature's name, with an identity of its own so namesakes get separate windows.
 std::string statsWindowTitle(entt::entity creature);
 

@@ -12,6 +12,7 @@
 #include "content/colors.h"
 #include "content/content.h"
 #include "ui/imgui_colors.h"
+#include "ui/readable_colour.h"
 #include "ui/view_state.h"
 
 namespace gui {
@@ -116,6 +117,7 @@ void applyStyle(ImGuiStyle& style) {
         const ImVec4 color = util::getColorImVec(entry.colorName);
         for (const ImGuiCol slot : entry.slots) style.Colors[slot] = color;
     }
+    readable::makeStyleReadable(style);
     // Looked up so a colour table without them is reported, though no slot uses them yet.
     for (const char* name : {"CUSTOM_PALETTE_A_1", "CUSTOM_PALETTE_A_2", "CUSTOM_PALETTE_A_3", "CUSTOM_PALETTE_A_4"}) {
         util::getColor(name);

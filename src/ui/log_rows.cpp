@@ -44,6 +44,7 @@ void LogRows::reset(const LogFilter& filter, float width, float lineHeight, floa
     seen_ = 0;
     lastHash_ = 0;
     layouts_ = 0;
+    shown_ = 0;
 }
 
 float LogRows::rowHeight(const std::vector<util::TextLogEntry>& log, const LogRow& row, const LineCounter& lines) {
@@ -55,6 +56,7 @@ float LogRows::rowHeight(const std::vector<util::TextLogEntry>& log, const LogRo
 
 void LogRows::append(const std::vector<util::TextLogEntry>& log, std::size_t entry, const LineCounter& lines) {
     if (!passesFilter(log[entry].text, filter_)) return;
+    ++shown_;
     if (!rows_.empty() && log[rows_.back().entry].text == log[entry].text) {
         auto& row = rows_.back();
         ++row.repeats;

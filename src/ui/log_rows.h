@@ -54,6 +54,8 @@ public:
     VisibleRows visible(float top, float height) const;
     // The row showing an entry (folded rows show several), or the row before it when it is filtered out.
     std::size_t rowOfEntry(std::size_t entry) const;
+    // Entries the filter let through (a folded repeat counts each time it came).
+    std::size_t shownEntries() const { return shown_; }
     // How many rows have been laid out since the last full layout; tells a cache hit from a miss.
     std::size_t layoutsSinceReset() const { return layouts_; }
 
@@ -71,6 +73,7 @@ private:
     std::size_t seen_ = 0;       // entries looked at
     std::size_t lastHash_ = 0;   // of the last entry looked at, to notice a log replaced under us
     std::size_t layouts_ = 0;
+    std::size_t shown_ = 0;
 };
 
 }  // namespace gui

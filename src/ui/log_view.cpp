@@ -6,8 +6,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_text_customization.h>
+#include <fmt/format.h>
 
 #include "ui/message_log.h"
+#include "ui/readable_colour.h"
 
 namespace gui {
 
@@ -15,12 +17,17 @@ LogFilter logFilter;
 
 namespace {
 
-const ImColor matchHighlight{255, 200, 0, 110};
+// A match reads as dark text on an opaque highlight, whatever colour its words had.
+const ImColor matchHighlight{255, 200, 0, 255};
+const ImColor matchText{0, 0, 0, 255};
 
 LogRows rows;
 LogFilter drawnFilter;
 std::optional<std::size_t> pendingJump;
-bool held = false;  // a jump keeps the view where it went
+bool following = true;        // the view sits at the newest line and goes with it
+bool followRequested = false;
+std::size_t followedEntries = 0;  // entries shown when the view last followed
+float lastScrollY = 0;
 
 int wrappedLines(std::string_view text, float width) {
     ImFont* font = ImGui::GetFont();
@@ -42,13 +49,15 @@ void drawRow(const util::TextLogEntry& entry, int repeats, const std::string& se
     }
     const char* begin = text->c_str();
     custom.Clear();
+    // The log sits straight on its window's background; a colour too dark for it is lightened.
+    const ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
     for (std::size_t i = 0; i < entry.colorRanges.size(); ++i) {
         const auto [start, end] = entry.colorRanges[i];
-        custom.Range(begin + start, begin + end).TextColor(entry.colors[i]);
+        custom.Range(begin + start, begin + end).TextColor(readable::textOnCached(entry.colors[i], background));
     }
     if (repeats > 1) custom.Range(begin + entry.text.size(), begin + text->size()).Disabled();
     for (const auto at : findMatches(entry.text, search)) {
-        custom.Range(begin + at, begin + at + search.size()).Highlight(matchHighlight);
+        custom.Range(begin + at, begin + at + search.size()).Highlight(matchHighlight).TextColor(matchText);
     }
     ImGui::TextUnformatted(begin, begin + text->size(), true, false, &custom);
 }
@@ -84,18 +93,40 @@ void drawTextLog() {
 
     const bool filterChanged = !(logFilter == drawnFilter);
     drawnFilter = logFilter;
+    const bool newLines = updateTextLogScroll || rows.shownEntries() != followedEntries;
+    const float scrollY = ImGui::GetScrollY();
     if (pendingJump) {
         ImGui::SetScrollY(startY + offsets[rows.rowOfEntry(*pendingJump)]);
         pendingJump.reset();
-        held = true;
-    } else if (filterChanged) {
-        held = false;
+        following = false;
+    } else if (filterChanged || followRequested) {
+        following = true;
         ImGui::SetScrollHereY(1.0f);
     } else {
-        if (held && ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) held = false;
-        if (updateTextLogScroll && !held) ImGui::SetScrollHereY(1.0f);
+        // At the bottom (or back there) the view follows; only the reader scrolling up stops it,
+        // not the region growing or shrinking under the view.
+        if (scrollY >= ImGui::GetScrollMaxY() - 1.0f) {
+            following = true;
+        } else if (scrollY < lastScrollY - 0.5f) {
+            following = false;
+        }
+        if (following && (newLines || scrollY < ImGui::GetScrollMaxY())) ImGui::SetScrollHereY(1.0f);
     }
+    lastScrollY = scrollY;
+    followRequested = false;
+    if (following) followedEntries = rows.shownEntries();
     updateTextLogScroll = false;
+}
+
+std::size_t unseenLines() { return following ? 0 : rows.shownEntries() - followedEntries; }
+
+void followLog() { followRequested = true; }
+
+void drawNewLinesMark() {
+    const auto unseen = unseenLines();
+    if (unseen == 0) return;
+    const auto label = fmt::format("{} new line{} below: click to follow the log", unseen, unseen == 1 ? "" : "s");
+    if (ImGui::SmallButton(label.c_str())) followLog();
 }
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "core/components.h"
@@ -13,6 +14,7 @@
 #include "ui/log_export.h"
 #include "ui/log_view.h"
 #include "ui/next_fight.h"
+#include "ui/readable_colour.h"
 #include "world/world_state.h"
 
 namespace gui {
@@ -41,39 +43,49 @@ void searchBox() {
     if (ImGui::InputTextWithHint("##search", "search", typed.data(), typed.size())) logFilter.search = typed.data();
 }
 
-// At most this share of the space left goes to the list, so the log below it, where a click
-// on a fight jumps, stays in sight however many fights there were.
-constexpr float fightsListShare = 0.4f;
+bool fightsWindowOpen = false;
 
-void fightsList() {
-    if (fightBook.fights.empty()) return;
-    if (!ImGui::CollapsingHeader("Fights")) return;
-    const float row = ImGui::GetTextLineHeightWithSpacing();
-    const float rows = row * static_cast<float>(fightBook.fights.size());
-    const float height = std::max(row, std::min(rows, ImGui::GetContentRegionAvail().y * fightsListShare));
-    ImGui::BeginChild("FightsList", {0, height});
-    for (const auto& fight : fightBook.fights) {
-        ImGui::PushID(fight.number);
-        if (ImGui::Selectable(chapters::headerLine(fight).c_str())) jumpToLogEntry(fight.headerEntry);
-        ImGui::PopID();
-    }
-    ImGui::EndChild();
+// A row's title wraps at the list's width; the whole row is one selectable.
+void fightRow(const chapters::Fight& fight, float width) {
+    const auto text = chapters::listLine(fight);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float height = ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y;
+    ImGui::PushID(fight.number);
+    if (ImGui::Selectable("##fight", false, ImGuiSelectableFlags_None, {0, height})) jumpToLogEntry(fight.headerEntry);
+    ImGui::PopID();
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
+                                        text.c_str(), nullptr, width);
 }
 
-// The simulation speed, the next fight when one may start, and the replay's standing with the
-// two lines where it parted.
+// A button after the last item, on its line while it fits there (so none is cut at the edge).
+bool buttonAfter(const std::string& label) {
+    const float width = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+    return ImGui::Button(label.c_str());
+}
+
+// The button that shows or hides the Fights window, once there is a fight to list; it says how many.
+void fightsButton() {
+    if (fightBook.fights.empty()) return;
+    if (buttonAfter(fmt::format("Fights ({})###fights", fightBook.fights.size()))) fightsWindowOpen = !fightsWindowOpen;
+}
+
+// The simulation speed, the next fight when one may start, and on a line of its own, wrapped,
+// the replay's standing with the two lines where it parted.
 void replayAndSpeedLine() {
     ImGui::Text("Speed %dx (keys 1-4)", sim::speedMultiplier);
     if (next_fight::available()) {
         ImGui::SameLine();
-        ImGui::TextColored({0.5f, 1, 0.5f, 1}, "N: next fight");
+        ImGui::TextColored(readable::onWindow({0.5f, 1, 0.5f, 1}), "%s", next_fight::inCave() ? "N: next round" : "N: next fight");
     }
     const auto& replay = sim::activeReplay();
     if (!replay) return;
     const auto& check = replay->check();
-    ImGui::SameLine();
     const ImVec4 colour = check.diverged() ? ImVec4{1, 0.4f, 0.3f, 1} : ImVec4{0.5f, 1, 0.5f, 1};
-    ImGui::TextColored(colour, "%s", check.status().c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, readable::onWindow(colour));
+    ImGui::TextWrapped("%s", check.status().c_str());
+    ImGui::PopStyleColor();
     if (!check.diverged()) return;
     ImGui::TextWrapped("expected: %s", check.expectedLine().c_str());
     ImGui::TextWrapped("played:   %s", check.playedLine().c_str());
@@ -96,13 +108,24 @@ void drawLogControls() {
     creatureCombo();
     ImGui::SameLine();
     searchBox();
-    if (!logFilter.empty()) {
-        ImGui::SameLine();
-        if (ImGui::Button("Clear")) logFilter = {};
+    if (!logFilter.empty() && buttonAfter("Clear")) logFilter = {};
+    if (buttonAfter("Save log")) saveLogNow();
+    fightsButton();
+}
+
+bool& fightsWindowShown() { return fightsWindowOpen; }
+
+void showFightsWindow() {
+    if (!fightsWindowOpen || fightBook.fights.empty()) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos({display.x - fightsWindowSize.x - 10, display.y - fightsWindowSize.y - 10},
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(fightsWindowSize, ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Fights", &fightsWindowOpen, ImGuiWindowFlags_NoCollapse)) {
+        const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ScrollbarSize;
+        for (const auto& fight : fightBook.fights) fightRow(fight, width);
     }
-    ImGui::SameLine();
-    if (ImGui::Button("Save log")) saveLogNow();
-    fightsList();
+    ImGui::End();
 }
 
 }  // namespace gui

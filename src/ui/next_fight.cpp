@@ -24,6 +24,7 @@ namespace next_fight {
 namespace {
 
 std::unique_ptr<sim::SavedWorld> prepared;
+bool caveKept = false;
 
 // To the console and, dimmed, to the message log, so a saved log keeps the seeds too.
 void tell(const std::string& text) {
@@ -69,18 +70,24 @@ void closeFightersWindows() {
 }  // namespace
 
 void keepPreparedWorld() {
-    if (init::readWorldSettings(configJSON).generator != init::WorldGenerator::CAVERN_FLOOR) {
-        prepared.reset();
-        return;
-    }
     prepared = std::make_unique<sim::SavedWorld>();
-    tell(fmt::format("First fight: seed {} of config.json. N starts the next fight once one has ended.",
-                     configJSON.at("seed").get<std::uint32_t>()));
+    caveKept = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
+    const auto seed = configJSON.at("seed").get<std::uint32_t>();
+    tell(caveKept ? fmt::format("First round: seed {} of config.json. {}.", seed, offer())
+                : fmt::format("First fight: seed {} of config.json. {}.", seed, offer()));
 }
 
 void forgetPreparedWorld() { prepared.reset(); }
 
 bool available() { return prepared != nullptr && !sim::activeReplay() && aFighterHasDied(); }
+
+bool inCave() { return caveKept; }
+
+std::string offer() {
+    if (sim::activeReplay()) return "N (the next fight) is off while a replay plays its one recorded fight";
+    if (caveKept) return "N starts the next round once a fighter has died";
+    return "N starts the next fight once one has ended";
+}
 
 std::string arenaCommand(std::uint32_t seed) {
     return fmt::format("kelvaro-arena --fights 1 --seed {} --save-fight 0 FILE", seed);
@@ -88,7 +95,7 @@ std::string arenaCommand(std::uint32_t seed) {
 
 std::optional<std::uint32_t> start() {
     if (!available()) {
-        spdlog::info("N starts the next fight once a fighter has died (in the cavern, not during a replay)");
+        spdlog::info("{} (nobody has died yet, or a replay plays)", offer());
         return std::nullopt;
     }
     const auto seed = static_cast<std::uint32_t>(rng::generator()());
@@ -101,7 +108,9 @@ std::optional<std::uint32_t> start() {
     sim::startFight(seed, 0, 0, 0);
     game::isPaused = paused;
     tweening::restartGlideFrom(game::tweenedCameraLocationEntity, camera.target);
-    tell(fmt::format("Next fight: seed {} ({})", seed, arenaCommand(seed)));
+    // The arena builds its own cave from its own seed, so a round of this cave cannot be saved there.
+    tell(caveKept ? fmt::format("Next round: seed {}; new fighters on the floor of the largest cave", seed)
+                : fmt::format("Next fight: seed {} ({})", seed, arenaCommand(seed)));
     return seed;
 }
 

@@ -1,6 +1,7 @@
-// The next fight of the default world: once a fighter has died, the N key clears the cavern back
-// to the world as it was before the first creatures came, and new fighters arrive as an arena
-// fight whose seed is logged, so `kelvaro-arena` can save the very same fight for `--replay`.
+// The next fight: once a fighter has died, the N key clears the world back to what it was before
+// the first creatures came, and the starting population arrives again from a fresh seed. In the
+// default cavern that is an arena fight whose seed is logged, so `kelvaro-arena` can save the very
+// same fight for `--replay`; in the cave it is a next round, placed as the first one was.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,18 @@
 
 namespace next_fight {
 
-// Keeps the world prepared for the starting population (default world only; start-up calls it
-// just before the first creatures are made) and logs where the first fight's draws come from.
+// Keeps the world prepared for the starting population (start-up calls it just before the first
+// creatures are made) and logs where the first fight's draws come from.
 void keepPreparedWorld();
 // Drops the kept world (tests).
 void forgetPreparedWorld();
 
 // A fight has ended with a death in a kept world, and no replay is playing.
 bool available();
+// The kept world is a cave: N brings a next round rather than an arena fight.
+bool inCave();
+// What N does here, or why it does nothing, for the pause screen and the log.
+std::string offer();
 
 // The creatures leave, the cavern is put back as prepared (blood gone, the calendar going on),
 // and the starting population arrives again from a fresh arena seed, drawn from the game's

@@ -202,6 +202,21 @@ TEST(ReplayCheck, ADifferentLineIsReportedWithBothTexts) {
     EXPECT_EQ(check.status(), "Replay: diverged at line 2 (12.50 s)");
     EXPECT_EQ(check.expectedLine(), "Bo reels.");
     EXPECT_EQ(check.playedLine(), "Bo dodges.");
+    check.see({800, "Ana falls."});
+    check.finish();
+    EXPECT_EQ(check.status(), "Replay: diverged at line 2 (12.50 s), fight over after 4 lines (the recording has 3)")
+        << "every line the fight played counts, not only those compared";
+}
+
+TEST(ReplayCheck, TheLineCountSaysOneLineOrMany) {
+    const auto expected = sampleReplay().lines;
+    sim::ReplayCheck one({expected[0]});
+    one.see(expected[0]);
+    one.finish();
+    EXPECT_EQ(one.status(), "Replay: matching, fight over after 1 line");
+    sim::ReplayCheck none({});
+    none.finish();
+    EXPECT_EQ(none.status(), "Replay: matching, fight over after 0 lines");
 }
 
 TEST(ReplayCheck, AFightEndingEarlyOrRunningLongDiverges) {
@@ -209,7 +224,7 @@ TEST(ReplayCheck, AFightEndingEarlyOrRunningLongDiverges) {
     sim::ReplayCheck shorter(expected);
     shorter.see(expected[0]);
     EXPECT_TRUE(shorter.finish());
-    EXPECT_EQ(shorter.status(), "Replay: diverged at line 2 (0.20 s), fight over after 1 lines");
+    EXPECT_EQ(shorter.status(), "Replay: diverged at line 2 (0.20 s), fight over after 1 line (the recording has 3)");
     EXPECT_EQ(shorter.playedLine(), "(the fight ended)");
 
     sim::ReplayCheck longer(expected);

@@ -123,6 +123,27 @@ TEST(FightChapters, AMeleeGoesOnUntilItsTargetOrEveryAttackerHasFallen) {
     EXPECT_EQ(headerLine(book.fights[0]), "Melee 1: Ana Holt and Bo Rask against Dee Fen") << "the fallen still named";
 }
 
+// A death that ends no open fight goes to the last fight the creature came out of alive.
+TEST(FightChapters, ADeathAfterTheEndBelongsToTheLastFightSurvived) {
+    Book book;
+    startFight(book, ana, bo, 0, 0);
+    endFights(book, bo.entity, "blood loss", 60);
+    startFight(book, cal, dee, 10, 4);
+    EXPECT_EQ(diedLater(book, ana.entity, 160), "Fight 1: Ana Holt won, and later died of wounds, 1 min 40 s after");
+    EXPECT_EQ(listLine(book.fights[0]), "Fight 1: Ana Holt against Bo Rask (Ana Holt later died of wounds)");
+    EXPECT_EQ(listLine(book.fights[1]), "Fight 2: Cal Orm against Dee Fen") << "a fight without one lists its header";
+    EXPECT_EQ(diedLater(book, dee.entity, 170), "") << "a death inside an open fight is that fight's end, not this";
+    EXPECT_EQ(diedLater(book, eli.entity, 170), "") << "one who never fought";
+
+    startFight(book, eli, dee, 20, 9);  // joins: a melee against Dee Fen
+    endFights(book, dee.entity, "blood loss", 200);
+    startFight(book, cal, ana, 210, 12);  // Cal Orm fights on elsewhere
+    endFights(book, ana.entity, "blood loss", 220);
+    EXPECT_EQ(diedLater(book, eli.entity, 230), "Melee 2: Eli Sund won, and later died of wounds, 30 s after");
+    EXPECT_EQ(diedLater(book, cal.entity, 240), "Fight 3: Cal Orm won, and later died of wounds, 20 s after")
+        << "the last fight survived, not the first";
+}
+
 TEST(FightChapters, ClosingAllEndsEveryFightSilently) {
     Book book;
     startFight(book, ana, bo, 0, 0);
@@ -198,12 +219,25 @@ TEST_F(FightChaptersOnTheBus, AMeleeIsOneChapterWithALineForEachJoinerAndOneForT
     event::dispatcher.trigger(event::CombatEvent{c, b, game::ActionEvent::STRIKE_KICK});
     timeSystem.totalElapsedSeconds += 40;
     event::dispatcher.trigger(event::CreatureDiedEvent{b});
+    timeSystem.totalElapsedSeconds += 5;
     event::dispatcher.trigger(event::CreatureDiedEvent{a});
     EXPECT_EQ(linesSince(first), (std::vector<std::string>{"Fight 1: Ana Holt against Bo Rask",
                                                            "Cal Orm joins the fight against Bo Rask",
-                                                           "Bo Rask died of blood loss after 40 s, 2 exchanges"}));
+                                                           "Bo Rask died of blood loss after 40 s, 2 exchanges",
+                                                           "Melee 1: Ana Holt won, and later died of wounds, 5 s after"}));
     ASSERT_EQ(gui::fightBook.fights.size(), 1u);
     EXPECT_EQ(gui::chapters::headerLine(gui::fightBook.fights[0]), "Melee 1: Ana Holt and Cal Orm against Bo Rask");
+}
+
+TEST_F(FightChaptersOnTheBus, TheSurvivorsLaterDeathIsToldAsPartOfTheFight) {
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{a, b, WorkerState::FIGHTING});
+    timeSystem.totalElapsedSeconds += 30;
+    event::dispatcher.trigger(event::CreatureDiedEvent{b});
+    const auto first = gui::textLog.size();
+    timeSystem.totalElapsedSeconds += 95;
+    event::dispatcher.trigger(event::CreatureDiedEvent{a});
+    EXPECT_EQ(linesSince(first),
+              std::vector<std::string>{"Fight 1: Ana Holt won, and later died of wounds, 1 min 35 s after"});
 }
 
 TEST_F(FightChaptersOnTheBus, OtherStateChangesOpenNoChapter) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,7 @@ entt::entity bloodOn(float x, float y, const std::string& name) {
     return e;
 }
 
-TEST(Tooltip, ListsCreaturesWithAnimationDeathAndInventoryThenBlood) {
+TEST(Tooltip, SaysInWordsWhoStandsThereWhatTheyCarryAndWhoseBloodLies) {
     SmallWorld world{5, 5};
     const auto fighter = creature(2, 2, "Ana Vel");
     registry.emplace<AnimationQueueComponent>(fighter).defaultAnimation.id = "combatant_default";
@@ -51,18 +53,71 @@ TEST(Tooltip, ListsCreaturesWithAnimationDeathAndInventoryThenBlood) {
     registry.emplace<ContainerComponent>(fighter).items = {item("Pebble")};
     creature(2, 2, "Janice");
     registry.emplace<TileComponent>(registry.create());  // unrelated
-    bloodOn(2, 2, "Ana Vel");
+    bloodOn(2, 2, "Ana Vel's blood");
     EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(2, 2)),
-              "\u00b7Ana Vel (DefAnim:combatant_default) (Dead)\n--Buckler\n--Pebble\n\u00b7Janice\n\u00b7Ana Vel");
+              "Ana Vel (dead)\n   carrying Buckler\n   carrying Pebble\nJanice\nblood of Ana Vel");
+}
+
+TEST(Tooltip, RepeatsAreCountedOnceEachInTheOrderFirstSeen) {
+    SmallWorld world{5, 5};
+    const auto fighter = creature(1, 1, "Bo Rask");
+    registry.emplace<InventoryComponent>(fighter).items = {item("Pebble"), item("Buckler"), item("Pebble")};
+    for (int i = 0; i < 21; ++i) bloodOn(1, 1, i % 2 == 0 ? "Bo Rask's blood" : "Ana Vel's blood");
+    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)),
+              "Bo Rask\n   carrying Pebble (2)\n   carrying Buckler\nblood of Bo Rask (11)\nblood of Ana Vel (10)");
+}
+
+TEST(Tooltip, AFullTileKeepsToItsLinesAndSaysHowManyMore) {
+    SmallWorld world{5, 5};
+    for (int i = 0; i < 20; ++i) creature(3, 3, "Creature " + std::to_string(i));
+    const auto text = gui::tooltipTextForTile(SmallWorld::tile(3, 3));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, static_cast<long>(gui::tooltipLines));
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "and 9 more");
 }
 
 TEST(Tooltip, EmptyTileGivesNothingAndLoneBloodHasNoTrailingNewline) {
     SmallWorld world{5, 5};
     EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(0, 0)), "");
-    bloodOn(1, 1, "Bo");
-    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)), "\u00b7Bo");
+    bloodOn(1, 1, "Bo's blood");
+    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)), "blood of Bo");
     const auto bare = registry.create();
     EXPECT_EQ(gui::tooltipTextForTile(bare), "") << "a tile entity without a tile component";
+}
+
+TEST(Tooltip, BloodIsNamedByWhoseItIsAndOtherNamesStayAsTheyAre) {
+    EXPECT_EQ(gui::bloodWords("Ana Vel's blood"), "blood of Ana Vel");
+    EXPECT_EQ(gui::bloodWords("'s blood"), "'s blood");
+    EXPECT_EQ(gui::bloodWords("puddle"), "puddle");
+}
+
+// The tooltip drawn with the mouse in each corner of a 1280x720 display stays whole on it, from
+// its first frame on, though the tooltip before it was a short one.
+TEST(Tooltip, ATooltipStaysWholeOnTheScreenWhereverTheMouseIs) {
+    testsupport::HeadlessImGui imgui;
+    std::string text = "Lorawyn Holanwick (dead)\n   carrying Buckler";
+    for (int i = 0; i < 10; ++i) text += "\nblood of a very long name indeed, Lorawyn Holanwick of the deep caves (21)";
+    const ImVec2 display{1280, 720};
+    for (const ImVec2 mouse : {ImVec2{2, 2}, ImVec2{1278, 2}, ImVec2{2, 718}, ImVec2{1278, 718}, ImVec2{640, 700}}) {
+        for (int frame = 0; frame < 3; ++frame) {
+            ImGui::Render();
+            ImGui::GetIO().DisplaySize = display;
+            ImGui::GetIO().MousePos = mouse;
+            ImGui::NewFrame();
+            gui::showTooltipText(frame == 0 ? "blood of Bo" : text);
+            if (frame == 0) continue;
+            ImRect rect;
+            for (const auto* window : ImGui::GetCurrentContext()->Windows) {
+                if (window->Active && (window->Flags & ImGuiWindowFlags_Tooltip) != 0) rect = window->Rect();
+            }
+            const auto where = std::to_string(mouse.x) + "," + std::to_string(mouse.y) + " frame " + std::to_string(frame);
+            EXPECT_GT(rect.GetHeight(), 100.0f) << where << ": all twelve lines";
+            EXPECT_GE(rect.GetWidth(), ImGui::CalcTextSize("blood of a very long name indeed").x) << where << ": no line cut";
+            EXPECT_GE(rect.Min.x, 0.0f) << where;
+            EXPECT_GE(rect.Min.y, 0.0f) << where;
+            EXPECT_LE(rect.Max.x, display.x) << where;
+            EXPECT_LE(rect.Max.y, display.y) << where;
+        }
+    }
 }
 
 TEST(InspectList, OutOfBoundsCacheListsNothing) {

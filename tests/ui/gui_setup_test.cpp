@@ -5,6 +5,7 @@
 #include "content/content.h"
 #include "support/log_recorder.h"
 #include "ui/gui_setup.h"
+#include "ui/readable_colour.h"
 
 namespace {
 
@@ -40,11 +41,25 @@ TEST_F(GuiStyle, MetricsAndTheFourPaletteColoursAreApplied) {
     expectColor(style.Colors[ImGuiCol_Text], 160, 185, 186);
     expectColor(style.Colors[ImGuiCol_PlotHistogramHovered], 160, 185, 186);
     expectColor(style.Colors[ImGuiCol_TextDisabled], 124, 148, 161);
-    expectColor(style.Colors[ImGuiCol_TextSelectedBg], 124, 148, 161);
+    expectColor(style.Colors[ImGuiCol_PlotLines], 124, 148, 161);
     expectColor(style.Colors[ImGuiCol_WindowBg], 23, 14, 25);
     expectColor(style.Colors[ImGuiCol_PlotLinesHovered], 23, 14, 25);
     expectColor(style.Colors[ImGuiCol_PopupBg], 59, 33, 55);
     expectColor(style.Colors[ImGuiCol_PlotHistogram], 59, 33, 55);
+}
+
+// The pale blue-grey of buttons and hovered rows would swallow the text drawn on it: those
+// backgrounds are darkened until the text reads; where nothing is drawn on it, it stays.
+TEST_F(GuiStyle, BackgroundsUnderTextAreDarkenedUntilTheTextReads) {
+    ImGuiStyle style;
+    gui::applyStyle(style);
+    for (const ImGuiCol slot : {ImGuiCol_Button, ImGuiCol_HeaderHovered, ImGuiCol_TitleBg, ImGuiCol_TextSelectedBg}) {
+        const ImVec4 background = style.Colors[slot];
+        EXPECT_LT(background.z, 161 / 255.0f) << ImGui::GetStyleColorName(slot);
+        EXPECT_GE(gui::readable::contrast(style.Colors[ImGuiCol_Text], background), gui::readable::minimumContrast)
+            << ImGui::GetStyleColorName(slot);
+    }
+    expectColor(style.Colors[ImGuiCol_CheckMark], 124, 148, 161);
 }
 
 TEST_F(GuiStyle, TheCustomPaletteIsLookedUpAndAMissingEntryReported) {

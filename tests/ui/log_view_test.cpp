@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "support/headless_imgui.h"
 #include "ui/log_view.h"
 #include "ui/message_log.h"
+#include "ui/readable_colour.h"
 
 namespace {
 
@@ -21,12 +24,14 @@ protected:
         gui::logFilter = {};
     }
 
-    // Ends the open frame and draws the log in a fresh one; returns what `inside` returns.
+    // Ends the open frame and draws the log in a fresh one, scrolled to `scrollY` if given;
+    // returns what `inside` returns.
     template <typename Inside>
-    static auto nextFrame(Inside inside) {
+    static auto nextFrame(Inside inside, float scrollY = -1, float height = 260) {
         ImGui::Render();
         ImGui::NewFrame();
-        testsupport::HeadlessImGui::beginWindow("log", {620, 260});
+        if (scrollY >= 0) ImGui::SetNextWindowScroll({0, scrollY});
+        testsupport::HeadlessImGui::beginWindow("log", {620, height});
         gui::drawTextLog();
         auto result = inside();
         ImGui::End();
@@ -89,6 +94,75 @@ TEST_F(LogView, AScrollRequestBringsTheNewestLineIntoSight) {
     EXPECT_EQ(shown.last, gui::logRows().rows().size());
 }
 
+TEST_F(LogView, AtTheBottomEveryNewLineIsFollowedEvenWithoutAScrollRequest) {
+    manyLines(200);
+    nextFrame([] { return 0; });
+    nextFrame([] { return 0; });
+    gui::appendToLog("[color:255:0:0]Ana Holt has died from blood loss.[/color]", false);  // as the death line comes
+    nextFrame([] { return 0; });
+    const auto [scroll, scrollMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; });
+    EXPECT_FLOAT_EQ(scroll, scrollMax);
+    EXPECT_EQ(gui::logRows().visible(scroll, 260).last, gui::logRows().rows().size()) << "the death line is in sight";
+    EXPECT_EQ(gui::unseenLines(), 0u);
+
+    for (const float height : {230.0f, 290.0f}) {  // the region shrinks (a button wraps), then grows
+        nextFrame([] { return 0; }, -1, height);
+        const auto [y, yMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; }, -1, height);
+        EXPECT_FLOAT_EQ(y, yMax) << "still at the newest line at height " << height;
+        EXPECT_EQ(gui::unseenLines(), 0u);
+    }
+}
+
+TEST_F(LogView, ScrolledUpTheViewStaysAndAMarkCountsTheLinesThatCame) {
+    manyLines(200);
+    gui::updateTextLogScroll = true;
+    nextFrame([] { return 0; });
+    nextFrame([] { return 0; });
+    nextFrame([] { return 0; }, 300);  // the wheel scrolls up
+    for (int i = 0; i < 3; ++i) gui::appendToLog("Bo Rask is bleeding! " + std::to_string(i), true);
+    nextFrame([] { return 0; });
+    const float scroll = nextFrame([] { return ImGui::GetScrollY(); });
+    EXPECT_FLOAT_EQ(scroll, 300) << "new lines do not pull a reader away";
+    EXPECT_EQ(gui::unseenLines(), 3u);
+    const bool markDrawn = nextFrame([] {
+        ImGui::End();  // the mark goes under the log's region, in the window around it
+        ImGui::Begin("around");
+        const int first = testsupport::vertexCount();
+        gui::drawNewLinesMark();
+        const bool drawn = testsupport::vertexCount() > first;
+        ImGui::End();
+        ImGui::Begin("log");
+        return drawn;
+    });
+    EXPECT_TRUE(markDrawn);
+
+    gui::followLog();
+    nextFrame([] { return 0; });
+    const auto [back, scrollMax] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; });
+    EXPECT_FLOAT_EQ(back, scrollMax) << "the mark's click returns to the newest line";
+    EXPECT_EQ(gui::unseenLines(), 0u);
+    gui::appendToLog("Bo Rask is bleeding! 4", true);
+    nextFrame([] { return 0; });
+    const auto [after, maxAfter] = nextFrame([] { return std::pair{ImGui::GetScrollY(), ImGui::GetScrollMaxY()}; });
+    EXPECT_FLOAT_EQ(after, maxAfter) << "and follows again";
+}
+
+TEST_F(LogView, AColourTooDarkForTheBackgroundIsLightenedForTheText) {
+    gui::textLog = {util::processText("[color:0:0:255]Ana Holt[/color] jabs")};
+    const auto colours = nextFrame([] { return testsupport::vertexColorsSince(0); });
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), IM_COL32(0, 0, 255, 255)), 0) << "not the dark blue itself";
+    const ImVec4 background = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+    int blue = 0;
+    for (const auto colour : colours) {
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+        if (c.z > 0.99f && c.x < 0.9f) {
+            ++blue;
+            EXPECT_GE(gui::readable::contrast(c, background), gui::readable::minimumContrast);
+        }
+    }
+    EXPECT_EQ(blue, 7 * 4) << "the seven glyphs of the name, still blue";
+}
+
 TEST_F(LogView, AJumpHoldsTheViewAgainstNewLinesUntilTheFilterChanges) {
     manyLines(2000);
     gui::logFilter.search = "exchange 7";
@@ -114,7 +188,7 @@ TEST_F(LogView, SearchMatchesAreHighlightedAndRepeatsCarryADimCount) {
                     util::processText("Ana Holt kicks")};
     gui::logFilter.search = "BLEED";
     const auto colours = nextFrame([] { return testsupport::vertexColorsSince(0); });
-    const auto highlight = IM_COL32(255, 200, 0, 110);
+    const auto highlight = IM_COL32(255, 200, 0, 255);
     const auto dim = ImGui::GetColorU32(ImGuiCol_TextDisabled);
     EXPECT_EQ(std::count(colours.begin(), colours.end(), highlight), 4) << "one rectangle over the match";
     EXPECT_EQ(std::count(colours.begin(), colours.end(), dim), 4 * 4) << "the four glyphs of \" (x2)\" that show";

@@ -2,30 +2,95 @@
 
 #include <string>
 
+#include <imgui_internal.h>
+
 #include "support/headless_imgui.h"
 #include "ui/fight_log.h"
+#include "ui/log_view.h"
 #include "ui/log_window.h"
 
 namespace {
 
-// However many fights there were, the open list leaves the log below it most of the window,
-// so the chapter a click jumps to is in sight.
-TEST(LogWindow, AnOpenFightsListLeavesTheLogInSight) {
+void fights(int count, int attackers) {
     gui::fightBook = {};
-    for (int i = 0; i < 40; ++i) {
-        gui::chapters::startFight(gui::fightBook, {entt::entity(100 + 2 * i), "Ana " + std::to_string(i)},
-                                  {entt::entity(101 + 2 * i), "Bo " + std::to_string(i)}, 0, 0);
+    int next = 100;
+    for (int i = 0; i < count; ++i) {
+        const gui::chapters::Fighter target{entt::entity(next++), "Garosa Holenhol the " + std::to_string(i)};
+        for (int a = 0; a < attackers; ++a) {
+            gui::chapters::startFight(gui::fightBook, {entt::entity(next++), "Lorawyn Holanwick " + std::to_string(a)},
+                                      target, 0, 0);
+        }
     }
+}
+
+struct Drawn {
+    ImRect window;
+    float contentHeight = 0;  // of all the rows
+    float rowsShown = 0;      // one-line rows that fit the window's inside
+};
+
+// Frames of the Fights window alone, shown, on a 1280x720 display.
+Drawn drawFightsWindow() {
+    Drawn drawn;
     testsupport::HeadlessImGui imgui;
-    for (int frame = 0; frame < 2; ++frame) {
+    ImGui::GetIO().DisplaySize = {1280, 720};
+    gui::fightsWindowShown() = true;
+    for (int frame = 0; frame < 3; ++frame) {
         ImGui::Render();
         ImGui::NewFrame();
-        testsupport::HeadlessImGui::beginWindow("log", {620, 260});
-        ImGui::GetStateStorage()->SetInt(ImGui::GetID("Fights"), 1);  // the list unfolded
-        gui::drawLogControls();
-        EXPECT_GE(ImGui::GetContentRegionAvail().y, 100.0f) << "room left for the log";
-        ImGui::End();
+        gui::showFightsWindow();
     }
+    if (const auto* window = ImGui::FindWindowByName("Fights")) {
+        drawn.window = window->Rect();
+        drawn.contentHeight = window->ContentSize.y;
+        const float row = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+        drawn.rowsShown = (window->InnerRect.GetHeight() + ImGui::GetStyle().ItemSpacing.y) / row;
+    }
+    gui::fightsWindowShown() = false;
+    return drawn;
+}
+
+// However many fights there were, the Fights window shows six or more of them, beside the log
+// window (which takes the bottom left) and inside the display.
+TEST(LogWindow, TheFightsWindowShowsSixRowsBesideTheLog) {
+    fights(40, 1);
+    const auto drawn = drawFightsWindow();
+    EXPECT_GE(drawn.rowsShown, 6.0f);
+    EXPECT_GE(drawn.window.Min.x, 630.0f) << "right of the log window";
+    EXPECT_LE(drawn.window.Max.x, 1280.0f);
+    EXPECT_LE(drawn.window.Max.y, 720.0f);
+    EXPECT_GE(drawn.window.Min.y, 450.0f) << "under the body-status windows";
+    gui::fightBook = {};
+}
+
+TEST(LogWindow, ALongMeleeTitleWrapsWithinTheFightsWindow) {
+    fights(2, 4);
+    const auto title = gui::chapters::listLine(gui::fightBook.fights[0]);
+    ASSERT_GT(title.size(), 80u) << title;
+    const auto drawn = drawFightsWindow();
+    EXPECT_GE(drawn.contentHeight, 4 * 13.0f) << "two rows of two lines each";
+    EXPECT_LE(drawn.window.GetWidth(), gui::fightsWindowSize.x) << "the window keeps its width";
+    gui::fightBook = {};
+}
+
+// The controls leave the log window most of its height for the log, and none of them runs past
+// its right edge, with a filter's Clear button among them too.
+TEST(LogWindow, TheControlsFitTheWindowAndLeaveTheLogInSight) {
+    fights(40, 1);
+    for (const char* search : {"", "Holanwick"}) {
+        gui::logFilter.search = search;
+        testsupport::HeadlessImGui imgui;
+        for (int frame = 0; frame < 2; ++frame) {
+            ImGui::Render();
+            ImGui::NewFrame();
+            testsupport::HeadlessImGui::beginWindow("log", {620, 260});
+            gui::drawLogControls();
+            EXPECT_LE(ImGui::GetItemRectMax().x, 620.0f) << "the Fights button, with search \"" << search << "\"";
+            EXPECT_GE(ImGui::GetContentRegionAvail().y, 140.0f) << "room left for the log";
+            ImGui::End();
+        }
+    }
+    gui::logFilter = {};
     gui::fightBook = {};
 }
 

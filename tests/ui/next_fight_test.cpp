@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "services/time_system.h"
 #include "sim/fixed_step.h"
 #include "sim/replay.h"
+#include "sim/replay_session.h"
 #include "sim/saved_world.h"
 #include "sim/simulation.h"
 #include "support/simulation_guard.h"
@@ -142,15 +144,50 @@ TEST_F(NextFight, TheCreaturesLeaveTheBloodGoesAndNewFightersArriveOnTheStarting
     EXPECT_EQ(next_fight::start(), std::nullopt);
 }
 
-TEST_F(NextFight, TheCaveWorldKeepsNoWorldForANextFight) {
+TEST_F(NextFight, InTheCaveNBringsANextRoundPlacedOnTheLargestCaveAsTheFirst) {
     sim::initSimulation("assets", 1337);
     configJSON["world_data"] = {{"width", 48}, {"height", 48}, {"generator", "caves"}};
+    configJSON["population"] = {{"fighters", 4}};
+    gui::connectMessageLog();
+    gui::connectFightChapters();
     sim::generateWorld();
     next_fight::keepPreparedWorld();
     game::init();
-    for (const auto creature : registry.view<CombatantComponent>()) registry.get<CombatantComponent>(creature).isDead = true;
+    EXPECT_EQ(next_fight::offer(), "N starts the next round once a fighter has died");
     EXPECT_FALSE(next_fight::available());
-    EXPECT_EQ(next_fight::start(), std::nullopt);
+    game::isPaused = false;
+    for (int step = 0; !someoneDied() && step < 60 * 600; ++step) sim::step(sim::stepSeconds);
+    ASSERT_TRUE(someoneDied());
+    ASSERT_TRUE(next_fight::available());
+    std::vector<std::string> before;
+    for (const auto e : registry.view<CombatantComponent, InfoComponent>()) before.push_back(registry.get<InfoComponent>(e).name);
+
+    const auto seed = next_fight::start();
+    ASSERT_TRUE(seed.has_value());
+    EXPECT_EQ(gui::textLog.back().text,
+              "Next round: seed " + std::to_string(*seed) + "; new fighters on the floor of the largest cave");
+    EXPECT_EQ(registry.size<BloodComponent>(), 0u);
+    const auto floor = game::largestFloorRegion();
+    int fighters = 0;
+    for (const auto e : registry.view<CombatantComponent, InfoComponent>()) {
+        const auto& body = registry.get<CombatantComponent>(e);
+        EXPECT_FALSE(body.isDead);
+        const auto& name = registry.get<InfoComponent>(e).name;
+        EXPECT_EQ(std::count(before.begin(), before.end(), name), 0) << name << " is new";
+        const auto& at = registry.get<LocationComponent>(e);
+        const bool onFloor = std::any_of(floor.begin(), floor.end(), [&](Vector2 t) { return t.x == at.x && t.y == at.y; });
+        EXPECT_TRUE(onFloor) << name << " at " << at.x << "," << at.y;
+        fighters += body.canAttack ? 1 : 0;
+    }
+    EXPECT_EQ(fighters, 4);
+}
+
+TEST_F(NextFight, DuringAReplayNIsNotOfferedAndThePauseTextSaysWhy) {
+    openWindowAndPlayTheFirstFight();
+    sim::activeReplay() = std::make_unique<sim::ReplaySession>(sim::Replay{}, "");
+    EXPECT_FALSE(next_fight::available());
+    EXPECT_EQ(next_fight::offer(), "N (the next fight) is off while a replay plays its one recorded fight");
+    sim::activeReplay().reset();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ wait_for_screen_text paused 400x30+0+0 "Game Paused" 30 >/dev/null || fail "no p
 wait_for_screen_text paused_keys 420x30+0+20 "N starts\|next fight\|fight once" 10 >/dev/null || fail "the pause screen does not name the N key"
 
 hover_fighter_one() { move_mouse 640 360; move_mouse 642 361; }
-act_until_screen_text hover 420x40+660+362 "DefAnim" hover_fighter_one >/dev/null ||
+act_until_screen_text hover 420x40+660+362 "carrying" hover_fighter_one >/dev/null ||
   fail "no tooltip when hovering fighter one"
 
 # The popup opens at the mouse: "Inspect" is its first row, its submenu opens to the right.

@@ -96,6 +96,15 @@ click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouse
 
 screenshot() { import -window root "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
 
+# Keeps a screenshot past the scratch folder's removal and names it in the test's output.
+show_screenshot() {  # path, name
+  local dir="${KELVARO_SHOTS_KEPT:-${TMPDIR:-/tmp}/kelvaro-screenshots}" kept
+  kept="$dir/$(basename "$0" .sh)-$2.png"
+  mkdir -p "$dir"
+  cp "$1" "$kept"
+  echo "screenshot: $kept"
+}
+
 # Share of pixels (0-100) of a colour, given as hex rrggbb, in a screenshot.
 colour_share() {
   convert "$1" -fill black +opaque "#$2" -fill white -opaque "#$2" -format "%[fx:100*mean]" info:

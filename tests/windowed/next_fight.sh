@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Once the first fight has ended, N brings the next one: new fighters, a new chapter, and a
 # seed in the log with which the arena saves the very same fight (its narration line for line
-# as the window told it). The Fights list then jumps to the first chapter at a click.
+# as the window told it). The Fights window then jumps the log to the first chapter at a click.
 source "$(dirname "$0")/lib.sh"
 ARENA_BIN="$(dirname "$GAME_BIN")/kelvaro-arena"
 [ -x "$ARENA_BIN" ] || fail "no kelvaro-arena beside $GAME_BIN"
@@ -48,8 +48,8 @@ if len(recorded) < 10 or told[:len(recorded)] != recorded:
     sys.exit(1)
 PY
 
-open_fights() { click 68 566 1; move_mouse 1200 40; }
-act_until_screen_text fights_list 600x50+15+575 "Fight 2" open_fights >/dev/null || fail "no Fights list"
-jump=$(act_until_screen_text fights_jump 600x60+15+620 "Fight 1:" click 100 590 1) ||
+open_fights() { click 540 534 1; move_mouse 1200 40; }
+act_until_screen_text fights_list 610x60+655+478 "Fight 2" open_fights >/dev/null || fail "no Fights window"
+jump=$(act_until_screen_text fights_jump 600x60+15+548 "Fight 1:" click 700 486 1) ||
   fail "a click on the first fight does not show its chapter at once"
 echo "next_fight: ok"

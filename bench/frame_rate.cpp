@@ -1,0 +1,190 @@
+// Frames a second of the real game frame (input, tweens, animations, the fixed simulation steps,
+// the world drawn under the camera, the GUI, the buffer swap) at 8x speed in a 1280x720 window,
+// with the fighters at it: the default cavern, or with --world=caves the cave world with
+// --fighters (8). Needs a display (run it under Xvfb: scripts/bench-frame-rate). The frame is not
+// capped, so a frame costs what it costs, and the steps a frame owes grow with its length as in
+// the game. The time column is wall time per frame; the CPU column counts every thread of the
+// process (the software GPU's too), which others' work on a shared machine inflates less.
+// Run from the source folder; the console log goes to a rotating file in a scratch folder.
+// With --check-ground=N it measures nothing: at N moments of the fight it compares the world as
+// the frame draws it with every tile drawn one by one, and exits 1 if a pixel differs.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <raylib.h>
+#include <rlgl.h>
+
+#include "app/app_state.h"
+#include "app/frame_loop.h"
+#include "app/startup.h"
+#include "content/content.h"
+#include "services/time_system.h"
+#include "sim/fixed_step.h"
+#include "core/components.h"
+#include "ui/fight_log.h"
+#include "ui/view_state.h"
+#include "ui/world_render.h"
+#include "world/world_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string world = "cavern";
+int fighters = 8;
+int framesMeasured = 600;
+int groundChecks = 0;
+
+// A copy of the shipped assets with the world asked for.
+fs::path scratchAssets() {
+    const fs::path root = fs::temp_directory_path() / ("kelvaro-frame-rate-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root);
+    fs::copy("assets", root / "assets", fs::copy_options::recursive);
+    if (world == "caves") {
+        const fs::path path = root / "assets/config.json";
+        auto config = nlohmann::json::parse(std::ifstream(path));
+        config["world_data"]["generator"] = "caves";
+        config["population"] = {{"fighters", fighters}};
+        std::ofstream(path) << config.dump(2);
+    }
+    return root;
+}
+
+// Start-up as `main` does it, then loading frames until the world is there.
+bool startGame(const fs::path& root) {
+    setenv("KELVARO_LOG_FILE", (root / "kelvaro.log").c_str(), 1);
+    init::setAssetsDirectory((root / "assets").string());
+    init::base_init();
+    std::atomic<bool> loadingDone{false};
+    init::startInitWithTaskflow(loadingDone);
+    while (currentGameState != GameState::MAIN_GAME) {
+        if (!loadingDone) loadingScreenStateGameLoop();
+    }
+    return !init::loadingFailure();
+}
+
+// Pixels that differ between the world as the frame draws it (the ground texture and what stands
+// on it) and every visible tile drawn one by one, as drawing did before the ground was kept.
+long differingPixels() {
+    BeginDrawing();
+    ClearBackground(graphics::backgroundColour());
+    graphics::drawWorldMap(0);
+    rlDrawRenderBatchActive();
+    Image kept = LoadImageFromScreen();
+    ClearBackground(graphics::backgroundColour());
+    BeginMode2D(camera);
+    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
+    const auto range = graphics::visibleTileRange(camera, GetScreenWidth(), GetScreenHeight(), frame.width, frame.height,
+                                                  static_cast<int>(map.size()), static_cast<int>(map[0].size()));
+    for (int i = range.left; i < range.right; ++i) {
+        for (int j = range.top; j < range.bottom; ++j) {
+            graphics::drawSpriteComponentASCII(
+                graphics::chooseEntityToDraw(registry.get<TileComponent>(map[i][j]), map[i][j], 0));
+        }
+    }
+    EndMode2D();
+    rlDrawRenderBatchActive();
+    Image direct = LoadImageFromScreen();
+    EndDrawing();
+    long differing = 0;
+    for (int y = 0; y < kept.height; ++y) {
+        for (int x = 0; x < kept.width; ++x) {
+            const Color a = GetImageColor(kept, x, y);
+            const Color b = GetImageColor(direct, x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    }
+    UnloadImage(kept);
+    UnloadImage(direct);
+    return differing;
+}
+
+// Compares the two ways at `checks` moments of the fight, a second of frames apart.
+int checkGround(int checks) {
+    const fs::path root = scratchAssets();
+    if (!startGame(root)) return 2;
+    sim::speedMultiplier = 8;
+    game::isPaused = false;
+    while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
+    int failures = 0;
+    for (int check = 0; check < checks; ++check) {
+        for (int frame = 0; frame < 60; ++frame) mainGameStateGameLoop();
+        const long differing = differingPixels();
+        std::printf("%s, check %d: %ld pixels differ\n", world.c_str(), check + 1, differing);
+        failures += differing > 0 ? 1 : 0;
+    }
+    init::waitForLoading();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return failures == 0 ? 0 : 1;
+}
+
+void BM_Frame(benchmark::State& state) {
+    const fs::path root = scratchAssets();
+    if (!startGame(root)) {
+        state.SkipWithError("loading failed");
+        return;
+    }
+    sim::speedMultiplier = 8;
+    game::isPaused = false;
+    // Until the first fight has begun: the frames measured are those of fighting.
+    while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
+    const double simulatedBefore = timeSystem.totalElapsedSeconds;
+    for (auto _ : state) mainGameStateGameLoop();
+    const double simulated = timeSystem.totalElapsedSeconds - simulatedBefore;
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] = benchmark::Counter(simulated * sim::stepsPerSecond, benchmark::Counter::kIsRate);
+    state.counters["fights"] = static_cast<double>(gui::fightBook.fights.size());
+    init::waitForLoading();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+bool option(const std::string& argument, const std::string& name, std::string& value) {
+    if (argument.rfind(name + "=", 0) != 0) return false;
+    value = argument.substr(name.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string value;
+        if (option(argv[i], "--world", value)) {
+            world = value;
+        } else if (option(argv[i], "--fighters", value)) {
+            fighters = std::stoi(value);
+        } else if (option(argv[i], "--frames", value)) {
+            framesMeasured = std::stoi(value);
+        } else if (option(argv[i], "--check-ground", value)) {
+            groundChecks = std::stoi(value);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "bench_frame_rate needs a display: run it under Xvfb (scripts/bench-frame-rate)\n");
+        return 2;
+    }
+    if (groundChecks > 0) return checkGround(groundChecks);
+    benchmark::RegisterBenchmark(("BM_Frame/" + world).c_str(), BM_Frame)
+        ->Iterations(framesMeasured)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

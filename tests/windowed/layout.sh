@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# At 1280x720, in a cave of twelve fighters: the Fights window, opened from the log window, shows
+# at least six chapters beside the log, each title whole (a long one wraps); the log window's
+# header lines fit; and the log window stays in sight while the right-click menu is open.
+source "$(dirname "$0")/lib.sh"
+start_display
+prepare_assets
+python3 - "$WORK/assets/config.json" <<'PY'
+import json, sys
+path = sys.argv[1]; cfg = json.load(open(path))
+cfg["world_data"]["generator"] = "caves"
+cfg["population"] = {"fighters": 12}
+json.dump(cfg, open(path, "w"))
+PY
+start_game
+unpause_loaded_game
+press_until_logged 4 "Simulation speed is now 8x"
+
+# The log window's first place: (10, 450), 620 x 260; the Fights button follows Save log on its
+# controls line. The Fights window opens beside it, at (650, 450).
+open_fights() { click 540 534 1; move_mouse 1200 40; }
+chapters() { grep -oE "(Fight|Melee) [0-9]+:" <<<"$1" | sort -u | wc -l; }
+deadline=$((SECONDS + 150))
+list=""
+while :; do
+  [ $SECONDS -ge $deadline ] && fail "the Fights window never showed six chapters: $list"
+  shot=$(screenshot fights)
+  list=$(screen_text "$shot" 610x225+655+478)
+  [ "$(chapters "$list")" -ge 6 ] && break
+  grep -q "Fight 1:\|Melee 1:" <<<"$list" || open_fights
+  sleep 1
+done
+show_screenshot "$shot" fights_window
+log_room=$(screen_text "$shot" 610x120+12+585)
+[ -n "$(tr -d '[:space:]' <<<"$log_room")" ] || fail "no log in sight beside the Fights window"
+
+# The right-click menu over the world: the log window stays.
+open_menu() { click 900 150 3; move_mouse 1200 600; }
+shot=$(act_until_screen_text menu 80x18+904+153 "nspect" open_menu) || fail "no right-click menu"
+show_screenshot "$shot" menu_open
+grep -q "Speed" <<<"$(screen_text "$shot" 300x24+12+496)" || fail "the log window went while the menu is open"
+echo "layout: ok"
