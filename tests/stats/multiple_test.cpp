@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include <boost/math/distributions/normal.hpp>
@@ -92,6 +94,46 @@ TEST(MultipleComparisons, BenjaminiHochbergKeepsTheFalseDiscoveryRate) {
     const FamilyRates r = familyRates(false);
     EXPECT_LE(r.falseShare, 0.05 * 15 / 20 + 0.015);
     EXPECT_GE(r.foundShare, familyRates(true).foundShare) << "and finds at least as much as Holm";
+}
+
+TEST(MultipleComparisons, HolmWithinFamiliesAdjustsEachFamilyAlone) {
+    const std::vector<double> p{0.01, 0.04, 0.03, 0.2, 0.5};
+    const std::vector<int> family{0, 0, 1, 1, 2};
+    const auto adjusted = stats::holmWithinFamilies(p, family);
+    const std::vector<double> expected{0.02, 0.04, 0.06, 0.2, 0.5};
+    for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(adjusted[i], expected[i], 1e-12) << i;
+    EXPECT_DOUBLE_EQ(stats::sharedLevel(0.05, 4), 0.0125);
+    EXPECT_THROW(stats::sharedLevel(0.05, 0), std::invalid_argument);
+    EXPECT_THROW(stats::holmWithinFamilies(p, std::vector<int>{0}), std::invalid_argument);
+}
+
+// Families of very different sizes, nothing changed anywhere: with the level shared, the chance
+// that any measure of any family is called changed stays at alpha; had each family the whole
+// level, it would be several times that.
+TEST(MultipleComparisons, FamiliesSharingTheLevelKeepTheFamilyWiseErrorRate) {
+    constexpr int runs = 2000;
+    constexpr double alpha = 0.05;
+    const std::vector<int> sizes{10, 95, 29, 9};
+    std::vector<int> family;
+    for (std::size_t f = 0; f < sizes.size(); ++f) family.insert(family.end(), sizes[f], static_cast<int>(f));
+    std::mt19937_64 random(32);
+    std::normal_distribution<double> noise(0, 1);
+    const boost::math::normal normal;
+    const double level = stats::sharedLevel(alpha, static_cast<int>(sizes.size()));
+    double shared = 0;
+    double whole = 0;
+    for (int r = 0; r < runs; ++r) {
+        std::vector<double> p;
+        for (std::size_t i = 0; i < family.size(); ++i) {
+            p.push_back(2 * boost::math::cdf(boost::math::complement(normal, std::abs(noise(random)))));
+        }
+        const auto adjusted = stats::holmWithinFamilies(p, family);
+        const auto smallest = *std::min_element(adjusted.begin(), adjusted.end());
+        shared += smallest <= level ? 1.0 / runs : 0;
+        whole += smallest <= alpha ? 1.0 / runs : 0;
+    }
+    EXPECT_LE(shared, 0.065) << "2000 runs know 0.05 to 0.005";
+    EXPECT_GE(whole, 0.15);
 }
 
 }  // namespace

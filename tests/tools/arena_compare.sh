@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Comparisons spread out as a plain run is: shards of a comparison and of a sweep merged give
 # the one-process comparison byte for byte; a side's records cut part-way are resumed to the
-# same comparison; a missing shard is named; under Open MPI (when built with it) two ranks
-# print the same comparison, the sequential one included.
+# same comparison; a missing shard is named; a sequential comparison's first line, table, page
+# and exit status agree; under Open MPI (when built with it) two ranks print the same
+# comparison, the sequential one included.
 # Usage: arena_compare.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -46,6 +47,27 @@ run 1 merge s1.baseline s2.baseline s3.baseline w1.candidate-1
 grep -qF 'w1.candidate-1: records of another comparison than s1.baseline: "comparison"' err \
   || fail "sides of two comparisons were merged"
 
+# One answer: a master fighter as the candidate, decided on side A's wins through the real binary.
+# The first line, the table's primary row, the page's and the exit status of --fail-on-change
+# all say "changed"; a change that alters no distribution (two wound types of equal chance
+# swapped) is "unchanged within" the effect in all four, and the gate passes.
+agree=(compare --seed 5 --world 30x32 --time-limit 150 --quiet --until-decided --max-fights 200 --batch 20
+  --fail-on-change --report page.html)
+run 3 "${agree[@]}" --candidate-skill-a 1000 --primary wins-a --effect 0.2
+head -n 1 out | grep -q ": changed after [0-9]* fights a side" || fail "the first line is not \"changed\""
+grep -A1 "^Changed (" out | tail -n 1 | grep -q "^  measure" || fail "no table of changed measures"
+grep -q "^  side A wins (share) .* primary (sequential test) .* sequential$" out || fail "the primary row is not changed"
+grep -q '<tr class="changed"><td>side A wins (share)</td><td>primary (sequential test)</td>.*sequential: changed</td>' \
+  page.html || fail "the page's primary row is not changed"
+wounds=raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_RICHOCHET/woundTypes
+run 0 "${agree[@]}" --primary duration --effect 20s --set "$wounds/1/type=\"OPEN_WOUND_GRAZE\"" \
+  --set "$wounds/2/type=\"CLOSED_WOUND_BRUISE_FAT\""
+head -n 1 out | grep -q ": unchanged within ±20.00 after [0-9]* fights a side" || fail "the first line is not \"unchanged\""
+grep -q "^Changed (" out && fail "a measure changed"
+grep -q "^    fight duration (s) .* sequential .* unchanged within ±20.00$" out || fail "the primary row is not unchanged"
+grep -q '<tr><td>fight duration (s)</td><td>primary (sequential test)</td>.*sequential: unchanged within ±20.00</td>' \
+  page.html || fail "the page's primary row is not unchanged"
+
 if "$arena" --help | grep -q "MPI is not built"; then
   echo "compare under MPI skipped: kelvaro-arena was built without MPI"
   exit 0
@@ -54,8 +76,8 @@ export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 mpirun --oversubscribe -np 2 "$arena" "${common[@]}" >out 2>err || fail "mpirun -np 2 compare failed"
 same out one.txt
-decided=(compare --seed 4 --world 30x32 --time-limit 60 --quiet --set "$chance=0.9" --until-decided --max-fights 12
-  --batch 4 --primary wounds)
+decided=(compare --seed 4 --world 30x32 --time-limit 60 --quiet --set "$chance=0.9" --until-decided --max-fights 24
+  --batch 8 --primary wounds --effect 3/fight)
 run 0 "${decided[@]}"
 cp out decided.txt
 mpirun --oversubscribe -np 2 "$arena" "${decided[@]}" >out 2>err || fail "mpirun -np 2 compare --until-decided failed"

@@ -1,11 +1,19 @@
-// Runs many small A/A arena comparisons (the same content on both sides, the candidate with a
-// run seed of its own) and prints how often they call a change that is not there: the
-// sequential test's "changed" on its primary measure, and any measure changed after Holm's
-// correction in the final table. Both should stay near alpha (0.05) or under.
-// Run from the source tree: arena-aa-rate [comparisons, default 200] [max fights a side, default 400]
-//                            [batch, default 20] [effect, default 10%]
+// Runs many small A/A arena comparisons (no change between the sides) and prints how often they
+// call a change that is not there: the sequential test's "changed" on its primary measure, and
+// any measure changed in the final table (what --fail-on-change acts on). Both must stay at
+// alpha (0.05) or under, at every --batch.
+//   independent: the same content on both sides, the candidate with a run seed of its own;
+//   paired:      the same seeds, the candidate with two wound types of one roll and equal chance
+//                swapped, so that its fights differ from the baseline's from the first roll that
+//                lands on them while every measure keeps its distribution.
+// Run from the source tree:
+//   arena-aa-rate [--runs N] [--batch N] [--max-fights N] [--effect E] [--paired] [--primary M]
+// (defaults: 400 runs, batch 20, at most 400 fights a side, on the duration an effect of 7.5s
+// independent and 2s paired: a pair's difference spreads a third as wide, so both need about 100
+// to 150 fights a side to decide).
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,26 +22,64 @@
 #include <fmt/format.h>
 
 #include "arena/commands/arena_tool.h"
-#include "arena/commands/compare_output.h"
 #include "kelvaro_stats/intervals.h"
 
 namespace {
+
+struct Settings {
+    int runs = 400;
+    std::string batch = "20";
+    std::string maxFights = "400";
+    std::string effect;
+    std::string primary = "duration";
+    bool paired = false;
+};
+
+Settings settingsOf(int argc, char** argv) {
+    Settings s;
+    std::map<std::string, std::string*> values{
+        {"--batch", &s.batch}, {"--max-fights", &s.maxFights}, {"--effect", &s.effect}, {"--primary", &s.primary}};
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--paired") {
+            s.paired = true;
+        } else if (option == "--runs" && i + 1 < argc) {
+            s.runs = std::stoi(argv[++i]);
+        } else if (values.contains(option) && i + 1 < argc) {
+            *values[option] = argv[++i];
+        } else {
+            throw std::runtime_error("unknown option " + option);
+        }
+    }
+    if (s.effect.empty()) s.effect = s.paired ? "2s" : "7.5s";
+    return s;
+}
+
+// Two wound types of NORMAL_STRIKE_RICHOCHET with the same chance, swapped: no distribution
+// changes, but the fights do.
+std::vector<std::string> swappedWounds() {
+    const std::string roll = "raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_RICHOCHET/woundTypes/";
+    return {"--set", roll + "1/type=\"OPEN_WOUND_GRAZE\"", "--set", roll + "2/type=\"CLOSED_WOUND_BRUISE_FAT\""};
+}
 
 struct Tally {
     long long changed = 0;
     long long unchanged = 0;
     long long undecided = 0;
     long long tableChanged = 0;
+    long long covered = 0;  // the interval printed at the stop held 0
     long long fights = 0;
 };
 
 void count(Tally& tally, const std::string& out) {
-    static const std::regex verdict(R"(: (changed|unchanged|undecided) after (\d+) fights a side)");
+    static const std::regex verdict(R"(: (changed|unchanged within \S+|undecided) after (\d+) fights a side)");
+    static const std::regex interval(R"(wherever the test stops: \[([-+0-9.e]+), ([-+0-9.e]+)\])");
     std::smatch match;
     if (!std::regex_search(out, match, verdict)) throw std::runtime_error("no verdict in:\n" + out);
     const std::string word = match[1];
-    (word == "changed" ? tally.changed : word == "unchanged" ? tally.unchanged : tally.undecided) += 1;
+    (word == "changed" ? tally.changed : word == "undecided" ? tally.undecided : tally.unchanged) += 1;
     tally.fights += std::stoll(match[2]);
+    if (std::regex_search(out, match, interval) && std::stod(match[1]) <= 0 && 0 <= std::stod(match[2])) ++tally.covered;
     if (out.find("\nChanged (") != std::string::npos) ++tally.tableChanged;
 }
 
@@ -45,38 +91,39 @@ std::string rate(long long yes, long long all) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int comparisons = argc > 1 ? std::stoi(argv[1]) : 200;
-    const std::string maxFights = argc > 2 ? argv[2] : "400";
-    const std::string batch = argc > 3 ? argv[3] : "20";
-    const std::string effect = argc > 4 ? argv[4] : "10%";
     Tally tally;
+    Settings s;
     try {
-        for (int k = 0; k < comparisons; ++k) {
-            const std::vector<std::string> arguments{
-                "compare",         "--seed",    std::to_string(1000 + k), "--candidate-seed", std::to_string(900000 + k),
-                "--world",         "30x32",     "--time-limit",           "150",              "--until-decided",
-                "--max-fights",    maxFights,   "--batch",                batch,              "--primary",
-                "duration",        "--effect",  effect,                   "--quiet"};
+        s = settingsOf(argc, argv);
+        for (int k = 0; k < s.runs; ++k) {
+            std::vector<std::string> arguments{
+                "compare",     "--seed",       std::to_string(1000 + k), "--world",  "30x32",    "--time-limit",
+                "150",         "--until-decided", "--max-fights",        s.maxFights, "--batch", s.batch,
+                "--primary",   s.primary,      "--effect",               s.effect,   "--quiet"};
+            const std::vector<std::string> candidate =
+                s.paired ? swappedWounds() : std::vector<std::string>{"--candidate-seed", std::to_string(900000 + k)};
+            arguments.insert(arguments.end(), candidate.begin(), candidate.end());
             std::ostringstream out;
             std::ostringstream err;
             if (arena::runArenaTool(arguments, out, err) != 0) throw std::runtime_error(err.str());
             count(tally, out.str());
-            std::fprintf(stderr, "\r%d/%d comparisons", k + 1, comparisons);
+            std::fprintf(stderr, "\r%d/%d comparisons", k + 1, s.runs);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\narena-aa-rate: %s\n", error.what());
         return 1;
     }
     std::fprintf(stderr, "\n");
-    std::printf("A/A comparisons: %d, the same content on both sides, independent seeds; world 30x32, time limit 150 s\n",
-                comparisons);
-    std::printf("sequential test of fight duration, effect %s, alpha 0.05, beta 0.05, batches of %s, at most %s fights a side\n",
-                effect.c_str(), batch.c_str(), maxFights.c_str());
-    std::printf("  declared changed (false positives)  %s\n", rate(tally.changed, comparisons).c_str());
-    std::printf("  declared unchanged                  %s\n", rate(tally.unchanged, comparisons).c_str());
-    std::printf("  undecided at --max-fights           %s\n", rate(tally.undecided, comparisons).c_str());
-    std::printf("  mean fights a side to stop          %.1f\n", static_cast<double>(tally.fights) / comparisons);
-    std::printf("any measure changed in the final table (Holm, family-wise)\n");
-    std::printf("  false positives                     %s\n", rate(tally.tableChanged, comparisons).c_str());
+    std::printf("A/A comparisons: %d, %s; world 30x32, time limit 150 s\n", s.runs,
+                s.paired ? "paired by seed, two wound types of equal chance swapped" : "independent seeds");
+    std::printf("sequential test of --primary %s, --effect %s, batches of %s, at most %s fights a side\n",
+                s.primary.c_str(), s.effect.c_str(), s.batch.c_str(), s.maxFights.c_str());
+    std::printf("  declared changed (false positives)  %s\n", rate(tally.changed, s.runs).c_str());
+    std::printf("  declared unchanged                  %s\n", rate(tally.unchanged, s.runs).c_str());
+    std::printf("  undecided at --max-fights           %s\n", rate(tally.undecided, s.runs).c_str());
+    std::printf("  interval at the stop held 0         %s\n", rate(tally.covered, s.runs).c_str());
+    std::printf("  mean fights a side to stop          %.1f\n", static_cast<double>(tally.fights) / s.runs);
+    std::printf("any measure changed in the final table (what --fail-on-change acts on)\n");
+    std::printf("  false positives                     %s\n", rate(tally.tableChanged, s.runs).c_str());
     return 0;
 }

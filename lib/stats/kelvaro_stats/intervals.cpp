@@ -37,7 +37,7 @@ double twoSidedP(double statistic, double degreesOfFreedom) {
 // With no spread at all the difference is known exactly.
 Difference tDifference(double baseline, double candidate, double standardError, double degreesOfFreedom,
                        double confidence) {
-    Difference d{baseline, candidate, candidate - baseline, 0, 0, standardError, 1};
+    Difference d{baseline, candidate, candidate - baseline, 0, 0, standardError, 1, degreesOfFreedom, 0};
     if (standardError <= 0) {
         d.low = d.high = d.estimate;
         d.pValue = d.estimate == 0 ? 1 : 0;
@@ -64,6 +64,25 @@ Moments momentsOf(std::span<const double> values) {
     for (const double v : values) squares += (v - m.mean) * (v - m.mean);
     m.variance = squares / (m.n - 1);
     return m;
+}
+
+// Values other than the most common one, counted over both samples.
+long long otherThanMostCommon(std::span<const double> a, std::span<const double> b) {
+    std::vector<double> all(a.begin(), a.end());
+    all.insert(all.end(), b.begin(), b.end());
+    std::sort(all.begin(), all.end());
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < all.size();) {
+        std::size_t j = i;
+        while (j < all.size() && all[j] == all[i]) ++j;
+        most = std::max(most, j - i);
+        i = j;
+    }
+    return static_cast<long long>(all.size() - most);
+}
+
+long long nonZero(std::span<const double> values) {
+    return std::count_if(values.begin(), values.end(), [](double v) { return v != 0; });
 }
 
 void requireTwo(std::size_t size, const char* what) {
@@ -124,7 +143,9 @@ Interval proportionInterval(Count count, double confidence) {
 Difference proportionDifference(Count baseline, Count candidate, double confidence) {
     const Interval a = proportionInterval(baseline, confidence);
     const Interval b = proportionInterval(candidate, confidence);
-    Difference d{a.estimate, b.estimate, b.estimate - a.estimate, 0, 0, 0, 1};
+    Difference d{a.estimate, b.estimate, b.estimate - a.estimate, 0, 0, 0, 1, infinite, 0};
+    const long long events = baseline.successes + candidate.successes;
+    d.informative = std::min(events, baseline.trials + candidate.trials - events);
     d.low = d.estimate - std::hypot(b.estimate - b.low, a.high - a.estimate);
     d.high = d.estimate + std::hypot(b.high - b.estimate, a.estimate - a.low);
 
@@ -162,7 +183,8 @@ Difference pairedProportionDifference(PairedCounts pairs, double confidence) {
     const long long total = pairs.both + pairs.baselineOnly + pairs.candidateOnly + pairs.neither;
     const Interval base = proportionInterval({pairs.both + pairs.baselineOnly, total}, confidence);
     const Interval cand = proportionInterval({pairs.both + pairs.candidateOnly, total}, confidence);
-    Difference d{base.estimate, cand.estimate, cand.estimate - base.estimate, 0, 0, 0, 1};
+    Difference d{base.estimate, cand.estimate, cand.estimate - base.estimate, 0, 0, 0, 1, infinite,
+                 pairs.baselineOnly + pairs.candidateOnly};
 
     const double margins = (a + b) * (c + dd) * (a + c) * (b + dd);
     const double phi = margins > 0 ? (a * dd - b * c) / std::sqrt(margins) : 0;
@@ -190,7 +212,9 @@ Difference meanDifference(std::span<const double> baseline, std::span<const doub
     requireTwo(std::min(baseline.size(), candidate.size()), "a difference of means");
     const Moments a = momentsOf(baseline);
     const Moments b = momentsOf(candidate);
-    return welch(a.mean, b.mean, a, b, confidence);
+    Difference d = welch(a.mean, b.mean, a, b, confidence);
+    d.informative = otherThanMostCommon(baseline, candidate);
+    return d;
 }
 
 Difference pairedMeanDifference(std::span<const double> baseline, std::span<const double> candidate,
@@ -202,14 +226,18 @@ Difference pairedMeanDifference(std::span<const double> baseline, std::span<cons
     for (std::size_t i = 0; i < baseline.size(); ++i) differences[i] = candidate[i] - baseline[i];
     const Moments m = momentsOf(differences);
     const double meanA = std::accumulate(baseline.begin(), baseline.end(), 0.0) / m.n;
-    return tDifference(meanA, meanA + m.mean, std::sqrt(m.variance / m.n), m.n - 1, confidence);
+    Difference d = tDifference(meanA, meanA + m.mean, std::sqrt(m.variance / m.n), m.n - 1, confidence);
+    d.informative = nonZero(differences);
+    return d;
 }
 
 Difference ratioDifference(RatioSample baseline, RatioSample candidate, double per, double confidence) {
     requireConfidence(confidence);
     const Linearised a = linearise(baseline, per);
     const Linearised b = linearise(candidate, per);
-    return welch(a.ratio, b.ratio, momentsOf(a.values), momentsOf(b.values), confidence);
+    Difference d = welch(a.ratio, b.ratio, momentsOf(a.values), momentsOf(b.values), confidence);
+    d.informative = otherThanMostCommon(baseline.events, candidate.events);
+    return d;
 }
 
 Difference pairedRatioDifference(RatioSample baseline, RatioSample candidate, double per, double confidence) {
@@ -222,7 +250,12 @@ Difference pairedRatioDifference(RatioSample baseline, RatioSample candidate, do
     std::vector<double> differences(a.values.size());
     for (std::size_t i = 0; i < differences.size(); ++i) differences[i] = b.values[i] - a.values[i];
     const Moments m = momentsOf(differences);
-    return tDifference(a.ratio, b.ratio, std::sqrt(m.variance / m.n), m.n - 1, confidence);
+    Difference d = tDifference(a.ratio, b.ratio, std::sqrt(m.variance / m.n), m.n - 1, confidence);
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        const bool differ = baseline.events[i] != candidate.events[i] || baseline.exposure[i] != candidate.exposure[i];
+        d.informative += differ ? 1 : 0;
+    }
+    return d;
 }
 
 }  // namespace stats

@@ -3,6 +3,7 @@
 // same seed on both sides). Quantiles come from Boost.Math.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,11 @@ struct Interval {
 };
 
 // Candidate minus baseline, its confidence interval, a standard error (what the sequential
-// test reads) and the two-sided p-value of "no difference".
+// test reads) and the two-sided p-value of "no difference". `degreesOfFreedom` are those of the
+// standard error (infinite where it is not a sample variance's); `informative` counts the
+// observations that carry information on the difference: pairs that differ, or values other
+// than the most common one (for a share, the rarer outcome), since a spread estimated from a
+// handful of them is not to be trusted however many observations there are.
 struct Difference {
     double baseline = 0;
     double candidate = 0;
@@ -24,6 +29,8 @@ struct Difference {
     double high = 0;
     double standardError = 0;
     double pValue = 1;
+    double degreesOfFreedom = std::numeric_limits<double>::infinity();
+    long long informative = 0;
 };
 
 struct Count {

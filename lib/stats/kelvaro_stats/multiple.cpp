@@ -1,7 +1,9 @@
 #include "kelvaro_stats/multiple.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <stdexcept>
 
 namespace stats {
 namespace {
@@ -35,6 +37,25 @@ std::vector<double> benjaminiHochbergAdjusted(std::span<const double> pValues) {
     for (std::size_t rank = order.size(); rank-- > 0;) {
         running = std::min(running, m / static_cast<double>(rank + 1) * pValues[order[rank]]);
         adjusted[order[rank]] = running;
+    }
+    return adjusted;
+}
+
+double sharedLevel(double alpha, int families) {
+    if (families < 1) throw std::invalid_argument("a level is shared by at least one family");
+    return alpha / families;
+}
+
+std::vector<double> holmWithinFamilies(std::span<const double> pValues, std::span<const int> family) {
+    if (pValues.size() != family.size()) throw std::invalid_argument("every p-value needs its family");
+    std::map<int, std::vector<std::size_t>> members;
+    for (std::size_t i = 0; i < family.size(); ++i) members[family[i]].push_back(i);
+    std::vector<double> adjusted(pValues.size());
+    for (const auto& [name, indices] : members) {
+        std::vector<double> own;
+        for (const std::size_t i : indices) own.push_back(pValues[i]);
+        const auto holm = holmAdjusted(own);
+        for (std::size_t k = 0; k < indices.size(); ++k) adjusted[indices[k]] = holm[k];
     }
     return adjusted;
 }

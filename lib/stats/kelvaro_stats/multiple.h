@@ -17,4 +17,12 @@ std::vector<double> holmAdjusted(std::span<const double> pValues);
 // tests). More power when many measures move; kept for comparison.
 std::vector<double> benjaminiHochbergAdjusted(std::span<const double> pValues);
 
+// Families of measures that share one level: each of `families` families is tested at
+// alpha / families (Bonferroni across the families) with Holm's method within it, so the chance
+// that any unchanged measure of any family is called changed stays at most alpha, while a
+// family that holds a total and one that holds its parts each count a change once.
+double sharedLevel(double alpha, int families);
+// Holm's adjustment within each family; `family[i]` names the family of `pValues[i]`.
+std::vector<double> holmWithinFamilies(std::span<const double> pValues, std::span<const int> family);
+
 }  // namespace stats

@@ -99,7 +99,8 @@ private:
             }
             if (transport_.collecting() && options_.compare.sweep) {
                 finished.rows.push_back({options_.compare.sweep->values[k - 1],
-                                         compare(baseline.samples, candidate.samples, range.size(), finished.paired)});
+                                         compare(baseline.samples, candidate.samples, range.size(), finished.paired,
+                                                 designOf(finished.primary))});
             }
         }
         progress_->bar.finish();
@@ -128,7 +129,7 @@ private:
     SequentialOutcome runUntilDecided(Evaluation& baselineFights, Evaluation& candidateFights, SideRun& baseline,
                                       SideRun& candidate, bool paired) {
         const CompareOptions& c = options_.compare;
-        SequentialDecision decision(c.primary, c.effect, c.maxFights);
+        SequentialDecision decision(c.primary, c.effectText, c.effect, c.maxFights, c.batch);
         int fights = 0;
         bool goOn = true;
         while (goOn) {

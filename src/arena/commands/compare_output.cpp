@@ -26,6 +26,13 @@ ComparisonHeading headingOf(const FinishedComparison& f) {
 
 }  // namespace
 
+ComparisonDesign designOf(const std::string& primary, const std::optional<SequentialOutcome>& sequential) {
+    ComparisonDesign design;
+    if (!primary.empty()) design.primary = primaryMeasures().at(primary);
+    design.sequential = sequential;
+    return design;
+}
+
 std::vector<std::string> sweepMeasures(const std::string& primary) {
     if (!primary.empty()) return {primaryMeasures().at(primary)};
     return {primaryMeasures().at("duration"), primaryMeasures().at("wins-a")};
@@ -34,7 +41,8 @@ std::vector<std::string> sweepMeasures(const std::string& primary) {
 bool printComparison(const FinishedComparison& f, const std::optional<ChartScripts>& charts,
                      const std::string& pagePath, std::ostream& out) {
     const ComparisonHeading heading = headingOf(f);
-    const Comparison comparison = compare(*f.baselineSamples, *f.candidateSamples, f.range.size(), f.paired);
+    const Comparison comparison =
+        compare(*f.baselineSamples, *f.candidateSamples, f.range.size(), f.paired, designOf(f.primary, f.sequential));
     if (f.sequential) out << formatSequential(*f.sequential);
     if (f.sweep) {
         out << formatSweep(f.sweep->parameter, sweepMeasures(f.primary), f.rows);

@@ -196,8 +196,9 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
     finished.range = {0, baseline.fights};
     finished.paired = baseline.seed == sides[1].header.seed;
     for (std::size_t k = 1; k < sides.size() && finished.sweep; ++k) {
-        finished.rows.push_back({finished.sweep->values[k - 1],
-                                 compare(sides.front().samples, sides[k].samples, baseline.fights, finished.paired)});
+        finished.rows.push_back({finished.sweep->values[k - 1], compare(sides.front().samples, sides[k].samples,
+                                                                        baseline.fights, finished.paired,
+                                                                        designOf(finished.primary))});
     }
     finished.baseline = &baseline;
     finished.candidate = &sides.back().header;

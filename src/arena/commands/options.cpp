@@ -1,5 +1,6 @@
 #include "arena/commands/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "arena/report/comparison.h"
 #include "arena/transport/mpi_ranks.h"
+#include "kelvaro_stats/sequential.h"
 
 namespace arena {
 namespace {
@@ -134,11 +136,55 @@ void parseSweep(Options& options, const std::string& text) {
     options.compare.sweep = std::move(sweep);
 }
 
-double parseEffect(const std::string& text) {
-    const std::string number = text.ends_with('%') ? text.substr(0, text.size() - 1) : text;
-    const double value = parseNumber<double>("--effect", number);
-    if (value <= 0 || value > 1000) throw UsageError(fmt::format("--effect must be above 0% and at most 1000%, got {}", text));
-    return value / 100;
+// How an effect on `measure` is written, for the messages.
+std::string effectExample(const std::string& measure) {
+    const std::string unit = effectUnit(measure);
+    if (unit == "s") return "seconds, as in 2s";
+    if (unit == "/fight") return "a count per fight, as in 3/fight";
+    if (unit == "/100") return "a rate per 100, as in 0.5/100";
+    return "a fraction, as in 0.05";
+}
+
+// A change of `measure` in its own unit: a number with the unit's suffix, or a bare fraction
+// below 1 for a share. A bare number elsewhere is refused, not guessed at.
+double parseEffectValue(const std::string& option, const std::string& text, const std::string& measure) {
+    const std::string unit = effectUnit(measure);
+    const auto refuse = [&] {
+        return UsageError(fmt::format("{} {}: give a change of {} in its unit: {}", option, text, measure,
+                                      effectExample(measure)));
+    };
+    if (!unit.empty() && !text.ends_with(unit)) throw refuse();
+    const std::string digits = text.substr(0, text.size() - unit.size());
+    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.back())) || digits.back() == '.')) throw refuse();
+    const double value = parseNumber<double>(option, digits);
+    if (value <= 0 || (unit.empty() && value >= 1)) {
+        throw UsageError(fmt::format("{} {}: must be above 0{}", option, text, unit.empty() ? " and below 1 for a share" : ""));
+    }
+    return value;
+}
+
+// --effect in the primary measure's unit, or X% of --effect-base: fixed before the first fight.
+void resolveEffect(CompareOptions& c) {
+    const std::string& measure = primaryMeasures().at(c.primary);
+    if (!c.effectText.ends_with('%')) {
+        if (!c.effectBase.empty()) throw UsageError("--effect-base goes with a relative --effect, as in --effect 5%");
+        c.effect = parseEffectValue("--effect", c.effectText, measure);
+        return;
+    }
+    if (c.effectBase.empty()) {
+        throw UsageError(fmt::format("--effect {}: a relative effect needs its base fixed before the first fight: give "
+                                     "--effect-base in the unit of {} ({}), or the effect itself in that unit",
+                                     c.effectText, measure, effectExample(measure)));
+    }
+    const double share = parseNumber<double>("--effect", c.effectText.substr(0, c.effectText.size() - 1));
+    if (share <= 0 || share > 1000) {
+        throw UsageError(fmt::format("--effect must be above 0% and at most 1000%, got {}", c.effectText));
+    }
+    c.effect = share / 100 * parseEffectValue("--effect-base", c.effectBase, measure);
+    if (effectUnit(measure).empty() && c.effect >= 1) {
+        throw UsageError(fmt::format("--effect {} of {}: a change of a share must be below 1", c.effectText, c.effectBase));
+    }
+    c.effectText += " of " + c.effectBase;
 }
 
 std::string parsePrimary(const std::string& text) {
@@ -162,8 +208,13 @@ const std::map<std::string, ValueHandler>& compareValueOptions() {
          [](Options& o, const std::string& v) { o.compare.candidateSeed = parseNumber<std::uint32_t>("--candidate-seed", v); }},
         {"--max-fights", [](Options& o, const std::string& v) { o.compare.maxFights = parsePositive("--max-fights", v); }},
         {"--primary", [](Options& o, const std::string& v) { o.compare.primary = parsePrimary(v); }},
-        {"--effect", [](Options& o, const std::string& v) { o.compare.effect = parseEffect(v); }},
-        {"--batch", [](Options& o, const std::string& v) { o.compare.batch = parsePositive("--batch", v); }},
+        {"--effect", [](Options& o, const std::string& v) { o.compare.effectText = nonEmpty("--effect", v); }},
+        {"--effect-base", [](Options& o, const std::string& v) { o.compare.effectBase = nonEmpty("--effect-base", v); }},
+        {"--batch",
+         [](Options& o, const std::string& v) {
+             o.compare.batch = parsePositive("--batch", v);
+             o.compare.batchGiven = true;
+         }},
         {"--sweep", parseSweep},
         {"--report", [](Options& o, const std::string& v) { o.compare.reportPath = nonEmpty("--report", v); }},
     };
@@ -184,16 +235,43 @@ const std::set<std::string>& notCompareOptions() {
     return names;
 }
 
-void checkCompare(Options& options) {
+void checkSequential(Options& options) {
     CompareOptions& c = options.compare;
-    if (c.untilDecided && c.maxFights == 0) throw UsageError("--until-decided expects --max-fights N");
-    if (c.untilDecided && c.primary.empty()) throw UsageError("--until-decided expects --primary MEASURE");
-    if (!c.untilDecided && c.maxFights > 0) throw UsageError("--max-fights goes with --until-decided");
-    if (c.untilDecided && c.sweep) throw UsageError("--sweep runs a fixed number of fights: not with --until-decided");
-    if (c.untilDecided && options.run.shard.count > 1) {
+    if (c.maxFights == 0) throw UsageError("--until-decided expects --max-fights N");
+    if (c.primary.empty()) throw UsageError("--until-decided expects --primary MEASURE");
+    if (c.sweep) throw UsageError("--sweep runs a fixed number of fights: not with --until-decided");
+    if (options.run.shard.count > 1) {
         throw UsageError("--shard: --until-decided looks at the fights in order; a shard of it has no meaning");
     }
-    if (c.untilDecided) options.run.fights = c.maxFights;
+    if (c.fightsGiven) {
+        throw UsageError("--fights: --until-decided runs batches until the sequential test decides, at most --max-fights "
+                         "a side; it takes no --fights");
+    }
+    if (c.effectText.empty()) {
+        const std::string& measure = primaryMeasures().at(c.primary);
+        throw UsageError(fmt::format("--until-decided expects --effect, the smallest change of {} that matters: {}",
+                                     measure, effectExample(measure)));
+    }
+    const long long burnIn = stats::SequentialDesign{}.burnIn;
+    if (c.maxFights < burnIn) {
+        throw UsageError(fmt::format("--max-fights must be at least {}: the sequential test's first look comes after {} "
+                                     "fights a side",
+                                     burnIn, burnIn));
+    }
+    resolveEffect(c);
+    options.run.fights = c.maxFights;
+}
+
+void checkCompare(Options& options) {
+    CompareOptions& c = options.compare;
+    if (c.untilDecided) {
+        checkSequential(options);
+    } else {
+        for (const auto& [given, name] : {std::pair{c.maxFights > 0, "--max-fights"}, std::pair{!c.effectText.empty(), "--effect"},
+                                          std::pair{!c.effectBase.empty(), "--effect-base"}, std::pair{c.batchGiven, "--batch"}}) {
+            if (given) throw UsageError(fmt::format("{} goes with --until-decided", name));
+        }
+    }
     if (options.run.fights < 2) throw UsageError("a comparison needs at least 2 fights a side");
 }
 
@@ -251,6 +329,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (comparing) {
             const std::string name = argument.substr(0, argument.find('='));
+            if (name == "--fights") options.compare.fightsGiven = true;
             if (notCompareOptions().contains(name)) {
                 throw UsageError(fmt::format("compare takes no {}: --baseline and --candidate name the content, and "
                                              "a plain run of one side writes its files",
@@ -344,24 +423,30 @@ std::string usageText() {
            "  --help               this text\n"
            "\n"
            "\n"
-           "compare runs the baseline and the candidate and prints every measure's difference, with its 95%\n"
-           "interval and Holm's correction; --set, --world, --time-limit, --skill-a/-b, --seed, --fights apply\n"
-           "to both sides unless a candidate option says otherwise (--set changes the candidate only):\n"
+           "compare runs the baseline and the candidate and prints every measure's difference with its 95%\n"
+           "interval, Holm's correction within families of measures that share the level 0.05, and the smallest\n"
+           "change the fights could have detected; --set, --world, --time-limit, --skill-a/-b, --seed, --fights\n"
+           "apply to both sides unless a candidate option says otherwise (--set changes the candidate only):\n"
            "  --baseline DIR       the baseline's content (default assets)\n"
            "  --candidate DIR      the candidate's content (default: the baseline's)\n"
            "  --candidate-skill-a X, --candidate-skill-b Y\n"
            "                       the candidate's skills (default: the baseline's)\n"
            "  --candidate-seed S   the candidate's own run seed: independent sides instead of pairs by seed\n"
-           "  --until-decided      run batches until a sequential test on --primary decides (needs --max-fights)\n"
-           "  --max-fights N       the most fights a side --until-decided runs\n"
+           "  --until-decided      run batches until a sequential test on --primary decides (needs --max-fights\n"
+           "                       and --effect; takes no --fights)\n"
+           "  --max-fights N       the most fights a side --until-decided runs (at least 20)\n"
            "  --primary MEASURE    duration, wins-a, wins-b, draws, turns, attacks, wounds, inner-damage,\n"
            "                       counters or fumbles\n"
-           "  --effect X%          the smallest change of --primary that matters (default 5%)\n"
+           "  --effect X           the smallest change of --primary that matters, in its unit, fixed before the\n"
+           "                       first fight: 2s (duration), 0.05 (a share), 3/fight (counts per fight),\n"
+           "                       0.5/100 (rates per 100 attacks); or X% of --effect-base B, B in that unit\n"
+           "  --effect-base B      the base of a relative --effect\n"
            "  --batch N            fights a side between two looks of --until-decided (default 100)\n"
            "  --sweep FILE:POINTER=v1,v2,...\n"
            "                       run the candidate at each value and print a row per value\n"
            "  --report FILE.html   write the comparison as a page with charts\n"
-           "  --fail-on-change     exit with status 3 when any measure changed\n"
+           "  --fail-on-change     exit with status 3 when any measure changed (with --until-decided: the\n"
+           "                       primary's sequential verdict, or a measure of the other families)\n"
            "\n"
            "merge reads the records files of a run's shards and prints the run's report, as one process would.\n"
            "Under mpirun or srun, the ranks share the fights and rank 0 prints the report.\n" +

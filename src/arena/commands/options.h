@@ -33,8 +33,12 @@ struct CompareOptions {
     bool untilDecided = false;
     int maxFights = 0;
     std::string primary;  // a short name of primaryMeasures()
-    double effect = 0.05;  // a share of the baseline's value
+    std::string effectText;  // as given: "3.8s", "0.05", "5% of 76s"
+    double effect = 0;  // the smallest change that matters, in the primary measure's unit
+    std::string effectBase;  // --effect-base as given, the base of a relative --effect
     int batch = 100;
+    bool batchGiven = false;
+    bool fightsGiven = false;  // --fights, which --until-decided does not take
     std::optional<Sweep> sweep;
     std::string reportPath;  // the HTML page, when not empty
     bool failOnChange = false;

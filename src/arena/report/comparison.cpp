@@ -6,10 +6,12 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <magic_enum/magic_enum.hpp>
 
 #include "arena/fight/fight.h"
 #include "kelvaro_stats/multiple.h"
+#include "kelvaro_stats/power.h"
 
 namespace arena {
 namespace {
@@ -18,7 +20,25 @@ constexpr const char* attacksMeasure = "attacks per fight";
 constexpr const char* turnsMeasure = "turns per fight";
 constexpr const char* durationMeasure = "fight duration (s)";
 constexpr const char* actionPrefix = "share of turns (%): ";
+constexpr const char* statePrefix = "states entered per fight: ";
+constexpr const char* sideAWins = "side A wins (share)";
+constexpr const char* sideBWins = "side B wins (share)";
+constexpr const char* slipsMeasure = "slips on blood per 100 attacks";
 constexpr double infinite = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+constexpr const char* outcomesFamily = "outcomes and totals";
+constexpr const char* partsFamily = "parts of the totals";
+constexpr const char* actionsFamily = "actions";
+constexpr const char* statesFamily = "states entered";
+// The order families are shown in.
+const std::vector<std::string>& familyOrder() {
+    static const std::vector<std::string> order{sequentialFamily, outcomesFamily, partsFamily, actionsFamily,
+                                                statesFamily};
+    return order;
+}
+
+std::string endedBy(EndCause cause) { return "ended by " + causeName(cause) + " (share)"; }
 
 // The rates counted over attacks, by the record's field.
 struct AttackRate {
@@ -40,11 +60,11 @@ std::string nameOf(Enum value) {
 // Every measure a record shows, with its value in that fight.
 std::vector<std::pair<std::string, double>> measuresOf(const FightRecord& r) {
     std::vector<std::pair<std::string, double>> out{
-        {"side A wins (share)", r.outcome == Outcome::SIDE_A_WINS ? 1 : 0},
-        {"side B wins (share)", r.outcome == Outcome::SIDE_B_WINS ? 1 : 0},
+        {sideAWins, r.outcome == Outcome::SIDE_A_WINS ? 1 : 0},
+        {sideBWins, r.outcome == Outcome::SIDE_B_WINS ? 1 : 0},
         {"draws (share)", r.outcome == Outcome::DRAW ? 1 : 0},
-        {"ended by " + causeName(EndCause::BLOOD_LOSS) + " (share)", r.cause == EndCause::BLOOD_LOSS ? 1 : 0},
-        {"ended by " + causeName(EndCause::TIME_LIMIT) + " (share)", r.cause == EndCause::TIME_LIMIT ? 1 : 0},
+        {endedBy(EndCause::BLOOD_LOSS), r.cause == EndCause::BLOOD_LOSS ? 1 : 0},
+        {endedBy(EndCause::TIME_LIMIT), r.cause == EndCause::TIME_LIMIT ? 1 : 0},
         {durationMeasure, r.frames * frameSeconds},
         {turnsMeasure, r.turns},
         {attacksMeasure, r.attacks},
@@ -57,7 +77,7 @@ std::vector<std::pair<std::string, double>> measuresOf(const FightRecord& r) {
         out.emplace_back(fmt::format("wounds per fight: {} {}", nameOf(key.first), nameOf(key.second)), count);
     }
     for (const auto& [part, count] : r.innerDamage) out.emplace_back("inner damage per fight: " + nameOf(part), count);
-    for (const auto& [state, count] : r.statesEntered) out.emplace_back("states entered per fight: " + nameOf(state), count);
+    for (const auto& [state, count] : r.statesEntered) out.emplace_back(statePrefix + nameOf(state), count);
     return out;
 }
 
@@ -104,12 +124,75 @@ double relativeOf(const stats::Difference& d) {
     return d.estimate / std::abs(d.baseline);
 }
 
-// Changed measures first, the largest relative change first; then the rest by adjusted p.
+// A measure that others give, left out so that one change is not counted twice: side B's
+// wins (1 - side A's - the draws), or side A's when side B's are the primary measure, and the
+// fights ended by blood loss (1 - those ended by the time limit).
+bool repeatsAnother(const std::string& measure, const std::string& primary) {
+    if (measure == endedBy(EndCause::BLOOD_LOSS)) return true;
+    return measure == (primary == sideBWins ? sideAWins : sideBWins);
+}
+
+std::size_t familyRank(const std::string& family) {
+    const auto& order = familyOrder();
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), family) - order.begin());
+}
+
+// Changed measures first (the primary of a sequential test first of them), the largest relative
+// change first; then the rest by family and adjusted p.
 bool shownBefore(const MeasureComparison& a, const MeasureComparison& b) {
     if (a.changed != b.changed) return a.changed;
+    if (a.sequential.has_value() != b.sequential.has_value()) return a.sequential.has_value();
     if (a.changed && std::abs(a.relative) != std::abs(b.relative)) return std::abs(a.relative) > std::abs(b.relative);
+    if (a.family != b.family) return familyRank(a.family) < familyRank(b.family);
     if (a.adjustedP != b.adjustedP) return a.adjustedP < b.adjustedP;
     return a.name < b.name;
+}
+
+// The levels of the families, and each measure's verdict and what it could have detected.
+void decide(Comparison& c, const ComparisonDesign& design) {
+    for (const auto& name : familyOrder()) {
+        const auto members = std::count_if(c.measures.begin(), c.measures.end(),
+                                           [&](const MeasureComparison& m) { return m.family == name; });
+        if (members > 0) c.families.push_back({name, static_cast<int>(members), 0, 0});
+    }
+    const int shared = static_cast<int>(std::count_if(c.families.begin(), c.families.end(),
+                                                      [](const MeasureFamily& f) { return f.name != sequentialFamily; }));
+    std::vector<double> p;
+    std::vector<int> family;
+    for (const auto& m : c.measures) {
+        p.push_back(m.difference.pValue);
+        family.push_back(static_cast<int>(familyRank(m.family)));
+    }
+    const auto adjusted = stats::holmWithinFamilies(p, family);
+    for (MeasureFamily& f : c.families) {
+        f.level = f.name == sequentialFamily ? design.sequential->design.alpha : stats::sharedLevel(design.alpha, shared);
+    }
+    for (std::size_t i = 0; i < c.measures.size(); ++i) {
+        MeasureComparison& m = c.measures[i];
+        const MeasureFamily& f = *c.family(m.family);
+        if (m.family == sequentialFamily) {
+            const SequentialOutcome& s = *design.sequential;
+            m.sequential = s.verdict;
+            m.changed = s.verdict == stats::Verdict::CHANGED;
+            m.adjustedP = notANumber;
+            m.detectable = notANumber;
+            m.difference.low = s.counted ? s.interval.low : notANumber;
+            m.difference.high = s.counted ? s.interval.high : notANumber;
+        } else {
+            m.adjustedP = adjusted[i];
+            m.changed = adjusted[i] <= f.level;
+            // As the sequential test does, the spread's freedom is no more than the informative fights less one.
+            const double se = m.difference.standardError;
+            const double freedom = std::min(m.difference.degreesOfFreedom, static_cast<double>(m.difference.informative - 1));
+            m.detectable = se > 0 && freedom >= 1 ? stats::minimumDetectable(se, f.level / f.measures, 0.8, freedom)
+                                                  : notANumber;
+        }
+    }
+    for (MeasureFamily& f : c.families) {
+        f.changed = static_cast<int>(std::count_if(c.measures.begin(), c.measures.end(), [&](const MeasureComparison& m) {
+            return m.family == f.name && m.changed;
+        }));
+    }
 }
 
 std::string number(double value) {
@@ -129,11 +212,106 @@ std::string percent(double relative) {
 
 std::string pValue(double p) { return p < 0.0001 ? "<0.0001" : fmt::format("{:.4f}", p); }
 
+std::string level(double value) { return fmt::format("{:.4g}", value); }
+
 std::string sideLine(const char* label, const SideDescription& side) {
     std::string line = fmt::format("  {:<10} content {}, seed {}, skill A {}, skill B {}", label, side.assets,
                                    side.seed, side.skillA, side.skillB);
     for (const auto& text : side.overrides) line += "\n             --set " + text;
     return line + "\n";
+}
+
+// Rows of cells as columns: the first left-aligned, the others right-aligned.
+std::string columns(const std::vector<std::vector<std::string>>& rows, const std::string& indent) {
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const auto& cells : rows) {
+        for (std::size_t i = 0; i < cells.size(); ++i) widths[i] = std::max(widths[i], cells[i].size());
+    }
+    std::string out;
+    for (const auto& cells : rows) {
+        std::string line = indent + fmt::format("{:<{}}", cells[0], widths[0]);
+        for (std::size_t i = 1; i < cells.size(); ++i) line += fmt::format("  {:>{}}", cells[i], widths[i]);
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string interval(double low, double high) {
+    if (std::isnan(low) || std::isnan(high)) return "-";
+    return fmt::format("[{}, {}]", signedNumber(low), signedNumber(high));
+}
+
+// Words wrapped into lines of at most `width` characters.
+std::string wrapped(const std::string& text, std::size_t width = 110) {
+    std::string out;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = space == std::string::npos ? text.size() : space + 1;
+    }
+    return out + line + "\n";
+}
+
+// A value with the unit of its measure's effect.
+std::string withUnit(double value, const std::string& measure) {
+    const std::string unit = effectUnit(measure);
+    if (unit == "s") return number(value) + " s";
+    if (unit == "/fight") return number(value) + " a fight";
+    if (unit == "/100") return number(value) + " per 100";
+    return number(value);
+}
+
+std::string detectable(const MeasureComparison& m) {
+    if (std::isnan(m.detectable)) return "-";
+    if (m.difference.baseline == 0) return "±" + number(m.detectable);
+    return fmt::format("±{} (±{:.1f}%)", number(m.detectable), m.detectable / std::abs(m.difference.baseline) * 100);
+}
+
+std::string waitingFor(const SequentialOutcome& s) {
+    switch (s.lastLook) {
+        case stats::LookState::TOO_FEW_INFORMATIVE:
+            return fmt::format("fewer than {} fights told the sides apart in it (pairs that differ, or values other than "
+                               "the most common)",
+                               s.design.informative);
+        case stats::LookState::NO_SPREAD: return "the fights showed no spread in it";
+        default: return fmt::format("the first look comes after {} fights a side", s.design.burnIn);
+    }
+}
+
+// How the measures were decided, above the table.
+std::string howDecided(const Comparison& c) {
+    std::vector<std::string> names;
+    int measures = 0;
+    double each = c.alpha;
+    for (const MeasureFamily& f : c.families) {
+        if (f.name == sequentialFamily) continue;
+        names.push_back(fmt::format("{} ({})", f.name, f.measures));
+        measures += f.measures;
+        each = f.level;
+    }
+    const bool sideB = c.primary == sideBWins;
+    std::string text = fmt::format("Differences are candidate minus baseline, with each measure's own 95% confidence interval{}. ",
+                                   c.paired ? " over pairs of fights" : "");
+    if (c.sequential) {
+        text += fmt::format("The primary measure, {}, is decided by the sequential test above; the other ", c.sequential->measure);
+    } else {
+        text += "The ";
+    }
+    text += fmt::format(
+        "{} measures form {} {} that share the level {} ({} each): {}. A measure changed when its p-value, adjusted by "
+        "Holm's method within its family, is at most its family's level, so the chance that any unchanged one is called "
+        "changed stays under {}. Left out as others give them: side {} wins (side {} wins and draws), the fights ended by "
+        "blood loss (those ended by the time limit).",
+        measures, names.size(), names.size() == 1 ? "family" : "families", c.alpha, level(each), fmt::join(names, ", "),
+        c.alpha, sideB ? "A" : "B", sideB ? "B" : "A");
+    return wrapped(text);
 }
 
 }  // namespace
@@ -178,6 +356,23 @@ const MeasureComparison* Comparison::find(const std::string& name) const {
     return found == measures.end() ? nullptr : &*found;
 }
 
+const MeasureFamily* Comparison::family(const std::string& name) const {
+    const auto found = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.name == name; });
+    return found == families.end() ? nullptr : &*found;
+}
+
+const char* const sequentialFamily = "primary (sequential test)";
+
+std::string familyOf(const std::string& measure) {
+    if (measure.starts_with(actionPrefix)) return actionsFamily;
+    if (measure.starts_with(statePrefix)) return statesFamily;
+    if (measure.starts_with("wounds per fight: ") || measure.starts_with("inner damage per fight: ") ||
+        measure == slipsMeasure || measure == endedBy(EndCause::TIME_LIMIT)) {
+        return partsFamily;
+    }
+    return outcomesFamily;
+}
+
 std::optional<stats::Difference> compareMeasure(const SideSamples& baseline, const SideSamples& candidate,
                                                 const std::string& measure, int fights, bool paired) {
     try {
@@ -187,30 +382,32 @@ std::optional<stats::Difference> compareMeasure(const SideSamples& baseline, con
     }
 }
 
-Comparison compare(const SideSamples& baseline, const SideSamples& candidate, int fights, bool paired, double alpha) {
+Comparison compare(const SideSamples& baseline, const SideSamples& candidate, int fights, bool paired,
+                   const ComparisonDesign& design) {
     Comparison comparison;
     comparison.fights = fights;
     comparison.paired = paired;
-    comparison.alpha = alpha;
+    comparison.alpha = design.alpha;
+    comparison.sequential = design.sequential;
+    const std::string decided = design.sequential ? design.sequential->measure : "";
+    comparison.primary = design.primary.empty() ? decided : design.primary;
     std::vector<std::string> names = baseline.measures();
     const std::vector<std::string> candidateNames = candidate.measures();
     names.insert(names.end(), candidateNames.begin(), candidateNames.end());
+    if (!decided.empty()) names.push_back(decided);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const auto& name : names) {
+        if (name != decided && repeatsAnother(name, comparison.primary)) continue;
         const auto d = compareMeasure(baseline, candidate, name, fights, paired);
         // Counts are never negative, so a measure at 0 on both sides never happened in these fights.
-        if (d && (d->baseline != 0 || d->candidate != 0)) {
-            comparison.measures.push_back({name, *d, relativeOf(*d), 1, false});
+        if (d && (d->baseline != 0 || d->candidate != 0 || name == decided)) {
+            MeasureComparison m{name, *d, relativeOf(*d), 1, false, familyOf(name), 0, {}};
+            if (name == decided) m.family = sequentialFamily;
+            comparison.measures.push_back(std::move(m));
         }
     }
-    std::vector<double> p;
-    for (const auto& m : comparison.measures) p.push_back(m.difference.pValue);
-    const auto adjusted = stats::holmAdjusted(p);
-    for (std::size_t i = 0; i < adjusted.size(); ++i) {
-        comparison.measures[i].adjustedP = adjusted[i];
-        comparison.measures[i].changed = adjusted[i] <= alpha;
-    }
+    decide(comparison, design);
     std::sort(comparison.measures.begin(), comparison.measures.end(), shownBefore);
     return comparison;
 }
@@ -218,8 +415,8 @@ Comparison compare(const SideSamples& baseline, const SideSamples& candidate, in
 const std::map<std::string, std::string>& primaryMeasures() {
     static const std::map<std::string, std::string> names{
         {"duration", durationMeasure},
-        {"wins-a", "side A wins (share)"},
-        {"wins-b", "side B wins (share)"},
+        {"wins-a", sideAWins},
+        {"wins-b", sideBWins},
         {"draws", "draws (share)"},
         {"turns", turnsMeasure},
         {"attacks", attacksMeasure},
@@ -231,6 +428,16 @@ const std::map<std::string, std::string>& primaryMeasures() {
     return names;
 }
 
+std::string effectUnit(const std::string& measure) {
+    if (measure == durationMeasure) return "s";
+    switch (definitionOf(measure).kind) {
+        case MeasureKind::SHARE: return "";
+        case MeasureKind::MEAN: return "/fight";
+        case MeasureKind::RATE: return "/100";
+    }
+    return "";
+}
+
 std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
     std::string out = fmt::format("Kelvaro arena comparison: {} fights a side{}, {}\n", c.fights,
                                   h.part.empty() ? "" : " (" + h.part + ")",
@@ -240,49 +447,98 @@ std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
     out += sideLine("candidate", h.candidate);
     out += fmt::format("  world {}x{}, time limit {} s, step 1/{} s\n\n", h.worldWidth, h.worldHeight,
                        h.timeLimitSeconds, h.framesPerSecond);
-    out += fmt::format(
-        "Differences are candidate minus baseline, with 95% confidence intervals{}; a measure changed when its\n"
-        "p-value, adjusted by Holm's method for the {} measures compared, is at most {}.\n\n",
-        c.paired ? " over pairs of fights" : "", c.measures.size(), c.alpha);
-    const int changed = c.changedCount();
+    out += howDecided(c) + "\n";
+    const auto changed = static_cast<std::size_t>(c.changedCount());
     if (changed > 0) {
-        std::size_t width = 7;
-        for (int i = 0; i < changed; ++i) width = std::max(width, c.measures[i].name.size());
-        out += fmt::format("Changed ({} of {} measures)\n", changed, c.measures.size());
-        out += fmt::format("  {:<{}} {:>10} {:>10} {:>11} {:>24} {:>8} {:>8}\n", "measure", width, "baseline",
-                           "candidate", "difference", "95% interval", "change", "Holm p");
-        for (int i = 0; i < changed; ++i) {
+        std::vector<std::vector<std::string>> rows{
+            {"measure", "family", "baseline", "candidate", "difference", "95% interval", "change", "Holm p"}};
+        for (std::size_t i = 0; i < changed; ++i) {
             const auto& m = c.measures[i];
             const auto& d = m.difference;
-            out += fmt::format("  {:<{}} {:>10} {:>10} {:>11} {:>24} {:>8} {:>8}\n", m.name, width, number(d.baseline),
-                               number(d.candidate), signedNumber(d.estimate),
-                               fmt::format("[{}, {}]", signedNumber(d.low), signedNumber(d.high)), percent(m.relative),
-                               pValue(m.adjustedP));
+            rows.push_back({m.name, m.family, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
+                            interval(d.low, d.high), percent(m.relative),
+                            m.sequential ? "sequential" : pValue(m.adjustedP)});
+        }
+        out += fmt::format("Changed ({} of {} measures)\n", changed, c.measures.size()) + columns(rows, "  ");
+        if (c.sequential && c.measures.front().sequential) {
+            out += "  (the primary's interval is the one that holds wherever the sequential test stops)\n";
         }
         out += "\n";
     }
-    const std::size_t unchanged = c.measures.size() - static_cast<std::size_t>(changed);
-    if (unchanged == 0) return out;
-    const auto& closest = c.measures[static_cast<std::size_t>(changed)];
-    out += fmt::format("Unchanged: {} {}measures (the closest to a change: {}, {} {}, Holm p {})\n", unchanged,
-                       changed > 0 ? "other " : "", closest.name, signedNumber(closest.difference.estimate),
-                       percent(closest.relative), pValue(closest.adjustedP));
+    if (changed == c.measures.size()) return out;
+    out += wrapped(fmt::format(
+        "No change detected in {} {}measures, by family, each at its level (Holm's method); \"detectable\" is the "
+        "smallest change these fights would have found with 80% power, alone in its family:",
+        c.measures.size() - changed, changed > 0 ? "other " : ""));
+    for (const MeasureFamily& f : c.families) {
+        if (f.changed == f.measures) continue;
+        std::vector<std::vector<std::string>> rows{
+            {"measure", "baseline", "candidate", "difference", "Holm p", "detectable"}};
+        int alike = 0;
+        for (std::size_t i = changed; i < c.measures.size(); ++i) {
+            const auto& m = c.measures[i];
+            if (m.family != f.name) continue;
+            if (!m.sequential && std::isnan(m.detectable)) {
+                ++alike;
+                continue;
+            }
+            const auto& d = m.difference;
+            rows.push_back({m.name, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
+                            m.sequential ? "sequential" : pValue(m.adjustedP),
+                            m.sequential ? sequentialVerdict(*c.sequential) : detectable(m)});
+        }
+        out += fmt::format("  {}, level {}: {} of {} measures\n", f.name, level(f.level), f.measures - f.changed,
+                           f.measures);
+        if (rows.size() > 1) out += columns(rows, "    ");
+        if (alike > 0) {
+            out += fmt::format("    {}{} measure{} the fights hardly told apart ({}): nothing to judge a change by\n",
+                               rows.size() > 1 ? "and " : "", alike, alike == 1 ? "" : "s",
+                               c.paired ? "fewer than two pairs of fights differed" : "fewer than two fights differed");
+        }
+    }
     return out;
 }
 
+std::string sequentialVerdict(const SequentialOutcome& s) {
+    switch (s.verdict) {
+        case stats::Verdict::CHANGED: return "changed";
+        case stats::Verdict::UNCHANGED: return "unchanged within ±" + number(s.design.effect);
+        case stats::Verdict::UNDECIDED: return "undecided";
+    }
+    return "";
+}
+
+std::string sequentialSummary(const SequentialOutcome& s) {
+    const std::string when = s.verdict == stats::Verdict::UNDECIDED
+                                 ? fmt::format("after {} fights a side, the most --max-fights allows", s.fights)
+                                 : fmt::format("after {} fights a side (of at most {})", s.fights, s.maxFights);
+    const std::string held = s.counted ? ", the interval that holds at the stop " + interval(s.interval.low, s.interval.high)
+                                       : "; no look counted: " + waitingFor(s);
+    return fmt::format("{} {} (the smallest change that matters: ±{}){}", sequentialVerdict(s), when,
+                       withUnit(s.design.effect, s.measure), held);
+}
+
 std::string formatSequential(const SequentialOutcome& s) {
-    const char* verdict = s.verdict == stats::Verdict::CHANGED     ? "changed"
-                          : s.verdict == stats::Verdict::UNCHANGED ? "unchanged"
-                                                                   : "undecided";
+    const stats::SequentialDesign& d = s.design;
     std::string when = s.verdict == stats::Verdict::UNDECIDED
                            ? fmt::format("after {} fights a side, the most --max-fights allows", s.fights)
                            : fmt::format("after {} fights a side (of at most {})", s.fights, s.maxFights);
-    return fmt::format(
-        "Sequential test of {} (the smallest change that matters: {:.1f}% of the baseline, {}): {} {}\n"
-        "  at the last look: baseline {}, candidate {}, difference {} [{}, {}], standard error {}\n\n",
-        s.measure, s.effectShare * 100, number(s.effect), verdict, when, number(s.last.baseline),
-        number(s.last.candidate), signedNumber(s.last.estimate), signedNumber(s.last.low), signedNumber(s.last.high),
-        fmt::format("{:.6g}", s.last.standardError));
+    std::string out = fmt::format("Sequential test of {} (the smallest change that matters: ±{}, --effect {}): {} {}\n",
+                                  s.measure, withUnit(d.effect, s.measure), s.effectText, sequentialVerdict(s), when);
+    if (s.counted) {
+        out += fmt::format(
+            "  at the stop: baseline {}, candidate {}, difference {}, standard error {}; the interval that holds\n"
+            "  wherever the test stops: {}\n",
+            number(s.last.baseline), number(s.last.candidate), signedNumber(s.last.estimate),
+            fmt::format("{:.6g}", s.standardErrorUsed), interval(s.interval.low, s.interval.high));
+    } else {
+        out += fmt::format("  no look counted: {}\n", waitingFor(s));
+    }
+    out += fmt::format(
+        "  (\"changed\" with no change has a chance of at most {}, \"unchanged\" with a change of ±{} or more at most {},\n"
+        "  and the interval misses the true change at most {} of the time; looks after each {} fights a side from {})\n\n",
+        d.alpha, number(d.effect), d.beta, d.alpha, s.batch, d.burnIn);
+    return out;
 }
 
 std::string formatSweep(const std::string& parameter, const std::vector<std::string>& primary,
@@ -317,7 +573,7 @@ std::string formatSweep(const std::string& parameter, const std::vector<std::str
     };
     out += line(heads);
     for (const auto& cells : table) out += line(cells);
-    out += "  (* changed after Holm's correction over every measure of that value's comparison)\n\n";
+    out += "  (* changed: Holm's method within the measure's family, at the family's share of the level)\n\n";
     return out;
 }
 

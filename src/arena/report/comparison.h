@@ -1,6 +1,7 @@
 // A comparison of two sides' fights: every measure of the report per fight, kept compactly for
-// the fights of each side, then the differences with their intervals, Holm's correction over
-// all of them, the printed table, the sequential look at a primary measure and a sweep's rows.
+// the fights of each side, then the differences with their intervals, Holm's correction within
+// families of measures that share the level, what the fights could have detected, the printed
+// table, the sequential verdict on a primary measure and a sweep's rows.
 #pragma once
 
 #include <map>
@@ -45,30 +46,88 @@ MeasureDefinition definitionOf(const std::string& measure);
 
 struct MeasureComparison {
     std::string name;
-    stats::Difference difference;
+    stats::Difference difference;  // for the primary of a sequential test, its interval is the one that holds at the stop
     double relative = 0;  // difference over the baseline's value; infinite from 0
-    double adjustedP = 1;
+    double adjustedP = 1;  // Holm's, within the measure's family
     bool changed = false;
+    std::string family;
+    // The smallest change these fights would have found with 80% power, alone in its family at
+    // the family's level; NaN where the fights show no spread to judge it by.
+    double detectable = 0;
+    // The sequential verdict, for the primary measure of --until-decided alone.
+    std::optional<stats::Verdict> sequential;
+};
+
+// Measures that are tested together: each family has its share of the comparison's level, and
+// Holm's method within it.
+struct MeasureFamily {
+    std::string name;
+    int measures = 0;
+    double level = 0;
+    int changed = 0;
+};
+
+// The sequential decision on the primary measure, after each batch.
+struct SequentialOutcome {
+    std::string measure;
+    std::string effectText;  // as given: "3.8s", "5% of 76s"
+    stats::SequentialDesign design;  // its effect in the measure's unit
+    stats::Verdict verdict = stats::Verdict::UNDECIDED;
+    int fights = 0;  // a side, when decided or stopped
+    int maxFights = 0;
+    int batch = 0;
+    stats::Difference last;  // the primary measure at the last look
+    bool counted = false;  // whether any look counted
+    stats::LookState lastLook = stats::LookState::NONE;
+    stats::Interval interval;  // the interval that holds at the stop, of the last look that counted
+    double standardErrorUsed = 0;
+};
+
+// How the measures are tested: at `alpha` in all; `primary` (a measure name) is kept where its
+// complement would be left out; with `sequential`, the primary is decided by the sequential test
+// and the other measures' families share alpha among themselves.
+struct ComparisonDesign {
+    double alpha = 0.05;
+    std::string primary;
+    std::optional<SequentialOutcome> sequential;
 };
 
 struct Comparison {
     int fights = 0;  // a side
     bool paired = false;
     double alpha = 0.05;
-    std::vector<MeasureComparison> measures;  // changed first by size of effect, then by adjusted p
+    std::string primary;  // the design's
+    std::vector<MeasureFamily> families;  // in the order shown; the primary's first with a sequential test
+    std::vector<MeasureComparison> measures;  // changed first by size of effect, then by family and adjusted p
+    std::optional<SequentialOutcome> sequential;
     [[nodiscard]] int changedCount() const;
     [[nodiscard]] const MeasureComparison* find(const std::string& name) const;
+    [[nodiscard]] const MeasureFamily* family(const std::string& name) const;
 };
 
 // The first `fights` places of both sides. Paired: place i of both sides is the same seed.
+// Measures that repeat others are left out: side B's wins (side A's and the draws give them),
+// unless the primary is side B's wins (then side A's go), and the fights ended by blood loss
+// (the complement of those ended by the time limit). The families: outcomes and totals (wins,
+// draws, totals per fight, counters and fumbles per 100 attacks), their parts (wounds by body
+// part and type, inner damage by part, slips on blood, fights ended by the time limit), the
+// actions' shares of the turns, and the states entered.
 Comparison compare(const SideSamples& baseline, const SideSamples& candidate, int fights, bool paired,
-                   double alpha = 0.05);
+                   const ComparisonDesign& design = {});
 // One measure alone (a sweep's or a sequential test's), without the correction.
 std::optional<stats::Difference> compareMeasure(const SideSamples& baseline, const SideSamples& candidate,
                                                 const std::string& measure, int fights, bool paired);
 
+// The family of a measure compare() keeps.
+std::string familyOf(const std::string& measure);
+// The primary measure's family under a sequential test.
+extern const char* const sequentialFamily;
+
 // The short names --primary takes ("duration", "wins-a", ...) and the measures they stand for.
 const std::map<std::string, std::string>& primaryMeasures();
+// The unit an effect on a measure is given in: "" for a share (a fraction), "s" for the
+// duration, "/fight" for counts per fight, "/100" for rates per 100 attacks or turns.
+std::string effectUnit(const std::string& measure);
 
 // What a side is, for the heading.
 struct SideDescription {
@@ -91,16 +150,11 @@ struct ComparisonHeading {
 
 std::string formatComparison(const ComparisonHeading& heading, const Comparison& comparison);
 
-// The sequential decision on the primary measure after each batch.
-struct SequentialOutcome {
-    std::string measure;
-    double effectShare = 0;  // the smallest change that matters, as a share of the baseline
-    double effect = 0;       // in the measure's unit, from the first look's baseline
-    stats::Verdict verdict = stats::Verdict::UNDECIDED;
-    int fights = 0;  // a side, when decided or stopped
-    int maxFights = 0;
-    stats::Difference last;  // the primary measure at the last look
-};
+// The sequential test's verdict ("changed", "unchanged within ±3.8", "undecided"), and that
+// verdict with when it came and the interval that holds at the stop, on one line.
+std::string sequentialVerdict(const SequentialOutcome& outcome);
+std::string sequentialSummary(const SequentialOutcome& outcome);
+// The sequential test's lines above the comparison.
 std::string formatSequential(const SequentialOutcome& outcome);
 
 struct SweepRow {

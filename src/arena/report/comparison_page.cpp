@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "kelvaro_stats/intervals.h"
@@ -22,6 +23,23 @@ void addShares(ComparisonPage& page, const std::string& sideName, const SideSamp
     }
 }
 
+// How the measures were decided: the sequential verdict, then the families and their levels.
+std::string decisionText(const Comparison& c) {
+    std::string text;
+    if (c.sequential) {
+        const SequentialOutcome& s = *c.sequential;
+        text = fmt::format("The primary measure, {}, is decided by the sequential test: {}. ", s.measure,
+                           sequentialSummary(s));
+    }
+    std::vector<std::string> families;
+    for (const MeasureFamily& f : c.families) {
+        if (f.name != sequentialFamily) families.push_back(fmt::format("{} ({} measures, level {:.4g})", f.name, f.measures, f.level));
+    }
+    return text + fmt::format("95% intervals, each measure's own. {}he families share the level {}: {}; a measure changed "
+                              "when its p-value, adjusted by Holm's method within its family, is at most the family's level.",
+                              c.sequential ? "The other measures' f" : "T", c.alpha, fmt::join(families, ", "));
+}
+
 }  // namespace
 
 ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison& comparison,
@@ -36,11 +54,12 @@ ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison
         for (const auto& text : side->overrides) note += ", --set " + text;
         page.notes.push_back(note);
     }
-    page.notes.push_back(fmt::format("95% intervals; p-values adjusted by Holm's method for the {} measures compared",
-                                     comparison.measures.size()));
+    page.decision = decisionText(comparison);
     for (const auto& m : comparison.measures) {
         const auto& d = m.difference;
-        page.measures.push_back({m.name, d.baseline, d.candidate, d.estimate, d.low, d.high, m.adjustedP, m.changed});
+        page.measures.push_back({m.name, d.baseline, d.candidate, d.estimate, d.low, d.high, m.adjustedP, m.changed,
+                                 m.family, m.detectable,
+                                 m.sequential ? "sequential: " + sequentialVerdict(*comparison.sequential) : ""});
     }
     addShares(page, page.baselineName, baseline, comparison.fights);
     addShares(page, page.candidateName, candidate, comparison.fights);

@@ -163,23 +163,36 @@ json specs(const ComparisonPage& page) {
     return all;
 }
 
+std::string detectable(const PageMeasure& m) {
+    if (std::isnan(m.detectable)) return m.verdict.empty() ? "- (no spread)" : "";
+    if (m.baseline == 0) return "&plusmn;" + number(m.detectable);
+    return fmt::format("&plusmn;{} (&plusmn;{:.1f}%)", number(m.detectable), m.detectable / std::abs(m.baseline) * 100);
+}
+
+std::string interval(const PageMeasure& m) {
+    if (std::isnan(m.low) || std::isnan(m.high)) return "-";
+    return signedNumber(m.low) + " to " + signedNumber(m.high);
+}
+
 std::string measureRows(const ComparisonPage& page, bool changed) {
     std::string rows;
     for (const auto& m : page.measures) {
         if (m.changed != changed) continue;
-        rows += fmt::format(
-            "<tr{}><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{} to {}</td><td>{}</td></tr>\n",
-            changed ? " class=\"changed\"" : "", util::escapeHtml(m.name), number(m.baseline), number(m.candidate),
-            signedNumber(m.difference), signedNumber(m.low), signedNumber(m.high), pValue(m.adjustedP));
+        const std::string test = m.verdict.empty() ? pValue(m.adjustedP) : util::escapeHtml(m.verdict);
+        rows += fmt::format("<tr{}><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td>{}</tr>\n",
+                            changed ? " class=\"changed\"" : "", util::escapeHtml(m.name), util::escapeHtml(m.family),
+                            number(m.baseline), number(m.candidate), signedNumber(m.difference), interval(m), test,
+                            changed ? "" : "<td>" + detectable(m) + "</td>");
     }
     return rows;
 }
 
-std::string measureTable(const ComparisonPage& page, const std::string& rows) {
+std::string measureTable(const ComparisonPage& page, const std::string& rows, bool changed) {
     return fmt::format(
-        "<table>\n<thead><tr><th>measure</th><th>{}</th><th>{}</th><th>difference</th><th>95% interval</th>"
-        "<th>adjusted p</th></tr></thead>\n<tbody>\n{}</tbody>\n</table>\n",
-        util::escapeHtml(page.baselineName), util::escapeHtml(page.candidateName), rows);
+        "<table>\n<thead><tr><th>measure</th><th>family</th><th>{}</th><th>{}</th><th>difference</th>"
+        "<th>95% interval</th><th>adjusted p</th>{}</tr></thead>\n<tbody>\n{}</tbody>\n</table>\n",
+        util::escapeHtml(page.baselineName), util::escapeHtml(page.candidateName),
+        changed ? "" : "<th>detectable (80% power)</th>", rows);
 }
 
 std::string tables(const ComparisonPage& page) {
@@ -187,13 +200,15 @@ std::string tables(const ComparisonPage& page) {
     for (const auto& m : page.measures) unchanged += m.changed ? 0 : 1;
     const int changed = static_cast<int>(page.measures.size()) - unchanged;
     std::string html = "<h2>Measures</h2>\n";
+    if (!page.decision.empty()) html += "<p class=\"note\">" + util::escapeHtml(page.decision) + "</p>\n";
     html += changed == 0 ? "<p>No measure changed.</p>\n"
-                         : fmt::format("<p>{} changed significantly (Holm-corrected over {} measures, 5% level):</p>\n",
-                                       changed, page.measures.size()) +
-                               measureTable(page, measureRows(page, true));
+                         : fmt::format("<p>{} of {} measures changed:</p>\n", changed, page.measures.size()) +
+                               measureTable(page, measureRows(page, true), true);
     if (unchanged > 0) {
-        html += fmt::format("<details><summary>{} measures did not change</summary>\n{}</details>\n", unchanged,
-                            measureTable(page, measureRows(page, false)));
+        html += fmt::format(
+            "<details><summary>No change detected in {} measures (each at its family's level); \"detectable\" is the "
+            "smallest change these fights would have found with 80% power</summary>\n{}</details>\n",
+            unchanged, measureTable(page, measureRows(page, false), false));
     }
     return html;
 }

@@ -2,13 +2,16 @@
 // and charts drawn by the charting library that scripts/setup installs, inlined so it opens offline.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace arena {
 
 // One measure compared: its value on each side, the difference (candidate minus baseline) with
-// its 95% interval, and the p-value after the correction for many measures.
+// its 95% interval, the p-value after the correction within its family, and the smallest change
+// the fights could have detected (NaN: no spread to judge by); a sequential verdict replaces the
+// p-value of the measure it decided.
 struct PageMeasure {
     std::string name;
     double baseline = 0;
@@ -18,6 +21,9 @@ struct PageMeasure {
     double high = 0;
     double adjustedP = 1;
     bool changed = false;
+    std::string family;
+    double detectable = std::numeric_limits<double>::quiet_NaN();
+    std::string verdict;
 };
 
 // One outcome's share of one side's fights, with its interval, as fractions.
@@ -39,7 +45,8 @@ struct PageSweepPoint {
 
 struct ComparisonPage {
     std::string title = "Kelvaro arena: baseline against candidate";
-    std::vector<std::string> notes;  // lines under the title: the run, the content, the overrides
+    std::vector<std::string> notes;  // lines under the title: the run, the content, the overrides, the families
+    std::string decision;  // how the measures were decided, above the table
     std::string baselineName = "baseline";
     std::string candidateName = "candidate";
     std::vector<PageMeasure> measures;  // in the order to show: the changed ones first

@@ -1,33 +1,41 @@
 #include "arena/report/sequential_decision.h"
 
-#include <cmath>
-#include <stdexcept>
-
-#include <fmt/format.h>
+#include <algorithm>
 
 namespace arena {
 
-SequentialDecision::SequentialDecision(std::string primary, double effectShare, int maxFights)
-    : primary_{std::move(primary)} {
-    outcome_ = {primaryMeasures().at(primary_), effectShare, 0, stats::Verdict::UNDECIDED, 0, maxFights, {}};
+SequentialDecision::SequentialDecision(const std::string& primary, const std::string& effectText, double effect,
+                                       int maxFights, int batch)
+    : test_{stats::SequentialDesign{effect}} {
+    outcome_.measure = primaryMeasures().at(primary);
+    outcome_.effectText = effectText;
+    outcome_.design = test_.design();
+    outcome_.maxFights = maxFights;
+    outcome_.batch = batch;
 }
 
-// The effect is fixed at the first look, from the baseline's value.
 bool SequentialDecision::look(const SideSamples& baseline, const SideSamples& candidate, int fights, bool paired) {
-    const auto d = compareMeasure(baseline, candidate, outcome_.measure, fights, paired);
-    if (!d) throw std::runtime_error(fmt::format("--primary {}: not measured in these fights", primary_));
-    if (!test_) {
-        outcome_.effect = outcome_.effectShare * std::abs(d->baseline);
-        if (!(outcome_.effect > 0)) {
-            throw std::runtime_error(fmt::format("--primary {}: the baseline's first {} fights show none, so a change "
-                                                 "relative to it means nothing",
-                                                 primary_, fights));
-        }
-        test_.emplace(stats::SequentialDesign{outcome_.effect, 0.05, 0.05});
-    }
     outcome_.fights = fights;
+    if (fights < outcome_.design.burnIn) {
+        outcome_.lastLook = stats::LookState::BURN_IN;
+        return true;
+    }
+    const auto d = compareMeasure(baseline, candidate, outcome_.measure, fights, paired);
+    if (!d) {
+        outcome_.lastLook = stats::LookState::NO_SPREAD;  // a rate over an exposure neither side had
+        return true;
+    }
     outcome_.last = *d;
-    outcome_.verdict = test_->look(d->estimate, d->standardError);
+    outcome_.verdict = test_.look(*d, fights);
+    outcome_.lastLook = test_.lastLook();
+    outcome_.counted = test_.counted();
+    outcome_.interval = test_.interval();
+    if (definitionOf(outcome_.measure).kind == MeasureKind::SHARE) {
+        // A difference of two shares lies between -1 and 1 whatever the test's interval says.
+        outcome_.interval.low = std::max(outcome_.interval.low, -1.0);
+        outcome_.interval.high = std::min(outcome_.interval.high, 1.0);
+    }
+    outcome_.standardErrorUsed = test_.standardErrorUsed();
     return outcome_.verdict == stats::Verdict::UNDECIDED;
 }
 

@@ -12,19 +12,18 @@ namespace arena {
 
 class SequentialDecision {
 public:
-    // `primary` is a short name of primaryMeasures(); `effectShare` the smallest change that
-    // matters, as a share of the baseline's value at the first look.
-    SequentialDecision(std::string primary, double effectShare, int maxFights);
+    // `primary` is a short name of primaryMeasures(); `effect` the smallest change that matters in
+    // the measure's own unit, fixed before the first fight (`effectText` as the user gave it).
+    SequentialDecision(const std::string& primary, const std::string& effectText, double effect, int maxFights,
+                       int batch);
 
-    // Looks at the first `fights` fights of both sides; true while undecided. Throws when the
-    // measure cannot be looked at in these fights.
+    // Looks at the first `fights` fights of both sides; true while undecided.
     bool look(const SideSamples& baseline, const SideSamples& candidate, int fights, bool paired);
 
     [[nodiscard]] const SequentialOutcome& outcome() const { return outcome_; }
 
 private:
-    std::string primary_;
-    std::optional<stats::SequentialTest> test_;
+    stats::SequentialTest test_;
     SequentialOutcome outcome_;
 };
 

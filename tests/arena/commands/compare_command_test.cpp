@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "arena/commands/arena_tool.h"
@@ -37,20 +39,28 @@ private:
     testsupport::SimulationGuard guard_;
 };
 
-// The same content and seeds on both sides gives the very same fights: nothing changed, and
-// the sequential test decides "unchanged" at its first look.
+// The same content and seeds on both sides gives the very same fights: no change detected, and
+// nothing to judge one by. Identical pairs are no evidence, so the sequential test never counts
+// a look and ends undecided at --max-fights.
 TEST_F(CompareRun, TheSameContentAndSeedsChangeNothing) {
     std::string out;
     std::string err;
     ASSERT_EQ(runTool(small({"--fail-on-change"}), out, err), 0) << err;
     EXPECT_NE(out.find("8 fights a side, paired by seed"), std::string::npos) << out;
     EXPECT_EQ(out.find("Changed ("), std::string::npos) << out;
-    EXPECT_NE(out.find("Unchanged: "), std::string::npos) << out;
+    EXPECT_NE(out.find("No change detected in "), std::string::npos) << out;
+    EXPECT_NE(out.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos) << out;
 
-    ASSERT_EQ(runTool(small({"--until-decided", "--max-fights", "12", "--batch", "4", "--primary", "duration"}), out, err), 0)
-        << err;
-    EXPECT_NE(out.find("unchanged after 4 fights a side (of at most 12)"), std::string::npos) << out;
-    EXPECT_NE(out.find("Kelvaro arena comparison: 4 fights a side"), std::string::npos) << out;
+    const auto decided = small({"--until-decided", "--max-fights", "24", "--batch", "8", "--primary", "duration",
+                                "--effect", "2s", "--fail-on-change"});
+    ASSERT_EQ(runTool(decided, out, err), arena::exitUsage) << out;
+    EXPECT_NE(err.find("--fights: --until-decided runs batches"), std::string::npos) << err;
+    std::vector<std::string> noFights{decided};
+    noFights.erase(noFights.begin() + 1, noFights.begin() + 3);
+    ASSERT_EQ(runTool(noFights, out, err), 0) << err;
+    EXPECT_NE(out.find("undecided after 24 fights a side, the most --max-fights allows"), std::string::npos) << out;
+    EXPECT_NE(out.find("no look counted: fewer than 10 fights told the sides apart"), std::string::npos) << out;
+    EXPECT_NE(out.find("Kelvaro arena comparison: 24 fights a side"), std::string::npos) << out;
 }
 
 // A candidate whose first fighter is a master wins far more: the gate fails with 3, and the
@@ -63,11 +73,76 @@ TEST_F(CompareRun, AMasterFighterIsAChangeTheGateRefuses) {
     EXPECT_NE(out.find("Changed ("), std::string::npos) << out;
     EXPECT_NE(out.find("skill A 1000"), std::string::npos) << out;
 
-    const auto decided = small({"--candidate-skill-a", "1000", "--until-decided", "--max-fights", "40", "--batch", "8",
-                                "--primary", "wins-a", "--effect", "20%"});
+    std::vector<std::string> decided = small({"--candidate-skill-a", "1000", "--until-decided", "--max-fights", "40",
+                                              "--batch", "8", "--primary", "wins-a", "--effect", "0.2"});
+    decided.erase(decided.begin() + 1, decided.begin() + 3);
     ASSERT_EQ(runTool(decided, out, err), 0) << err;
     EXPECT_NE(out.find("Sequential test of side A wins (share)"), std::string::npos) << out;
     EXPECT_NE(out.find(": changed after 24 fights a side (of at most 40)"), std::string::npos) << out;
+}
+
+// The line of `text` that starts with `start`, or "".
+std::string lineStarting(const std::string& text, const std::string& start) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(start)) return line;
+    }
+    return "";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One run gives one answer: the sequential verdict on the primary measure is the first line's,
+// the table's primary row's, the page's and the exit status of --fail-on-change, whether the
+// planted change is found (a master fighter wins more) or the change is one that alters no
+// distribution (two wound types of equal chance swapped: the fights differ, their measures do
+// not), found unchanged within the effect.
+TEST_F(CompareRun, TheFirstLineTheTableThePageAndTheExitStatusAgree) {
+    const std::string wounds = "raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_RICHOCHET/woundTypes/";
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        std::string firstLine;
+        std::string row;      // the start of the table's primary row
+        std::string verdict;  // what the row and the page say of it
+        bool changed;
+    };
+    const Case cases[] = {
+        {{"--candidate-skill-a", "1000", "--primary", "wins-a", "--effect", "0.2"}, arena::exitChanged,
+         "Sequential test of side A wins (share) (the smallest change that matters: ±0.200, --effect 0.2): changed after",
+         "  side A wins (share) ", "changed", true},
+        {{"--set", wounds + "1/type=\"OPEN_WOUND_GRAZE\"", "--set", wounds + "2/type=\"CLOSED_WOUND_BRUISE_FAT\"",
+          "--primary", "duration", "--effect", "20s"},
+         0, "Sequential test of fight duration (s) (the smallest change that matters: ±20.00 s, --effect 20s): unchanged",
+         "    fight duration (s) ", "unchanged within ±20.00", false},
+    };
+    const auto page = testsupport::uniqueTempPath("kelvaro-agree") += ".html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        std::vector<std::string> arguments{"compare", "--seed", "5", "--world", "30x32", "--time-limit", "150", "--quiet",
+                                           "--until-decided", "--max-fights", "200", "--batch", "20", "--fail-on-change",
+                                           "--report", page.string()};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        std::string out;
+        std::string err;
+        ASSERT_EQ(runTool(arguments, out, err), c.status) << out << err;
+        EXPECT_TRUE(out.starts_with(c.firstLine)) << out;
+        const std::string row = lineStarting(out, c.row);
+        EXPECT_NE(row.find("sequential"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Changed (") < out.find(c.row), c.changed) << out;
+        if (!c.changed) EXPECT_NE(row.find(c.verdict), std::string::npos) << out;
+        const std::string html = readFile(page);
+        const std::string name = c.row.substr(c.row.find_first_not_of(' '));
+        const std::string pageRow = fmt::format("<tr{}><td>{}</td><td>primary (sequential test)</td>",
+                                                c.changed ? " class=\"changed\"" : "", name.substr(0, name.size() - 1));
+        const auto at = html.find(pageRow);
+        ASSERT_NE(at, std::string::npos) << pageRow;
+        EXPECT_NE(html.substr(at, html.find("</tr>", at) - at).find("sequential: " + c.verdict), std::string::npos);
+    }
+    std::filesystem::remove(page);
 }
 
 // Independent seeds make independent samples, said in the heading.
@@ -103,7 +178,7 @@ TEST_F(CompareRun, MistakesAreRefusedBeforeAnyFight) {
         {{"--until-decided", "--primary", "duration"}, arena::exitUsage, "--until-decided expects --max-fights N"},
         {{"--until-decided", "--max-fights", "10"}, arena::exitUsage, "--until-decided expects --primary MEASURE"},
         {{"--primary", "speed"}, arena::exitUsage, "--primary: no measure \"speed\""},
-        {{"--effect", "0%"}, arena::exitUsage, "--effect must be above 0%"},
+        {{"--effect", "5"}, arena::exitUsage, "--effect goes with --until-decided"},
         {{"--csv", "x.csv"}, arena::exitUsage, "compare takes no --csv"},
         {{"--fights", "1"}, arena::exitUsage, "at least 2 fights a side"},
         {{"--sweep", chance + "=0.1,,0.2"}, arena::exitUsage, "an empty value"},

@@ -72,7 +72,7 @@ TEST(ArenaOptions, RecordsShardsAndMergeAreRead) {
 TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
     const Options c = parseOptions({"compare", "--baseline", "a", "--candidate=b", "--candidate-skill-a", "2",
                                     "--candidate-seed", "9", "--until-decided", "--max-fights", "500", "--primary",
-                                    "wins-a", "--effect", "2.5%", "--batch=50", "--report", "p.html", "--fail-on-change",
+                                    "wins-a", "--effect", "0.025", "--batch=50", "--report", "p.html", "--fail-on-change",
                                     "--set", "x.json:/a=1"});
     EXPECT_EQ(c.command, arena::Command::COMPARE);
     EXPECT_EQ(c.run.assetsDirectory, "a");
@@ -83,7 +83,7 @@ TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
     EXPECT_TRUE(c.compare.untilDecided);
     EXPECT_EQ(c.run.fights, 500) << "--max-fights is the most a side runs";
     EXPECT_EQ(c.compare.primary, "wins-a");
-    EXPECT_DOUBLE_EQ(c.compare.effect, 0.025);
+    EXPECT_DOUBLE_EQ(c.compare.effect, 0.025) << "a share's effect is a fraction";
     EXPECT_EQ(c.compare.batch, 50);
     EXPECT_EQ(c.compare.reportPath, "p.html");
     EXPECT_TRUE(c.compare.failOnChange);
@@ -95,9 +95,73 @@ TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
     EXPECT_EQ(sweep.compare.sweep->parameter, "x.json:/names");
     EXPECT_EQ(sweep.compare.sweep->values, (std::vector<std::string>{R"(["a,b","c"])", "[]", R"("d,e")", "0.5"}));
     EXPECT_EQ(sweep.compare.sweep->settings.at(2).value, "d,e");
-    EXPECT_THROW(parseOptions({"compare", "--until-decided", "--max-fights", "9", "--primary", "duration", "--shard",
-                               "1/2"}),
+    EXPECT_THROW(parseOptions({"compare", "--until-decided", "--max-fights", "90", "--primary", "duration", "--effect",
+                               "2s", "--shard", "1/2"}),
                  arena::UsageError);
+}
+
+// --effect is read in the primary measure's own unit, or as a share of a base given with it;
+// either way it is fixed before the first fight, and printed as given.
+TEST(ArenaOptions, TheEffectIsReadInTheMeasuresUnit) {
+    struct Case {
+        std::string primary;
+        std::vector<std::string> effect;
+        double value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"duration", {"--effect", "1.5s"}, 1.5, "1.5s"},
+        {"draws", {"--effect", "0.02"}, 0.02, "0.02"},
+        {"turns", {"--effect", "3/fight"}, 3, "3/fight"},
+        {"counters", {"--effect", "0.5/100"}, 0.5, "0.5/100"},
+        {"duration", {"--effect", "5%", "--effect-base", "76s"}, 3.8, "5% of 76s"},
+        {"wins-b", {"--effect=10%", "--effect-base=0.4"}, 0.04, "10% of 0.4"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"compare", "--until-decided", "--max-fights", "100", "--primary", c.primary};
+        arguments.insert(arguments.end(), c.effect.begin(), c.effect.end());
+        const Options o = parseOptions(arguments);
+        EXPECT_NEAR(o.compare.effect, c.value, 1e-12) << c.text;
+        EXPECT_EQ(o.compare.effectText, c.text);
+    }
+}
+
+// What --until-decided cannot honour is refused naming the option, before any fight.
+TEST(ArenaOptions, ASequentialComparisonRefusesWhatItCannotHonour) {
+    const std::vector<std::string> decided{"compare", "--until-decided", "--max-fights", "100", "--primary", "duration"};
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--effect", "5"}, "--effect 5: give a change of fight duration (s) in its unit: seconds, as in 2s"},
+        {{"--effect", "5%"}, "--effect 5%: a relative effect needs its base fixed before the first fight"},
+        {{"--effect", "2/fight"}, "--effect 2/fight: give a change of fight duration (s) in its unit"},
+        {{"--effect", "0s"}, "--effect 0s: must be above 0"},
+        {{"--effect", "2s", "--effect-base", "76s"}, "--effect-base goes with a relative --effect"},
+        {{"--effect", "5%", "--effect-base", "76"}, "--effect-base 76: give a change of fight duration (s) in its unit"},
+        {{}, "--until-decided expects --effect, the smallest change of fight duration (s) that matters: seconds"},
+        {{"--effect", "2s", "--fights", "50"}, "--fights: --until-decided runs batches until the sequential test decides"},
+        {{"--effect", "2s", "--max-fights", "12"}, "--max-fights must be at least 20"},
+        {{"--primary", "wins-a", "--effect", "5"}, "--effect 5: must be above 0 and below 1 for a share"},
+        {{"--primary", "wins-a", "--effect", "0.05s"}, "give a change of side A wins (share) in its unit: a fraction"},
+        {{"--primary", "wounds", "--effect", "3"}, "a count per fight, as in 3/fight"},
+    };
+    for (const auto& [extra, message] : cases) {
+        std::vector<std::string> arguments = decided;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        try {
+            parseOptions(arguments);
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const arena::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    for (const auto& option : {"--effect", "--effect-base", "--batch"}) {
+        try {
+            parseOptions({"compare", option, "5"});
+            ADD_FAILURE() << option << " accepted without --until-decided";
+        } catch (const arena::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(option) + " goes with --until-decided"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST(ArenaOptions, HelpIsAFlag) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "kelvaro_stats/power.h"
 
 namespace {
 
@@ -76,7 +79,8 @@ TEST(Comparison, APlantedChangeIsTheOnlyMeasureCalledChanged) {
     EXPECT_NE(text.find("Changed (1 of"), std::string::npos) << text;
     EXPECT_NE(text.find("+100.0%"), std::string::npos) << text;
     EXPECT_NE(text.find("Holm's method"), std::string::npos) << text;
-    EXPECT_NE(text.find(fmt::format("Unchanged: {} other measures", c.measures.size() - 1)), std::string::npos) << text;
+    EXPECT_NE(text.find(fmt::format("No change detected in {} other measures", c.measures.size() - 1)), std::string::npos)
+        << text;
 }
 
 // Two samples of one distribution (independent seeds) call nothing changed; a shift of a
@@ -121,7 +125,6 @@ TEST(Comparison, MeasuresAreReadAsTheReportCountsThem) {
     };
     const Case cases[] = {
         {"side A wins (share)", 0.25},
-        {"side B wins (share)", 0.75},
         {"fight duration (s)", 2.5},
         {"attacks per fight", 25},
         {"counters that turned the blow aside per 100 attacks", 10},
@@ -134,6 +137,100 @@ TEST(Comparison, MeasuresAreReadAsTheReportCountsThem) {
         EXPECT_NEAR(m->difference.baseline, value, 1e-9) << measure;
     }
     EXPECT_EQ(c.find("draws (share)"), nullptr) << "no fight was a draw on either side: nothing to compare";
+}
+
+// Measures that others give are left out (side B's wins: 1 - side A's - draws; the fights ended
+// by blood loss: 1 - those ended by the time limit), unless one is the primary measure; totals
+// and their parts are in different families, which share the level, so one change of a part is
+// counted once in each and the whole comparison keeps its family-wise error rate.
+TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
+    auto baseline = drawFights(300, 7);
+    for (std::size_t i = 0; i < baseline.size(); i += 3) baseline[i].cause = arena::EndCause::TIME_LIMIT;
+    auto candidate = baseline;
+    for (auto& r : candidate) r.wounds[{game::BodyPart::HEAD, game::WoundType::OPEN_WOUND_CUT}] += 20;
+    const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true);
+    EXPECT_EQ(c.find("side B wins (share)"), nullptr);
+    EXPECT_EQ(c.find("ended by death from blood loss (share)"), nullptr);
+    ASSERT_NE(c.find("ended by time limit (share)"), nullptr);
+    EXPECT_EQ(c.find("ended by time limit (share)")->family, "parts of the totals");
+    EXPECT_EQ(c.find("side A wins (share)")->family, "outcomes and totals");
+    EXPECT_EQ(c.find("wounds per fight")->family, "outcomes and totals");
+    EXPECT_EQ(c.find("wounds per fight: HEAD OPEN_WOUND_CUT")->family, "parts of the totals");
+    EXPECT_EQ(c.find("share of turns (%): STRIKE_KICK")->family, "actions");
+    EXPECT_EQ(c.find("states entered per fight: BLEEDING")->family, "states entered");
+    ASSERT_EQ(c.families.size(), 4u);
+    for (const auto& f : c.families) {
+        EXPECT_DOUBLE_EQ(f.level, 0.05 / 4) << f.name;
+        EXPECT_EQ(f.changed, f.name == "outcomes and totals" || f.name == "parts of the totals" ? 1 : 0) << f.name;
+    }
+    EXPECT_EQ(c.changedCount(), 2) << "the part and its total, each in its own family";
+
+    const auto sideB = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true, {0.05, "side B wins (share)", {}});
+    EXPECT_NE(sideB.find("side B wins (share)"), nullptr) << "the primary measure is kept";
+    EXPECT_EQ(sideB.find("side A wins (share)"), nullptr) << "and its complement left out";
+    EXPECT_NE(arena::formatComparison({}, sideB).find("Left out as others give them: side A wins"), std::string::npos);
+}
+
+// Where nothing changed, each measure says how small a change these fights could have seen: the
+// power calculation at its family's level over its family's size, with the measure's own spread.
+// Where no pair of fights differed there is no spread to judge by, and it says so.
+TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
+    const auto baseline = drawFights(200, 8);
+    auto candidate = drawFights(200, 9);
+    for (std::size_t i = 0; i < candidate.size(); ++i) candidate[i].turns = baseline[i].turns;
+    const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 200, true);
+    const auto* duration = c.find("fight duration (s)");
+    ASSERT_NE(duration, nullptr);
+    const auto* family = c.family(duration->family);
+    ASSERT_NE(family, nullptr);
+    const double freedom = std::min(duration->difference.degreesOfFreedom,
+                                    static_cast<double>(duration->difference.informative - 1));
+    EXPECT_NEAR(duration->detectable,
+                stats::minimumDetectable(duration->difference.standardError, family->level / family->measures, 0.8, freedom),
+                1e-12);
+    EXPECT_GT(duration->detectable, 2.8 * duration->difference.standardError);
+    EXPECT_TRUE(std::isnan(c.find("turns per fight")->detectable)) << "every pair of fights had the same turns";
+    std::string text = arena::formatComparison({}, c);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_NE(text.find("\"detectable\" is the smallest change these fights would have found with 80% power"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("outcomes and totals, level 0.0125:"), std::string::npos) << text;
+    EXPECT_NE(text.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos) << text;
+}
+
+// Under a sequential test the primary measure is a family of its own, and its verdict is the
+// sequential one, whatever a fixed-sample test of the same fights would say; the other
+// families share the level among themselves.
+TEST(Comparison, ASequentialVerdictIsThePrimaryMeasuresVerdict) {
+    const auto baseline = drawFights(100, 10);
+    const auto samples = samplesOf(baseline);
+    for (const auto verdict : {stats::Verdict::CHANGED, stats::Verdict::UNCHANGED, stats::Verdict::UNDECIDED}) {
+        arena::SequentialOutcome s;
+        s.measure = "fight duration (s)";
+        s.effectText = "2s";
+        s.design.effect = 2;
+        s.verdict = verdict;
+        s.fights = 100;
+        s.counted = true;
+        s.interval = {0.1, -0.9, 1.1};
+        const auto c = arena::compare(samples, samples, 100, true, {0.05, "", s});
+        const auto* primary = c.find("fight duration (s)");
+        ASSERT_NE(primary, nullptr);
+        EXPECT_EQ(primary->family, arena::sequentialFamily);
+        EXPECT_EQ(primary->changed, verdict == stats::Verdict::CHANGED);
+        EXPECT_EQ(c.changedCount(), verdict == stats::Verdict::CHANGED ? 1 : 0) << "the sides are the same fights";
+        EXPECT_DOUBLE_EQ(primary->difference.low, -0.9) << "the interval that holds at the stop";
+        EXPECT_DOUBLE_EQ(primary->difference.high, 1.1);
+        EXPECT_DOUBLE_EQ(c.family(arena::sequentialFamily)->level, 0.05);
+        EXPECT_DOUBLE_EQ(c.family("outcomes and totals")->level, 0.05 / 4);
+        if (verdict == stats::Verdict::CHANGED) EXPECT_EQ(&c.measures.front(), primary) << "first of the changed";
+        const std::string text = arena::formatComparison({}, c);
+        EXPECT_NE(text.find("The primary measure, fight duration (s), is decided by the sequential test above"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(arena::sequentialVerdict(s)), std::string::npos) << text;
+    }
 }
 
 TEST(Comparison, AMeasureOnlyTheCandidateShowsIsNew) {

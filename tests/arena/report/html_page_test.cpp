@@ -83,8 +83,8 @@ TEST_F(PageFolder, ThePageHoldsItsDataEscapedAndItsScriptsInline) {
     EXPECT_EQ(html.find("<td><b>wins"), std::string::npos);
     EXPECT_NE(html.find("var vega = '<\\/script>';"), std::string::npos) << "a script cannot end the element early";
     EXPECT_EQ(html.find("alert(1)</script>"), std::string::npos);
-    EXPECT_NE(html.find("2 changed significantly"), std::string::npos);
-    EXPECT_NE(html.find("1 measures did not change"), std::string::npos);
+    EXPECT_NE(html.find("2 of 3 measures changed"), std::string::npos);
+    EXPECT_NE(html.find("No change detected in 1 measures"), std::string::npos);
     EXPECT_EQ(arena::chartIds(page), (std::vector<std::string>{"outcomes", "durations", "changed", "sweep"}));
 
     page.sweep.clear();
