@@ -159,7 +159,7 @@ TEST(TuningSearch, AFailingMeasurementIsThrownAsItWas) {
     for (const Method method : {Method::ROOT, Method::BOBYQA, Method::COBYLA}) {
         int calls = 0;
         const tuning::Measure failing = [&calls](const Point&, int) -> std::vector<Measured> {
-            if (++calls == 3) throw std::runtime_error("the worker died");
+            if (++calls == 2) throw std::runtime_error("the worker died");
             return {{60, 59, 61}};
         };
         tuning::Settings settings;

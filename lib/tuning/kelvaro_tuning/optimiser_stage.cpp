@@ -1,6 +1,7 @@
 // A stage of NLopt's bounded derivative-free optimisers on the sum of the squared distances
 // to the targets (each in units of its tolerance), over the ranges scaled to [0, 1], from the
 // last stage's best point with a first step that shrinks as the samples grow.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -59,24 +60,46 @@ double call(const std::vector<double>& x, std::vector<double>&, void* data) {
     return (*static_cast<Objective*>(data))(x);
 }
 
+// Up to a few steps of the planes the last stage's measurements give, while each brings the
+// measures closer: the point to start the optimiser from, and how far the steps went.
+std::pair<Point, double> predictedStart(Measurements& m, const Point& best, int samples) {
+    Point start = best;
+    double moved = 0;
+    for (int step = 0; step < 3 && m.stage() > 0; ++step) {
+        const auto& at = m.at(start, samples);
+        const auto next = predictedPoint(m, start, at);
+        if (!next || *next == start || m.distance(m.at(*next, samples)) >= m.distance(at)) break;
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            const Parameter& p = m.parameters()[i];
+            moved = std::max(moved, std::abs((*next)[i] - best[i]) / (p.high - p.low));
+        }
+        start = *next;
+    }
+    return {start, moved};
+}
+
 }  // namespace
 
 Point optimiserStage(Measurements& m, Method method, const Point& best, double step, int samples) {
+    const double near = closeEnough * m.settings().share;
+    const double closeDistance = static_cast<double>(m.targets().size()) * near * near;
+    const auto [start, moved] = predictedStart(m, best, samples);
+    if (m.distance(m.at(start, samples)) <= closeDistance) return start;
+    if (moved > 0) step = std::clamp(2 * moved, step / 4, step);
     const auto dimensions = static_cast<unsigned>(m.parameters().size());
     nlopt::opt opt(algorithmOf(method), dimensions);
     opt.set_lower_bounds(0.0);
     opt.set_upper_bounds(1.0);
     opt.set_initial_step(step);
-    const double near = closeEnough * m.settings().share;
-    opt.set_stopval(static_cast<double>(m.targets().size()) * near * near);
+    opt.set_stopval(closeDistance);
     opt.set_xtol_abs(1e-6);
     opt.set_maxeval(static_cast<int>(30 + 15 * dimensions));
-    Objective objective{m, samples, opt, best, std::numeric_limits<double>::infinity(), nullptr};
+    Objective objective{m, samples, opt, start, std::numeric_limits<double>::infinity(), nullptr};
     opt.set_min_objective(call, &objective);
     std::vector<double> unit(dimensions);
     for (unsigned i = 0; i < dimensions; ++i) {
         const Parameter& p = m.parameters()[i];
-        unit[i] = (best[i] - p.low) / (p.high - p.low);
+        unit[i] = (start[i] - p.low) / (p.high - p.low);
     }
     double value = 0;
     try {
@@ -86,7 +109,7 @@ Point optimiserStage(Measurements& m, Method method, const Point& best, double s
         // the best point so far stands
     }
     if (objective.failure) std::rethrow_exception(objective.failure);
-    return objective.best.empty() ? best : objective.best;
+    return objective.bestDistance < m.distance(m.at(start, samples)) ? objective.best : start;
 }
 
 }  // namespace tuning::detail

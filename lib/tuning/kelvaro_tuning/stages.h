@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     [[nodiscard]] long long spent() const { return spent_; }
     [[nodiscard]] const std::vector<Evaluation>& evaluations() const { return evaluations_; }
     void setStage(int stage) { stage_ = stage; }
+    [[nodiscard]] int stage() const { return stage_; }
 
 private:
     const std::vector<Parameter>& parameters_;
@@ -60,5 +62,11 @@ struct RootState {
 // The point of this stage, at `samples` samples, closest to the targets that the method finds.
 Point rootStage(Measurements& measurements, RootState& state, const Point& best, int samples);
 Point optimiserStage(Measurements& measurements, Method method, const Point& best, double step, int samples);
+
+// After the first stage: the point where planes fitted to each target's measure over the
+// measurements so far meet the targets, in the least-squares sense, stepping from `from`
+// (measured `at` on this stage's samples); none when too few points were measured.
+std::optional<Point> predictedPoint(const Measurements& measurements, const Point& from,
+                                    const std::vector<Measured>& at);
 
 }  // namespace tuning::detail
