@@ -81,8 +81,9 @@ std::pair<Point, double> predictedStart(Measurements& m, const Point& best, int 
 }  // namespace
 
 Point optimiserStage(Measurements& m, Method method, const Point& best, double step, int samples) {
-    const double near = closeEnough * m.settings().share;
-    const double closeDistance = static_cast<double>(m.targets().size()) * near * near;
+    double closeDistance = 0;
+    const auto close = m.closeness(m.at(best, samples));
+    for (std::size_t j = 0; j < close.size(); ++j) closeDistance += std::pow(close[j] / m.targets()[j].tolerance, 2);
     const auto [start, moved] = predictedStart(m, best, samples);
     if (m.distance(m.at(start, samples)) <= closeDistance) return start;
     if (moved > 0) step = std::clamp(2 * moved, step / 4, step);

@@ -16,15 +16,15 @@ namespace {
 
 class RootFunction {
 public:
-    RootFunction(Measurements& measurements, int samples)
-        : m_{measurements},
-          samples_{samples},
-          close_{closeEnough * measurements.settings().share * measurements.targets()[0].tolerance} {}
+    RootFunction(Measurements& measurements, int samples) : m_{measurements}, samples_{samples} {}
 
     double snapped(double x) const { return m_.snapped({x})[0]; }
+    // The stage's closeness comes with its first measurement.
     double operator()(double x) {
         x = snapped(x);
-        const double value = m_.at({x}, samples_)[0].value - m_.targets()[0].value;
+        const auto& measured = m_.at({x}, samples_);
+        if (seen_.empty()) close_ = m_.closeness(measured)[0];
+        const double value = measured[0].value - m_.targets()[0].value;
         seen_[x] = value;
         return value;
     }
@@ -40,7 +40,7 @@ public:
 private:
     Measurements& m_;
     int samples_;
-    double close_;
+    double close_ = 0;
     std::map<double, double> seen_;
 };
 

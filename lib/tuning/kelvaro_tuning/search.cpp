@@ -48,6 +48,15 @@ double Measurements::distance(const std::vector<Measured>& measured) const {
     return sum;
 }
 
+std::vector<double> Measurements::closeness(const std::vector<Measured>& measured) const {
+    std::vector<double> close;
+    for (std::size_t j = 0; j < targets_.size(); ++j) {
+        close.push_back(std::max(closeEnough * settings_.share * targets_[j].tolerance,
+                                 closeToNoise * (measured[j].high - measured[j].low) / 2));
+    }
+    return close;
+}
+
 }  // namespace detail
 
 namespace {
@@ -132,7 +141,7 @@ int nextSamples(int samples, const std::vector<TargetOutcome>& outcomes, const M
         // A pinned target's interval must clear the nearer edge of the tolerance; the others
         // are brought near their value by the next stage, so theirs must fit the share.
         const double room = pinned ? std::abs(t.tolerance - std::abs(measured.value - t.value))
-                                   : (1 - detail::closeEnough) * s.share * t.tolerance;
+                                   : s.share * t.tolerance / (1 + detail::closeToNoise);
         const double ratio = half / std::max(room, 1e-9 * t.tolerance);
         wanted = std::max(wanted, samples * ratio * ratio * 1.05);
     }

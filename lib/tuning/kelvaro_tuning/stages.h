@@ -14,8 +14,11 @@ namespace tuning::detail {
 // Thrown when a measurement would take the samples past the budget.
 struct BudgetReached {};
 
-// A stage stops once every target lies within this share of the search's share of its tolerance.
+// A stage stops once every target lies within this share of the search's share of its
+// tolerance, or within this share of its interval on the stage's samples when that is wider:
+// closer than the noise of the stage is no closer to the answer.
 constexpr double closeEnough = 0.15;
+constexpr double closeToNoise = 0.2;
 
 // Every measurement of a search, each point's samples counted once however often it is measured
 // again: a point measured on more samples pays only for the new ones.
@@ -30,6 +33,9 @@ public:
     [[nodiscard]] Point snapped(const Point& point) const;
     // The sum of the squared distances to the targets, each in units of its tolerance.
     [[nodiscard]] double distance(const std::vector<Measured>& measured) const;
+    // How close to its value each target must come on a stage whose measures have the
+    // intervals of `measured`.
+    [[nodiscard]] std::vector<double> closeness(const std::vector<Measured>& measured) const;
 
     [[nodiscard]] const std::vector<Parameter>& parameters() const { return parameters_; }
     [[nodiscard]] const std::vector<Target>& targets() const { return targets_; }
