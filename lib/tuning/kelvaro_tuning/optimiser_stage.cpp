@@ -93,8 +93,9 @@ Point optimiserStage(Measurements& m, Method method, const Point& best, double s
     opt.set_upper_bounds(1.0);
     opt.set_initial_step(step);
     opt.set_stopval(closeDistance);
-    opt.set_xtol_abs(1e-6);
-    opt.set_maxeval(static_cast<int>(30 + 15 * dimensions));
+    // Steps far below the stage's first one only chase the steps that single fights make.
+    opt.set_xtol_abs(step / 25);
+    opt.set_maxeval(static_cast<int>(20 + 5 * dimensions));
     Objective objective{m, samples, opt, start, std::numeric_limits<double>::infinity(), nullptr};
     opt.set_min_objective(call, &objective);
     std::vector<double> unit(dimensions);

@@ -50,7 +50,7 @@ json pathsSpec(const TuneReport& r) {
             {"facet", {{"row", {{"field", "parameter"}, {"type", "nominal"}, {"title", nullptr}}}}},
             {"resolve", {{"scale", {{"y", "independent"}}}}},
             {"spec",
-             {{"width", 520},
+             {{"width", 380},
               {"height", 130},
               {"mark", {{"type", "line"}, {"point", true}, {"color", pathColour}}},
               {"encoding",
@@ -65,7 +65,7 @@ json distanceSpec(const TuneReport& r) {
     }
     const json x = {{"field", "spent"}, {"type", "quantitative"}, {"title", "fights spent"}};
     return {{"$schema", schema},
-            {"width", 520},
+            {"width", 380},
             {"height", 240},
             {"layer",
              {{{"data", {{"values", {{{"at", 1}}, {{"at", r.share}}}}}},
@@ -95,7 +95,7 @@ json responseSpec(const TuneReport& r, std::size_t target, std::size_t parameter
                     {"scale", {{"zero", false}}}};
     const json colour = {{"field", "fights"}, {"type", "ordinal"}, {"title", "fights"}};
     return {{"$schema", schema},
-            {"width", 340},
+            {"width", 320},
             {"height", 220},
             {"layer",
              {{{"data", {{"values", {{{"low", t.value - t.tolerance}, {"high", t.value + t.tolerance}}}}}},
@@ -167,12 +167,19 @@ std::string targetsHtml(const TuneReport& r) {
     return html + "</tbody>\n</table>\n";
 }
 
+// Folded: a group of values gives a line each.
 std::string settingsHtml(const TuneReport& r) {
-    std::string html = "<h2>Tuned values</h2>\n<ul class=\"notes\">\n";
+    std::string lines;
+    int count = 0;
     for (const auto& p : r.parameters) {
-        for (const auto& setting : p.options) html += "<li>" + escaped(shellSetting(setting)) + "</li>\n";
+        for (const auto& setting : p.options) {
+            lines += "<li>" + escaped(shellSetting(setting)) + "</li>\n";
+            ++count;
+        }
     }
-    return html + "</ul>\n";
+    return fmt::format("<h2>Tuned values</h2>\n<details><summary>{} --set line{}, to paste into compare or a run</summary>\n"
+                       "<ul class=\"notes\">\n{}</ul>\n</details>\n",
+                       count, count == 1 ? "" : "s", lines);
 }
 
 std::string comparisonHtml(const Comparison& c) {
