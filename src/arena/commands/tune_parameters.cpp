@@ -152,12 +152,22 @@ private:
     std::set<std::string> before_;
 };
 
-// The value nearest `bad` that the rules allow, between `good` (allowed) and `bad`.
-double allowedTowards(const ContentParameter& p, const RuleCheck& rules, double good, double bad) {
+// The value nearest `bad` that the rules allow, between `good` (allowed) and `bad`, and what the
+// rules say just past it.
+std::pair<double, std::string> allowedTowards(const ContentParameter& p, const RuleCheck& rules, double good, double bad,
+                                              std::string problem) {
     while (true) {
         const double middle = tuning::rounded((good + bad) / 2);
-        if (middle == good || middle == bad || std::abs(bad - good) <= 1e-5 * (p.given.high - p.given.low)) return good;
-        (rules.problemWith(p.overridesAt(middle)).empty() ? good : bad) = middle;
+        if (middle == good || middle == bad || std::abs(bad - good) <= 1e-5 * (p.given.high - p.given.low)) {
+            return {good, fmt::format("at {}, {}", bad, problem)};
+        }
+        const std::string found = rules.problemWith(p.overridesAt(middle));
+        if (found.empty()) {
+            good = middle;
+        } else {
+            bad = middle;
+            problem = found;
+        }
     }
 }
 
@@ -169,8 +179,8 @@ void clip(ContentParameter& p, const RuleCheck& rules) {
     for (double* end : {&p.low, &p.high}) {
         const std::string problem = rules.problemWith(p.overridesAt(*end));
         if (problem.empty()) continue;
-        const double allowed = allowedTowards(p, rules, anchor, *end);
-        p.notes.push_back(fmt::format("the range is clipped at {} (given {}): at {}, {}", allowed, *end, *end, problem));
+        const auto [allowed, why] = allowedTowards(p, rules, anchor, *end, problem);
+        p.notes.push_back(fmt::format("the range is clipped at {} (given {}): {}", allowed, *end, why));
         *end = allowed;
     }
     if (anchor != p.start) {
