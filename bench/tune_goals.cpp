@@ -4,13 +4,14 @@
 //     precision (the grid is run too), in under 15 s on two cores with the validation;
 //  2. three parameters, two targets: met on fresh fights within 200,000 fights;
 //  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
-//     match a step, fresh seeds every step) on goals 1 and 2: the fights it needs until its
-//     point meets the targets on the same fresh fights as the tune's, against the tune's;
-//     goal ten times more (SPSA is stopped at that many);
+//     match a step, fresh seeds every step) on goals 1 and 2, with matches of 500 and of 50
+//     fights a side: the fights it needs until its point meets the targets on the same fresh
+//     fights as the tune's (looked at every quarter of the tune's fights, the looks not
+//     counted), against the tune's fights with its validation; goal ten times more (SPSA is
+//     stopped at that many);
 //  4. the same tune with one worker, two workers and `mpirun -np 2`: the same output and page
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
-//                                            [SPSA's fights a side a step, default 500]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -174,8 +175,8 @@ void gridSweep(const TuneOutcome& tuned) {
 }
 
 // SPSA on the scaled ranges: from the tune's start, until its point meets every target on the
-// tune's fresh fights (looked at each time it has spent another tune's worth of fights), or
-// it has spent `budget` fights. Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
+// tune's fresh fights (looked at each time it has spent another quarter of the tune's fights),
+// or it has spent `budget` fights. Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
 // c_k = c / (k + 1)^0.101, a set from the first gradients so the first step moves a tenth.
 long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tuned, long long budget, int match) {
     Configurations configurations(arguments);
@@ -193,7 +194,8 @@ long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tun
     const double bigA = 10;
     double a = 0;
     long long spent = 0;
-    long long nextLook = tuned.all;
+    const long long look = std::max(1LL, tuned.all / 4);
+    long long nextLook = look;
     std::uint32_t seed = 1000;
     for (int k = 0; spent < budget; ++k) {
         std::vector<double> delta(d);
@@ -220,7 +222,7 @@ long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tun
         for (std::size_t i = 0; i < d; ++i) u[i] = std::clamp(u[i] - ak * gradient[i], 0.0, 1.0);
         std::fprintf(stderr, "\rSPSA: step %d, %lld fights", k + 1, spent);
         if (spent >= nextLook) {
-            nextLook += tuned.all;
+            nextLook += look;
             if (configurations.meets(configurations.measure(pointOf(u), 6, tuned.fights))) {
                 std::fprintf(stderr, "\n");
                 return spent;
@@ -240,12 +242,13 @@ void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, co
         std::printf("goal 3 on %s: SPSA (%d fights a side a step) did not meet the targets within %lld fights "
                     "(%.0fx the tune's %lld), %.1f s\n",
                     goal, match, budget, times, tuned.all, seconds(start));
-        std::printf("ratio goal 3 on %s: SPSA above %.1fx the tune's fights (goal: at least 10)\n", goal, times);
+        std::printf("ratio goal 3 on %s, %d a side: SPSA above %.1fx the tune's fights (goal: at least 10)\n", goal, match,
+                    times);
     } else {
         std::printf("goal 3 on %s: SPSA (%d fights a side a step) met the targets after %lld fights, %.1f s\n", goal,
                     match, spent, seconds(start));
-        std::printf("ratio goal 3 on %s: SPSA %.1fx the tune's fights (goal: at least 10)\n", goal,
-                    static_cast<double>(spent) / tuned.all);
+        std::printf("ratio goal 3 on %s, %d a side: SPSA %.1fx the tune's fights (goal: at least 10)\n", goal, match,
+                    static_cast<double>(spent) / static_cast<double>(tuned.all));
     }
 }
 
@@ -290,7 +293,6 @@ void transports(const std::string& arena) {
 
 int main(int argc, char** argv) {
     const double times = argc > 1 ? std::stod(argv[1]) : 10;
-    const int match = argc > 2 ? std::stoi(argv[2]) : 500;
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
     const TuneOutcome one = tune(goalOne);
@@ -300,8 +302,10 @@ int main(int argc, char** argv) {
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
-    spsaAgainst("goal 1", goalOne, one, times, match);
-    spsaAgainst("goal 2", goalTwo, two, times, match);
+    for (const int match : {500, 50}) {
+        spsaAgainst("goal 1", goalOne, one, times, match);
+        spsaAgainst("goal 2", goalTwo, two, times, match);
+    }
     const std::string self = argv[0];
     transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
     return 0;
