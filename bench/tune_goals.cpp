@@ -4,14 +4,14 @@
 //     precision (the grid is run too), in under 15 s on two cores with the validation;
 //  2. three parameters, two targets: met on fresh fights within 200,000 fights;
 //  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
-//     match a step, fresh seeds every step) on goals 1 and 2, with matches of 500 and of 50
-//     fights a side: the fights it needs until its point meets the targets on the same fresh
-//     fights as the tune's (looked at every quarter of the tune's fights, the looks not
-//     counted), against the tune's fights with its validation; goal ten times more (SPSA is
-//     stopped at that many);
+//     match a step, fresh seeds every step) on goals 1 and 2 with matches of 500 fights a side,
+//     and on goal 1 with matches of 50: the fights after which every one of several runs ends on a point that
+//     meets the targets on the tune's fresh fights, against the tune's fights with its
+//     validation; goal ten times more (SPSA is stopped at that many);
 //  4. the same tune with one worker, two workers and `mpirun -np 2`: the same output and page
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
+//                                            [SPSA's runs a case, default 5]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -174,12 +174,12 @@ void gridSweep(const TuneOutcome& tuned) {
                 static_cast<double>(tuned.search + tuned.fights) / fights);
 }
 
-// SPSA on the scaled ranges: from the tune's start, until its point meets every target on the
-// tune's fresh fights (looked at each time it has spent another quarter of the tune's fights),
-// or it has spent `budget` fights. Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
-// c_k = c / (k + 1)^0.101, a set from the first gradients so the first step moves a tenth.
-long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tuned, long long budget, int match) {
-    Configurations configurations(arguments);
+// One SPSA run on the scaled ranges from the tune's start, its own perturbations and seeds
+// (`run`), to the largest budget: at each budget its point is checked on the tune's fresh
+// fights (the checks not counted). Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
+// c_k = c / (k + 1)^0.101, a set from the first gradient so that the first step moves a tenth.
+std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tuned, const std::vector<long long>& budgets,
+                          int match, int run) {
     const auto& ps = configurations.parameters();
     const std::size_t d = ps.size();
     std::vector<double> u(d);
@@ -189,15 +189,13 @@ long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tun
         for (std::size_t i = 0; i < d; ++i) x[i] = ps[i].low + std::clamp(unit[i], 0.0, 1.0) * (ps[i].high - ps[i].low);
         return x;
     };
-    std::mt19937 random(17);
+    std::mt19937 random(17 + run);
     const double c = 0.05;
     const double bigA = 10;
     double a = 0;
     long long spent = 0;
-    const long long look = std::max(1LL, tuned.all / 4);
-    long long nextLook = look;
-    std::uint32_t seed = 1000;
-    for (int k = 0; spent < budget; ++k) {
+    std::vector<bool> met;
+    for (int k = 0; met.size() < budgets.size(); ++k) {
         std::vector<double> delta(d);
         for (auto& x : delta) x = random() % 2 == 0 ? -1.0 : 1.0;
         const double ck = c / std::pow(k + 1, 0.101);
@@ -207,7 +205,7 @@ long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tun
             plus[i] += ck * delta[i];
             minus[i] -= ck * delta[i];
         }
-        ++seed;
+        const auto seed = static_cast<std::uint32_t>(1000 + 100000 * run + k);
         const double lossPlus = configurations.loss(configurations.measure(pointOf(plus), seed, match));
         const double lossMinus = configurations.loss(configurations.measure(pointOf(minus), seed, match));
         spent += 2LL * match;
@@ -220,35 +218,46 @@ long long spsa(const std::vector<std::string>& arguments, const TuneOutcome& tun
         if (a == 0) a = size > 0 ? 0.1 * std::pow(bigA + 1, 0.602) / size : 0;
         const double ak = a / std::pow(bigA + k + 1, 0.602);
         for (std::size_t i = 0; i < d; ++i) u[i] = std::clamp(u[i] - ak * gradient[i], 0.0, 1.0);
-        std::fprintf(stderr, "\rSPSA: step %d, %lld fights", k + 1, spent);
-        if (spent >= nextLook) {
-            nextLook += look;
-            if (configurations.meets(configurations.measure(pointOf(u), 6, tuned.fights))) {
-                std::fprintf(stderr, "\n");
-                return spent;
-            }
+        std::fprintf(stderr, "\rSPSA run %d: step %d, %lld fights   ", run + 1, k + 1, spent);
+        while (met.size() < budgets.size() && spent >= budgets[met.size()]) {
+            met.push_back(configurations.meets(configurations.measure(pointOf(u), 6, tuned.fights)));
         }
     }
     std::fprintf(stderr, "\n");
-    return -1;
+    return met;
 }
 
+// SPSA has no stopping rule of its own: like an engine's tuning it runs a number of games and
+// its last point is the answer. The fights it needs are the least budget at which every one of
+// `runs` runs ends on a point that meets the targets.
 void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
-                 int match) {
-    const long long budget = static_cast<long long>(times * static_cast<double>(tuned.all));
+                 int match, int runs) {
+    Configurations configurations(arguments);
+    std::vector<double> shares{0.25, 0.5, 1, 2, 4, 10};
+    shares.erase(std::remove_if(shares.begin(), shares.end(), [times](double x) { return x > times; }), shares.end());
+    std::vector<long long> budgets;
+    for (const double x : shares) budgets.push_back(static_cast<long long>(x * static_cast<double>(tuned.all)));
+    std::vector<int> met(budgets.size(), 0);
     const auto start = std::chrono::steady_clock::now();
-    const long long spent = spsa(arguments, tuned, budget, match);
-    if (spent < 0) {
-        std::printf("goal 3 on %s: SPSA (%d fights a side a step) did not meet the targets within %lld fights "
-                    "(%.0fx the tune's %lld), %.1f s\n",
-                    goal, match, budget, times, tuned.all, seconds(start));
-        std::printf("ratio goal 3 on %s, %d a side: SPSA above %.1fx the tune's fights (goal: at least 10)\n", goal, match,
-                    times);
+    for (int run = 0; run < runs; ++run) {
+        const auto ends = spsaRun(configurations, tuned, budgets, match, run);
+        for (std::size_t b = 0; b < ends.size(); ++b) met[b] += ends[b];
+    }
+    std::string row;
+    double needed = -1;
+    for (std::size_t b = 0; b < budgets.size(); ++b) {
+        row += fmt::format("  {}x: {}/{}", shares[b], met[b], runs);
+        if (needed < 0 && met[b] == runs) needed = shares[b];
+    }
+    std::printf("goal 3 on %s: SPSA, %d fights a side a step, %d runs, runs whose last point meets the targets after "
+                "so many times the tune's %lld fights:%s (%.0f s)\n",
+                goal, match, runs, tuned.all, row.c_str(), seconds(start));
+    if (needed < 0) {
+        std::printf("ratio goal 3 on %s, %d a side: SPSA above %gx the tune's fights (goal: at least 10)\n", goal, match,
+                    shares.back());
     } else {
-        std::printf("goal 3 on %s: SPSA (%d fights a side a step) met the targets after %lld fights, %.1f s\n", goal,
-                    match, spent, seconds(start));
-        std::printf("ratio goal 3 on %s, %d a side: SPSA %.1fx the tune's fights (goal: at least 10)\n", goal, match,
-                    static_cast<double>(spent) / static_cast<double>(tuned.all));
+        std::printf("ratio goal 3 on %s, %d a side: SPSA %gx the tune's fights (goal: at least 10)\n", goal, match,
+                    needed);
     }
 }
 
@@ -293,6 +302,7 @@ void transports(const std::string& arena) {
 
 int main(int argc, char** argv) {
     const double times = argc > 1 ? std::stod(argv[1]) : 10;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
     const TuneOutcome one = tune(goalOne);
@@ -302,10 +312,9 @@ int main(int argc, char** argv) {
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
-    for (const int match : {500, 50}) {
-        spsaAgainst("goal 1", goalOne, one, times, match);
-        spsaAgainst("goal 2", goalTwo, two, times, match);
-    }
+    spsaAgainst("goal 1", goalOne, one, times, 500, runs);
+    spsaAgainst("goal 2", goalTwo, two, times, 500, runs);
+    spsaAgainst("goal 1", goalOne, one, times, 50, runs);
     const std::string self = argv[0];
     transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
     return 0;

@@ -168,6 +168,11 @@ void checkTargets(const TuneOptions& options) {
                                          t.value));
         }
     }
+    if (options.validationSeed == options.run.run.seed) {
+        throw UsageError(fmt::format("--validation-seed {} is the search's --seed: the check needs fights the search "
+                                     "never ran",
+                                     *options.validationSeed));
+    }
     if (options.maxFights < options.firstFights) {
         throw UsageError(fmt::format("--max-fights {} is fewer than --first-fights {}", options.maxFights,
                                      options.firstFights));

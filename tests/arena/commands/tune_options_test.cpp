@@ -70,6 +70,7 @@ TEST(TuneOptions, RefusesBadInputNamingTheOption) {
         {{"--method", "newton"}, "--method: no method \"newton\""},
         {{"--first-fights", "1"}, "--first-fights expects a whole number of at least 2"},
         {{"--max-fights", "50"}, "--max-fights 50 is fewer than --first-fights 100"},
+        {{"--validation-seed", "1"}, "--validation-seed 1 is the search's --seed"},
         {{"--fights", "10"}, "tune takes no --fights"},
         {{"--shard", "1/2"}, "tune takes no --shard"},
         {{"--csv", "x.csv"}, "tune takes no --csv"},
