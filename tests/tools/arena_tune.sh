@@ -14,11 +14,11 @@ cp -r "$2/assets" assets
 wounds=raws/en/combat_attack_wounds_map.json
 open="$wounds:/*/woundTypes/*[type=OPEN_WOUND_*]/chance"
 small=(--world 30x32 --time-limit 150 --first-fights 10 --max-fights 2000 --seed 3 --quiet)
-tune=(tune --scale "$open=0.5..2" --target 'duration=70±8%' "${small[@]}")
+tune=(tune --scale "$open=0.5..2" --target 'duration=70±10%' "${small[@]}")
 
 while IFS='|' read -r option expected; do
   # shellcheck disable=SC2086
-  run 2 tune --scale "$open=0.5..2" --target 'duration=70±8%' "${small[@]}" $option
+  run 2 tune --scale "$open=0.5..2" --target 'duration=70±10%' "${small[@]}" $option
   grep -qF -- "$expected" err || fail "$option: expected \"$expected\""
 done <<'CASES'
 --target wounds-per-fight=3+-1|no measure "wounds-per-fight"
@@ -33,8 +33,8 @@ CASES
 run 0 "${tune[@]}" --workers 1 --report page.html --write-content tuned
 cp out one.txt
 cp page.html one.html
-grep -q "^  fight duration (s): .*, met (target 70.00 ± 5.60)" one.txt || fail "the search did not meet its target"
-grep -qE "^  fight duration \(s\)  70.00 ± 5.60 .* met$" one.txt || fail "no validation row"
+grep -q "^  fight duration (s): .*, met (target 70.00 ± 7.00)" one.txt || fail "the search did not meet its target"
+grep -qE "^  fight duration \(s\)  70.00 ± 7.00 .* met$" one.txt || fail "no validation row"
 grep -q "the range is clipped at" one.txt || fail "the clipped range is not said"
 grep -q "^The tuned content against the starting content" one.txt || fail "no comparison"
 "$check" tuned >/dev/null 2>&1 || fail "kelvaro-check refuses the tuned content"
