@@ -4,12 +4,16 @@
 #include "arena/commands/merge_command.h"
 #include "arena/commands/options.h"
 #include "arena/commands/run_command.h"
+#include "arena/commands/tune_command.h"
 #include "arena/transport/mpi_ranks.h"
 
 namespace arena {
 namespace {
 
 int runParsed(const std::vector<std::string>& arguments, MpiJob* job, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && arguments.front() == "tune") {
+        return tuneCommand({arguments.begin() + 1, arguments.end()}, job, out, err);
+    }
     const bool speaking = job == nullptr || job->rank() == 0;
     Options options;
     try {

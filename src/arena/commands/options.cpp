@@ -399,6 +399,7 @@ std::string usageText() {
     return "usage: kelvaro-arena [options]\n"
            "       kelvaro-arena merge RECORDS... [--csv FILE] [--histogram FILE] [--quiet]\n"
            "       kelvaro-arena compare [--baseline DIR] [--candidate DIR] [--set ...] [options]\n"
+           "       kelvaro-arena tune --param ... --target ... [options]  (kelvaro-arena tune --help)\n"
            "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
            "\n"
            "  --fights N           number of fights (default 100)\n"

@@ -256,6 +256,16 @@ const char* embedding = R"(
 
 }  // namespace
 
+std::string pageStyle() { return style; }
+
+std::string chartScriptsHtml(const ChartScripts& scripts, const std::string& specs) {
+    std::string html;
+    for (const std::string* script : {&scripts.vega, &scripts.vegaLite, &scripts.vegaEmbed}) {
+        html += "<script>\n" + scriptSafe(*script) + "\n</script>\n";
+    }
+    return html + "<script>\nconst specs = " + scriptSafe(specs) + ";\n" + embedding + "</script>\n";
+}
+
 std::string defaultChartsDirectory() { return KELVARO_CHARTS_DIR; }
 
 ChartScripts loadChartScripts(const std::string& directory) {
@@ -296,10 +306,7 @@ std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& s
         }
     }
     html += "</div>\n";
-    for (const std::string* script : {&scripts.vega, &scripts.vegaLite, &scripts.vegaEmbed}) {
-        html += "<script>\n" + scriptSafe(*script) + "\n</script>\n";
-    }
-    html += "<script>\nconst specs = " + scriptSafe(specs(page).dump()) + ";\n" + embedding + "</script>\n";
+    html += chartScriptsHtml(scripts, specs(page).dump());
     html += "</body>\n</html>\n";
     return html;
 }

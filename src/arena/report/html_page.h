@@ -71,6 +71,12 @@ ChartScripts loadChartScripts(const std::string& directory = defaultChartsDirect
 // The page's ids of its charts, in the order they appear (the sweep's only when there is one).
 std::vector<std::string> chartIds(const ComparisonPage& page);
 
+// What every page of the arena shares: its style sheet, and the charting library inlined with the
+// script that draws each chart of `specs` (a JSON object from a chart's id to its specification)
+// into the element of that id, setting the body's data-charts as below.
+std::string pageStyle();
+std::string chartScriptsHtml(const ChartScripts& scripts, const std::string& specs);
+
 // The whole page. When every chart is drawn the body's data-charts attribute turns to "drawn";
 // a chart that fails shows its error in its place and the attribute turns to "failed".
 std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& scripts);

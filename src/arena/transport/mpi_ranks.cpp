@@ -288,6 +288,14 @@ bool MpiJob::agree(bool ready) const {
     return all != 0;
 }
 
+std::string MpiJob::share(const std::string& text) const {
+    long long size = static_cast<long long>(text.size());
+    MPI_Bcast(&size, 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
+    std::string shared = rank_ == 0 ? text : std::string(static_cast<std::size_t>(size), '\0');
+    MPI_Bcast(shared.data(), static_cast<int>(size), MPI_CHAR, 0, MPI_COMM_WORLD);
+    return shared;
+}
+
 void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
                 const std::string& stopAdvice) {
     if (job.rank() != 0) {
@@ -306,6 +314,7 @@ std::string mpiStatus() { return "MPI is not built into this kelvaro-arena"; }
 MpiJob::MpiJob() { throw std::runtime_error(mpiStatus()); }
 MpiJob::~MpiJob() = default;
 bool MpiJob::agree(bool ready) const { return ready; }
+std::string MpiJob::share(const std::string& text) const { return text; }
 
 void runOnRanks(const MpiJob&, FightLedger&, const FightFunction&, const RecordSink&, const std::string&) {
     throw std::runtime_error(mpiStatus());

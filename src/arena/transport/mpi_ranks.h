@@ -34,6 +34,8 @@ public:
     [[nodiscard]] int size() const { return size_; }
     // Rank 0's word on whether to go on, told to every rank.
     [[nodiscard]] bool agree(bool rankZeroGoesOn) const;
+    // Rank 0's text, told to every rank (the others' `text` is not read).
+    [[nodiscard]] std::string share(const std::string& text) const;
     // The run failed under way: the job is ended, so no rank waits for another.
     void fail() { failed_ = true; }
 

@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 
 #include "arena/commands/arena_tool.h"
 #include "arena/report/html_page.h"
+#include "support/browser_page.h"
 
 namespace {
 
@@ -51,24 +47,11 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    // Debian's chromium, headless in a new empty profile, loads the page from disk with no
-    // network and prints the DOM once the page has settled; console messages go to its log.
     void render(const fs::path& page, std::string& dom, std::string& log) const {
-        ASSERT_EQ(std::system("command -v chromium >/dev/null"), 0) << "chromium is missing: run scripts/setup --tests";
-        const std::string command = fmt::format(
-            "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-            "--disable-background-networking --disable-component-update --disable-sync --user-data-dir='{}' "
-            "--enable-logging=stderr --v=0 --virtual-time-budget=20000 --dump-dom 'file://{}' >'{}' 2>'{}'",
-            (folder_ / "profile").string(), fs::absolute(page).string(), (folder_ / "dom.html").string(),
-            (folder_ / "browser.log").string());
-        ASSERT_EQ(std::system(command.c_str()), 0) << read(folder_ / "browser.log");
-        dom = read(folder_ / "dom.html");
-        log = read(folder_ / "browser.log");
+        testsupport::RenderedPage drawn;
+        ASSERT_NO_FATAL_FAILURE(testsupport::renderPage(page, folder_, drawn));
+        dom = drawn.dom;
+        log = drawn.log;
     }
 
     fs::path folder_;
@@ -102,19 +85,9 @@ TEST_F(PageFolder, ThePageHoldsItsDataEscapedAndItsScriptsInline) {
     }
 }
 
-// The part of the dumped page that holds one chart.
-std::string chartPart(const std::string& dom, const std::string& id) {
-    const auto start = dom.find("<div id=\"" + id + "\"");
-    if (start == std::string::npos) return "";
-    const auto end = dom.find("</section>", start);
-    return dom.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+using testsupport::chartPart;
 
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
+int count(const std::string& text, const std::string& what) { return testsupport::occurrences(text, what); }
 
 TEST_F(PageFolder, ABrowserDrawsEveryChartWithoutAConsoleMessage) {
     const fs::path page = folder_ / "page.html";

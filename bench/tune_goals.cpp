@@ -1,0 +1,321 @@
+// The goals of `kelvaro-arena tune`, measured side by side in one run on the shipped world:
+//  1. every open-wound chance scaled so that the mean fight lasts 66 s ±1%: met on fresh fights,
+//     in at most a fifth of the fights a grid sweep needs to find the value to the same
+//     precision (the grid is run too), in under 15 s on two cores with the validation;
+//  2. three parameters, two targets: met on fresh fights within 200,000 fights;
+//  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
+//     match a step, fresh seeds every step) on goals 1 and 2 with matches of 500 fights a side,
+//     and on goal 1 with matches of 50: the fights after which every one of several runs ends on a point that
+//     meets the targets on the tune's fresh fights, against the tune's fights with its
+//     validation; goal ten times more (SPSA is stopped at that many);
+//  4. the same tune with one worker, two workers and `mpirun -np 2`: the same output and page
+//     byte for byte.
+// Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
+//                                            [SPSA's runs a case, default 5]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "arena/commands/arena_tool.h"
+#include "arena/commands/tune_fights.h"
+#include "arena/commands/tune_options.h"
+#include "arena/commands/tune_parameters.h"
+#include "arena/report/tune_measures.h"
+#include "spawned_run.h"
+
+namespace {
+
+const std::string openWounds = "raws/en/combat_attack_wounds_map.json:/*/woundTypes/*[type=OPEN_WOUND_*]/chance=0.5..2";
+
+const std::vector<std::string> goalOne{"--scale", openWounds, "--target", "duration=66±1%", "--seed", "5", "--quiet"};
+const std::vector<std::string> goalTwo{
+    "--scale",  openWounds,
+    "--param",  "raws/en/combat_action_to_state_map.json:/STRIKE_HEADBUTT/STUNNED/chance=0..0.5",
+    "--scale",  "raws/en/combat_action_to_state_map.json:/*/BLEEDING/chance=0.5..2",
+    "--target", "duration=66±1%",
+    "--target", "states entered per fight: BLEEDING=0.40±0.02",
+    "--seed",   "5",
+    "--quiet"};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string matched(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(pattern))) {
+        std::fprintf(stderr, "no \"%s\" in:\n%s\n", pattern.c_str(), text.c_str());
+        std::exit(1);
+    }
+    return m[1];
+}
+
+struct TuneOutcome {
+    std::string out;
+    double seconds = 0;
+    long long search = 0;
+    long long all = 0;
+    int fights = 0;  // of the last evaluation, and of the validation
+    bool met = false;
+};
+
+TuneOutcome tune(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{"tune"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = arena::runArenaTool(words, out, err);
+    TuneOutcome t{out.str(), seconds(start)};
+    if (status != 0 && status != 3) {
+        std::fprintf(stderr, "tune failed: %s\n", err.str().c_str());
+        std::exit(1);
+    }
+    t.search = std::stoll(matched(t.out, R"(Result after (\d+) fights of the search)"));
+    t.all = std::stoll(matched(t.out, R"(Fights: .*, (\d+) in all)"));
+    t.fights = std::stoi(matched(t.out, R"(at (\d+) fights an evaluation)"));
+    t.met = status == 0;
+    return t;
+}
+
+// Each target's value at a point of the parameters (in their own units) on fights 0 to n - 1
+// of a run seed, through the fights a tune runs.
+class Configurations {
+public:
+    explicit Configurations(const std::vector<std::string>& arguments)
+        : options_{arena::parseTuneOptions(arguments)},
+          parameters_{arena::readParameters(options_)},
+          fights_{options_.run, nullptr, {}} {}
+
+    std::vector<double> measure(const tuning::Point& point, std::uint32_t seed, int n) {
+        std::vector<std::string> overrides;
+        for (const auto& o : arena::overridesAt(options_.run.run, parameters_, point)) overrides.push_back(o.text());
+        std::vector<std::string> names;
+        for (const auto& t : options_.targets) names.push_back(t.measure);
+        arena::MeasureColumns columns(names);
+        arena::FightLedger ledger({0, n});
+        fights_.run({"bench", overrides, seed, n, {0, n}}, ledger,
+                    [&](const arena::FightRecord& record, const std::string&) { columns.add(record); });
+        std::vector<double> values;
+        for (const auto& name : names) values.push_back(columns.estimate(name, n).estimate);
+        return values;
+    }
+
+    // Every target within its tolerance.
+    [[nodiscard]] bool meets(const std::vector<double>& values) const {
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            if (std::abs(values[j] - options_.targets[j].value) > options_.targets[j].tolerance) return false;
+        }
+        return true;
+    }
+    // The sum of the squared distances, in tolerances.
+    [[nodiscard]] double loss(const std::vector<double>& values) const {
+        double sum = 0;
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            sum += std::pow((values[j] - options_.targets[j].value) / options_.targets[j].tolerance, 2);
+        }
+        return sum;
+    }
+    [[nodiscard]] const std::vector<arena::ContentParameter>& parameters() const { return parameters_; }
+    [[nodiscard]] const arena::TuneOptions& options() const { return options_; }
+
+private:
+    arena::TuneOptions options_;
+    std::vector<arena::ContentParameter> parameters_;
+    arena::TuneFights fights_;
+};
+
+// Goal 1's grid: values spaced by the precision the tune's answer has in the parameter (its
+// last interval's width through the slope between the range's ends), each run on the fights
+// of the tune's last evaluation and seed; the value whose duration is closest is checked on the
+// tune's fresh fights.
+void gridSweep(const TuneOutcome& tuned) {
+    Configurations configurations(goalOne);
+    const auto& p = configurations.parameters().front();
+    const double low = std::stod(matched(tuned.out, R"(\n +1 +1 +\d+ +\S+ +([\d.]+) \[)"));
+    const double high = std::stod(matched(tuned.out, R"(\n +2 +1 +\d+ +\S+ +([\d.]+) \[)"));
+    const double slope = (high - low) / (p.high - p.low);
+    const double lowEnd = std::stod(matched(tuned.out, R"(fight duration \(s\): [\d.]+ \[([\d.]+),)"));
+    const double highEnd = std::stod(matched(tuned.out, R"(fight duration \(s\): [\d.]+ \[[\d.]+, ([\d.]+)\])"));
+    const double step = (highEnd - lowEnd) / std::abs(slope);
+    const int points = static_cast<int>(std::ceil((p.high - p.low) / step)) + 1;
+    const auto start = std::chrono::steady_clock::now();
+    double best = p.low;
+    double closest = 1e300;
+    for (int k = 0; k < points; ++k) {
+        const double x = tuning::rounded(std::min(p.high, p.low + k * step));
+        const double d = std::abs(configurations.measure({x}, 5, tuned.fights)[0] - 66);
+        if (d < closest) {
+            closest = d;
+            best = x;
+        }
+        std::fprintf(stderr, "\rgrid: %d/%d", k + 1, points);
+    }
+    std::fprintf(stderr, "\n");
+    const double sweepSeconds = seconds(start);
+    const double fresh = configurations.measure({best}, 6, tuned.fights)[0];
+    const long long fights = static_cast<long long>(points) * tuned.fights;
+    std::printf("goal 1, grid sweep: %d values %.4f apart (the tune's interval through the slope %.2f s a unit), %d "
+                "fights each: %lld fights, %.1f s; closest %.5g, on fresh fights %.2f s: %s\n",
+                points, step, slope, tuned.fights, fights, sweepSeconds, best, fresh,
+                std::abs(fresh - 66) <= 0.66 ? "met" : "not met");
+    std::printf("ratio goal 1: tune's search %.3f of the grid's fights; with its validation %.3f (goal: at most 0.2)\n",
+                static_cast<double>(tuned.search) / fights,
+                static_cast<double>(tuned.search + tuned.fights) / fights);
+}
+
+// One SPSA run on the scaled ranges from the tune's start, its own perturbations and seeds
+// (`run`), to the largest budget: at each budget its point is checked on the tune's fresh
+// fights (the checks not counted). Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
+// c_k = c / (k + 1)^0.101, a set from the first gradient so that the first step moves a tenth.
+std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tuned, const std::vector<long long>& budgets,
+                          int match, int run) {
+    const auto& ps = configurations.parameters();
+    const std::size_t d = ps.size();
+    std::vector<double> u(d);
+    for (std::size_t i = 0; i < d; ++i) u[i] = (ps[i].start - ps[i].low) / (ps[i].high - ps[i].low);
+    const auto pointOf = [&](const std::vector<double>& unit) {
+        tuning::Point x(d);
+        for (std::size_t i = 0; i < d; ++i) x[i] = ps[i].low + std::clamp(unit[i], 0.0, 1.0) * (ps[i].high - ps[i].low);
+        return x;
+    };
+    std::mt19937 random(17 + run);
+    const double c = 0.05;
+    const double bigA = 10;
+    double a = 0;
+    long long spent = 0;
+    std::vector<bool> met;
+    for (int k = 0; met.size() < budgets.size(); ++k) {
+        std::vector<double> delta(d);
+        for (auto& x : delta) x = random() % 2 == 0 ? -1.0 : 1.0;
+        const double ck = c / std::pow(k + 1, 0.101);
+        std::vector<double> plus = u;
+        std::vector<double> minus = u;
+        for (std::size_t i = 0; i < d; ++i) {
+            plus[i] += ck * delta[i];
+            minus[i] -= ck * delta[i];
+        }
+        const auto seed = static_cast<std::uint32_t>(1000 + 100000 * run + k);
+        const double lossPlus = configurations.loss(configurations.measure(pointOf(plus), seed, match));
+        const double lossMinus = configurations.loss(configurations.measure(pointOf(minus), seed, match));
+        spent += 2LL * match;
+        double size = 0;
+        std::vector<double> gradient(d);
+        for (std::size_t i = 0; i < d; ++i) {
+            gradient[i] = (lossPlus - lossMinus) / (2 * ck * delta[i]);
+            size = std::max(size, std::abs(gradient[i]));
+        }
+        if (a == 0) a = size > 0 ? 0.1 * std::pow(bigA + 1, 0.602) / size : 0;
+        const double ak = a / std::pow(bigA + k + 1, 0.602);
+        for (std::size_t i = 0; i < d; ++i) u[i] = std::clamp(u[i] - ak * gradient[i], 0.0, 1.0);
+        std::fprintf(stderr, "\rSPSA run %d: step %d, %lld fights   ", run + 1, k + 1, spent);
+        while (met.size() < budgets.size() && spent >= budgets[met.size()]) {
+            met.push_back(configurations.meets(configurations.measure(pointOf(u), 6, tuned.fights)));
+        }
+    }
+    std::fprintf(stderr, "\n");
+    return met;
+}
+
+// SPSA has no stopping rule of its own: like an engine's tuning it runs a number of games and
+// its last point is the answer. The fights it needs are the least budget at which every one of
+// `runs` runs ends on a point that meets the targets.
+void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
+                 int match, int runs) {
+    Configurations configurations(arguments);
+    std::vector<double> shares{0.25, 0.5, 1, 2, 4, 10};
+    shares.erase(std::remove_if(shares.begin(), shares.end(), [times](double x) { return x > times; }), shares.end());
+    std::vector<long long> budgets;
+    for (const double x : shares) budgets.push_back(static_cast<long long>(x * static_cast<double>(tuned.all)));
+    std::vector<int> met(budgets.size(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < runs; ++run) {
+        const auto ends = spsaRun(configurations, tuned, budgets, match, run);
+        for (std::size_t b = 0; b < ends.size(); ++b) met[b] += ends[b];
+    }
+    std::string row;
+    double needed = -1;
+    for (std::size_t b = 0; b < budgets.size(); ++b) {
+        row += fmt::format("  {}x: {}/{}", shares[b], met[b], runs);
+        if (needed < 0 && met[b] == runs) needed = shares[b];
+    }
+    std::printf("goal 3 on %s: SPSA, %d fights a side a step, %d runs, runs whose last point meets the targets after "
+                "so many times the tune's %lld fights:%s (%.0f s)\n",
+                goal, match, runs, tuned.all, row.c_str(), seconds(start));
+    if (needed < 0) {
+        std::printf("ratio goal 3 on %s, %d a side: SPSA above %gx the tune's fights (goal: at least 10)\n", goal, match,
+                    shares.back());
+    } else {
+        std::printf("ratio goal 3 on %s, %d a side: SPSA %gx the tune's fights (goal: at least 10)\n", goal, match,
+                    needed);
+    }
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The real tool, as a user starts it, its output to a file.
+void transports(const std::string& arena) {
+    struct Way {
+        const char* name;
+        std::vector<std::string> prefix;
+        std::vector<std::string> suffix;
+    };
+    const std::vector<Way> ways{{"--workers 1", {}, {"--workers", "1"}},
+                                {"--workers 2", {}, {"--workers", "2"}},
+                                {"mpirun -np 2", {"mpirun", "--oversubscribe", "-np", "2"}, {}}};
+    std::string firstOut;
+    std::string firstPage;
+    for (const auto& way : ways) {
+        std::string command = "exec";
+        for (const auto& word : way.prefix) command += " " + word;
+        command += " \"$0\" tune";
+        for (const auto& a : goalOne) command += " '" + a + "'";
+        for (const auto& a : way.suffix) command += " " + a;
+        command += " --report /tmp/bench-tune-page.html >/tmp/bench-tune-out.txt";
+        const SpawnedRun run = spawnAndWait({"sh", "-c", command, arena});
+        const std::string out = fileText("/tmp/bench-tune-out.txt");
+        const std::string page = fileText("/tmp/bench-tune-page.html");
+        if (firstOut.empty()) {
+            firstOut = out;
+            firstPage = page;
+        }
+        std::printf("goal 4: %-14s %6.1f s  exit %s  output %s  page %s\n", way.name, run.wallSeconds,
+                    run.succeeded ? "0" : "non-zero", out == firstOut ? "same" : "DIFFERENT",
+                    page == firstPage ? "same" : "DIFFERENT");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double times = argc > 1 ? std::stod(argv[1]) : 10;
+    const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
+    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    const TuneOutcome one = tune(goalOne);
+    std::printf("goal 1, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
+                one.search, one.all, one.seconds, one.met ? "met on fresh fights" : "NOT met on fresh fights");
+    gridSweep(one);
+    const TuneOutcome two = tune(goalTwo);
+    std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
+                two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
+    spsaAgainst("goal 1", goalOne, one, times, 500, runs);
+    spsaAgainst("goal 2", goalTwo, two, times, 500, runs);
+    spsaAgainst("goal 1", goalOne, one, times, 50, runs);
+    const std::string self = argv[0];
+    transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The parts of a search: the measurements it pays for, and one stage of each method at one
+// sample size. Internal to the search.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kelvaro_tuning/search.h"
+
+namespace tuning::detail {
+
+// Thrown when a measurement would take the samples past the budget.
+struct BudgetReached {};
+
+// A stage stops once every target lies within this share of the search's share of its
+// tolerance, or within this share of its interval on the stage's samples when that is wider:
+// closer than the noise of the stage is no closer to the answer.
+constexpr double closeEnough = 0.15;
+constexpr double closeToNoise = 0.2;
+
+// Every measurement of a search, each point's samples counted once however often it is measured
+// again: a point measured on more samples pays only for the new ones.
+class Measurements {
+public:
+    Measurements(const std::vector<Parameter>& parameters, const std::vector<Target>& targets,
+                 const Settings& settings, const Measure& measure, const EvaluationObserver& observe);
+
+    // The measures at the point, moved into the ranges and rounded, on `samples` samples.
+    // Throws BudgetReached rather than pass the budget.
+    const std::vector<Measured>& at(const Point& point, int samples);
+    [[nodiscard]] Point snapped(const Point& point) const;
+    // The sum of the squared distances to the targets, each in units of its tolerance.
+    [[nodiscard]] double distance(const std::vector<Measured>& measured) const;
+    // How close to its value each target must come on a stage whose measures have the
+    // intervals of `measured`.
+    [[nodiscard]] std::vector<double> closeness(const std::vector<Measured>& measured) const;
+
+    [[nodiscard]] const std::vector<Parameter>& parameters() const { return parameters_; }
+    [[nodiscard]] const std::vector<Target>& targets() const { return targets_; }
+    [[nodiscard]] const Settings& settings() const { return settings_; }
+    [[nodiscard]] long long spent() const { return spent_; }
+    [[nodiscard]] const std::vector<Evaluation>& evaluations() const { return evaluations_; }
+    void setStage(int stage) { stage_ = stage; }
+    [[nodiscard]] int stage() const { return stage_; }
+
+private:
+    const std::vector<Parameter>& parameters_;
+    const std::vector<Target>& targets_;
+    const Settings& settings_;
+    const Measure& measure_;
+    const EvaluationObserver& observe_;
+    std::map<Point, int> samplesHad_;
+    std::map<std::pair<Point, int>, std::vector<Measured>> known_;
+    std::vector<Evaluation> evaluations_;
+    long long spent_ = 0;
+    int stage_ = 0;
+};
+
+// Across the stages of the root finder: whether the range's ends were measured, and the
+// slope of the measure, which places the next stage's bracket.
+struct RootState {
+    bool started = false;
+    double slope = 0;
+};
+
+// The point of this stage, at `samples` samples, closest to the targets that the method finds.
+Point rootStage(Measurements& measurements, RootState& state, const Point& best, int samples);
+Point optimiserStage(Measurements& measurements, Method method, const Point& best, double step, int samples);
+
+// After the first stage: the point where planes fitted to each target's measure over the
+// measurements so far meet the targets, in the least-squares sense, stepping from `from`
+// (measured `at` on this stage's samples); none when too few points were measured.
+std::optional<Point> predictedPoint(const Measurements& measurements, const Point& from,
+                                    const std::vector<Measured>& at);
+
+}  // namespace tuning::detail

@@ -1,0 +1,18 @@
+// `kelvaro-arena tune`: read the parameters from the content and clip their ranges, search
+// for the values that meet the targets on batches of fights of each value tried (worker
+// processes or MPI ranks), check the result on fresh fights and compare it with the starting
+// content, and report: the text, the --set lines, the page, the tuned content.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "arena/transport/mpi_ranks.h"
+
+namespace arena {
+
+// The arguments after "tune"; every rank of an MPI job calls it.
+int tuneCommand(const std::vector<std::string>& arguments, MpiJob* job, std::ostream& out, std::ostream& err);
+
+}  // namespace arena

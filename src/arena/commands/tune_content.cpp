@@ -1,0 +1,47 @@
+#include "arena/commands/tune_content.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+namespace arena {
+namespace {
+
+namespace fs = std::filesystem;
+using ordered = nlohmann::ordered_json;
+
+}  // namespace
+
+void checkContentFolder(const std::string& directory) {
+    std::error_code error;
+    if (fs::exists(directory, error) && !(fs::is_directory(directory, error) && fs::is_empty(directory, error))) {
+        throw std::runtime_error(fmt::format("--write-content {}: there is something there already; give a new or "
+                                             "empty folder",
+                                             directory));
+    }
+    fs::create_directories(directory, error);
+    if (error || !fs::is_directory(directory)) {
+        throw std::runtime_error(fmt::format("--write-content {}: cannot be made: {}", directory, error.message()));
+    }
+}
+
+void writeTunedContent(const std::string& assets, const std::string& directory,
+                       const std::vector<overrides::Override>& values) {
+    fs::copy(assets, directory, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::map<std::string, std::vector<const overrides::Override*>> byFile;
+    for (const auto& o : values) byFile[o.file].push_back(&o);
+    for (const auto& [file, changes] : byFile) {
+        const std::string path = directory + "/" + file;
+        std::ifstream in(path);
+        ordered document = ordered::parse(in, nullptr, true, false);
+        for (const auto* o : changes) document[ordered::json_pointer(o->pointer)] = o->value;
+        std::ofstream out(path, std::ios::trunc);
+        out << document.dump(2) << "\n";
+        if (!out) throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
+}  // namespace arena
