@@ -268,7 +268,9 @@ TEST(SequentialTest, AChangeOfTheEffectIsFoundAndTheStoppedIntervalCoversIt) {
             SCOPED_TRACE(nameOf(s));
             const Rates r = rates(s, 300, 22);
             EXPECT_GE(r.covered, 0.94);
-            if (change >= 1) EXPECT_LE(r.unchanged, 0.025 + 3 * std::sqrt(0.025 * 0.975 / 300)) << "beta is 0.025";
+            if (change >= 1) {
+                EXPECT_LE(r.unchanged, 0.025 + 3 * std::sqrt(0.025 * 0.975 / 300)) << "beta is 0.025";
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ show_debug() { press_key F10; }
 shot=$(act_until_screen_text render_debug 700x300+0+0 "steps a second" show_debug) || fail "no frame rate in the F10 window"
 show_screenshot "$shot" render_debug
 text=$(screen_text "$shot" 700x300+0+0)
-grep -qE "Frame time [0-9.]+ ms" <<<"$text" || fail "no frame time: $text"
+grep -qE "Frame time [0-9.]+ ?ms" <<<"$text" || fail "no frame time: $text"
 steps=$(grep -oE "Simulation [0-9]+ steps a second" <<<"$text" | head -1 | awk '{print $2}')
 [ -n "$steps" ] && [ "$steps" -gt 60 ] || fail "at 8x the simulation should run over 60 steps a second: $text"
 echo "debug_window: ok"

@@ -32,9 +32,19 @@ show_screenshot "$shot" later_death
 grep -q "${survivor%% *}" <<<"$(screen_text "$shot" 610x70+12+636)" || fail "the chapter line does not name $survivor"
 
 # The attackers' names are tagged pure blue (0:0:255), too dark for this background: drawn lightened.
-pixels() { convert "$shot" -crop 590x250+15+445 +repage -fx "$1" -format "%[fx:round(mean*w*h)]" info:; }
-dark_blue=$(pixels "b>0.6 && r<0.15 && g<0.15")
-light_blue=$(pixels "b>0.75 && r>0.25 && b-r>0.3")
-[ "$dark_blue" -eq 0 ] || fail "$dark_blue pixels of dark blue text in the log"
+# Which lines the bottom of the log shows depends on the fight, so the wheel goes up a line at a
+# time until an attack line is in sight.
+pixels() { convert "$1" -crop 590x150+15+555 +repage -fx "$2" -format "%[fx:round(mean*w*h)]" info:; }
+for step in $(seq 1 30); do
+  shot=$(screenshot "names-$step")
+  dark_blue=$(pixels "$shot" "b>0.6 && r<0.15 && g<0.15")
+  [ "$dark_blue" -eq 0 ] || fail "$dark_blue pixels of dark blue text in the log"
+  light_blue=$(pixels "$shot" "b>0.75 && r>0.25 && b-r>0.3")
+  [ "$light_blue" -gt 50 ] && break
+  move_mouse 300 640
+  xdotool click 4
+  sleep 0.1
+done
+show_screenshot "$shot" names
 [ "$light_blue" -gt 50 ] || fail "no lightened blue name in the log ($light_blue pixels)"
 echo "log_follow: ok"

@@ -61,7 +61,15 @@ stats::Count outcomeCount(const Side& side, int outcome) {
 }
 
 arena::PageMeasure measure(const std::string& name, const stats::Difference& d) {
-    return {name, d.baseline, d.candidate, d.estimate, d.low, d.high, d.pValue, false};
+    arena::PageMeasure m;
+    m.name = name;
+    m.baseline = d.baseline;
+    m.candidate = d.candidate;
+    m.difference = d.estimate;
+    m.low = d.low;
+    m.high = d.high;
+    m.adjustedP = d.pValue;
+    return m;
 }
 
 std::vector<arena::PageMeasure> measures(const Side& a, const Side& b) {

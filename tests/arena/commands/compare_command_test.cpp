@@ -133,7 +133,9 @@ TEST_F(CompareRun, TheFirstLineTheTableThePageAndTheExitStatusAgree) {
         const std::string row = lineStarting(out, c.row);
         EXPECT_NE(row.find("sequential"), std::string::npos) << out;
         EXPECT_EQ(out.find("Changed (") < out.find(c.row), c.changed) << out;
-        if (!c.changed) EXPECT_NE(row.find(c.verdict), std::string::npos) << out;
+        if (!c.changed) {
+            EXPECT_NE(row.find(c.verdict), std::string::npos) << out;
+        }
         const std::string html = readFile(page);
         const std::string name = c.row.substr(c.row.find_first_not_of(' '));
         const std::string pageRow = fmt::format("<tr{}><td>{}</td><td>primary (sequential test)</td>",

@@ -224,7 +224,9 @@ TEST(Comparison, ASequentialVerdictIsThePrimaryMeasuresVerdict) {
         EXPECT_DOUBLE_EQ(primary->difference.high, 1.1);
         EXPECT_DOUBLE_EQ(c.family(arena::sequentialFamily)->level, 0.05);
         EXPECT_DOUBLE_EQ(c.family("outcomes and totals")->level, 0.05 / 4);
-        if (verdict == stats::Verdict::CHANGED) EXPECT_EQ(&c.measures.front(), primary) << "first of the changed";
+        if (verdict == stats::Verdict::CHANGED) {
+            EXPECT_EQ(&c.measures.front(), primary) << "first of the changed";
+        }
         const std::string text = arena::formatComparison({}, c);
         EXPECT_NE(text.find("The primary measure, fight duration (s), is decided by the sequential test above"),
                   std::string::npos)

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 arena::ComparisonPage knownPage() {
     arena::ComparisonPage page;
     page.notes = {"2 fights a side, seed 1", "candidate: --set raws/en/x.json:/A/0/chance=0.5"};
-    page.measures = {{"BLEEDING entered per fight", 0.3, 0.55, 0.25, 0.1, 0.4, 0.001, true},
-                     {"fight duration (s)", 77.3, 64.7, -12.6, -15.0, -10.2, 0.0001, true},
-                     {"draws (share)", 0, 0, 0, -0.01, 0.01, 1, false}};
+    page.measures = {{"BLEEDING entered per fight", 0.3, 0.55, 0.25, 0.1, 0.4, 0.001, true, "outcomes and totals", 0.08, ""},
+                     {"fight duration (s)", 77.3, 64.7, -12.6, -15.0, -10.2, 0.0001, true, "primary", 2.0, "sequential"},
+                     {"draws (share)", 0, 0, 0, -0.01, 0.01, 1, false, "outcomes and totals", 0.02, ""}};
     for (const char* side : {"baseline", "candidate"}) {
         page.shares.push_back({"side A wins", side, 0.43, 0.38, 0.48});
         page.shares.push_back({"side B wins", side, 0.57, 0.52, 0.62});
