@@ -2,12 +2,17 @@
 // whose message says what was wrong; the tool prints it with the usage and exits with 2.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "arena/evaluation/prepare.h"
 #include "content/overrides.h"
@@ -66,6 +71,21 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A whole or decimal number as the option's value, refused naming the option.
+template <typename Number>
+Number parseNumber(const std::string& option, const std::string& text) {
+    Number value{};
+    const auto* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) {
+        throw UsageError(fmt::format("{} expects a number, got \"{}\"", option, text));
+    }
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) throw UsageError(fmt::format("{} expects a finite number, got \"{}\"", option, text));
+    }
+    return value;
+}
 
 // Arguments without the program name; "--name value" and "--name=value" both work. A first
 // argument "merge" makes the rest records files to merge, with only the output options; a
