@@ -67,6 +67,14 @@ grep -q "^Changed (" out && fail "a measure changed"
 grep -q "^    fight duration (s) .* sequential .* unchanged within ±20.00$" out || fail "the primary row is not unchanged"
 grep -q '<tr><td>fight duration (s)</td><td>primary (sequential test)</td>.*sequential: unchanged within ±20.00</td>' \
   page.html || fail "the page's primary row is not unchanged"
+# The gate of a sequential run follows its verdict: a BLEEDING chance raised changes the states
+# entered but not one fight's duration, so the duration stays undecided and the gate passes,
+# while the table shows the other family's change.
+run 0 "${agree[@]}" --primary duration --effect 20s \
+  --set 'raws/en/combat_action_to_state_map.json:/THRUST_INFICT_DAMAGE/BLEEDING/chance=0.9'
+head -n 1 out | grep -q ": undecided after 200 fights a side" || fail "the duration is not undecided"
+grep -A2 "^Changed (" out | grep -q "^  states entered per fight: BLEEDING " || fail "BLEEDING is not shown changed"
+grep -q "answer (what --fail-on-change acts on)" out || fail "the output does not say what the gate follows"
 
 if "$arena" --help | grep -q "MPI is not built"; then
   echo "compare under MPI skipped: kelvaro-arena was built without MPI"

@@ -1,7 +1,7 @@
 // Runs many small A/A arena comparisons (no change between the sides) and prints how often they
-// call a change that is not there: the sequential test's "changed" on its primary measure, and
-// any measure changed in the final table (what --fail-on-change acts on). Both must stay at
-// alpha (0.05) or under, at every --batch.
+// call a change that is not there: the sequential test's "changed" on its primary measure (what
+// --fail-on-change acts on, read from its exit status), and any measure of the other families
+// changed in the final table. Both must stay at alpha (0.05) or under, at every --batch.
 //   independent: the same content on both sides, the candidate with a run seed of its own;
 //   paired:      the same seeds, the candidate with two wound types of one roll and equal chance
 //                swapped, so that its fights differ from the baseline's from the first roll that
@@ -67,11 +67,13 @@ struct Tally {
     long long unchanged = 0;
     long long undecided = 0;
     long long tableChanged = 0;
+    long long gate = 0;  // --fail-on-change exited with 3
     long long covered = 0;  // the interval printed at the stop held 0
     long long fights = 0;
 };
 
-void count(Tally& tally, const std::string& out) {
+void count(Tally& tally, const std::string& out, int status) {
+    if (status == 3) ++tally.gate;
     static const std::regex verdict(R"(: (changed|unchanged within \S+|undecided) after (\d+) fights a side)");
     static const std::regex interval(R"(wherever the test stops: \[([-+0-9.e]+), ([-+0-9.e]+)\])");
     std::smatch match;
@@ -80,7 +82,9 @@ void count(Tally& tally, const std::string& out) {
     (word == "changed" ? tally.changed : word == "undecided" ? tally.undecided : tally.unchanged) += 1;
     tally.fights += std::stoll(match[2]);
     if (std::regex_search(out, match, interval) && std::stod(match[1]) <= 0 && 0 <= std::stod(match[2])) ++tally.covered;
-    if (out.find("\nChanged (") != std::string::npos) ++tally.tableChanged;
+    static const std::regex table(R"(\nChanged \((\d+) of)");
+    const int primaryChanged = word == "changed" ? 1 : 0;
+    if (std::regex_search(out, match, table) && std::stoi(match[1]) > primaryChanged) ++tally.tableChanged;
 }
 
 std::string rate(long long yes, long long all) {
@@ -99,14 +103,16 @@ int main(int argc, char** argv) {
             std::vector<std::string> arguments{
                 "compare",     "--seed",       std::to_string(1000 + k), "--world",  "30x32",    "--time-limit",
                 "150",         "--until-decided", "--max-fights",        s.maxFights, "--batch", s.batch,
-                "--primary",   s.primary,      "--effect",               s.effect,   "--quiet"};
+                "--primary",   s.primary,      "--effect",               s.effect,   "--quiet",
+                "--fail-on-change"};
             const std::vector<std::string> candidate =
                 s.paired ? swappedWounds() : std::vector<std::string>{"--candidate-seed", std::to_string(900000 + k)};
             arguments.insert(arguments.end(), candidate.begin(), candidate.end());
             std::ostringstream out;
             std::ostringstream err;
-            if (arena::runArenaTool(arguments, out, err) != 0) throw std::runtime_error(err.str());
-            count(tally, out.str());
+            const int status = arena::runArenaTool(arguments, out, err);
+            if (status != 0 && status != 3) throw std::runtime_error(err.str());
+            count(tally, out.str(), status);
             std::fprintf(stderr, "\r%d/%d comparisons", k + 1, s.runs);
         }
     } catch (const std::exception& error) {
@@ -123,7 +129,9 @@ int main(int argc, char** argv) {
     std::printf("  undecided at --max-fights           %s\n", rate(tally.undecided, s.runs).c_str());
     std::printf("  interval at the stop held 0         %s\n", rate(tally.covered, s.runs).c_str());
     std::printf("  mean fights a side to stop          %.1f\n", static_cast<double>(tally.fights) / s.runs);
-    std::printf("any measure changed in the final table (what --fail-on-change acts on)\n");
+    std::printf("--fail-on-change exited with 3 (it follows the sequential verdict)\n");
+    std::printf("  false alarms                        %s\n", rate(tally.gate, s.runs).c_str());
+    std::printf("any measure of the other families changed (they share their own level 0.05)\n");
     std::printf("  false positives                     %s\n", rate(tally.tableChanged, s.runs).c_str());
     return 0;
 }

@@ -54,6 +54,9 @@ bool printComparison(const FinishedComparison& f, const std::optional<ChartScrip
         if (f.sweep) addSweep(page, f.sweep->parameter, sweepMeasures(f.primary).front(), f.rows);
         writeComparisonPage(pagePath, page, *charts);
     }
+    // A sequential run was designed to decide on its primary measure, so its verdict is the run's
+    // answer: counting the other families too would add their level to the test's alpha.
+    if (f.sequential) return f.sequential->verdict == stats::Verdict::CHANGED;
     return comparison.changedCount() > 0 ||
            std::any_of(f.rows.begin(), f.rows.end(), [](const SweepRow& r) { return r.comparison.changedCount() > 0; });
 }

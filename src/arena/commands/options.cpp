@@ -382,8 +382,8 @@ std::string usageText() {
            "  --sweep FILE:POINTER=v1,v2,...\n"
            "                       run the candidate at each value and print a row per value\n"
            "  --report FILE.html   write the comparison as a page with charts\n"
-           "  --fail-on-change     exit with status 3 when any measure changed (with --until-decided: the\n"
-           "                       primary's sequential verdict, or a measure of the other families)\n"
+           "  --fail-on-change     exit with status 3 when any measure changed (with --until-decided: when the\n"
+           "                       sequential test says the primary changed)\n"
            "\n"
            "merge reads the records files of a run's shards and prints the run's report, as one process would.\n"
            "Under mpirun or srun, the ranks share the fights and rank 0 prints the report.\n" +

@@ -116,7 +116,8 @@ std::string howDecided(const Comparison& c) {
     std::string text = fmt::format("Differences are candidate minus baseline, with each measure's own 95% confidence interval{}. ",
                                    c.paired ? " over pairs of fights" : "");
     if (c.sequential) {
-        text += fmt::format("The primary measure, {}, is decided by the sequential test above; the other ", c.sequential->measure);
+        text += fmt::format("The primary measure, {}, is decided by the sequential test above, whose verdict is the run's "
+                            "answer (what --fail-on-change acts on); the other ", c.sequential->measure);
     } else {
         text += "The ";
     }
