@@ -29,11 +29,11 @@ constexpr int shards = 4;
 constexpr int realFights = 200;
 
 std::vector<arena::FightRecord> realRecords() {
-    arena::RunSpec spec;
-    spec.fights = realFights;
-    spec.seed = 2024;
-    const auto header = arena::describeRun(spec);
-    const auto fights = arena::prepareEvaluation("run", spec, header, arena::Transport{});
+    arena::RunSpec runSpec;
+    runSpec.fights = realFights;
+    runSpec.seed = 2024;
+    const auto header = arena::describeRun(runSpec);
+    const auto fights = arena::prepareEvaluation("run", runSpec, header, arena::Transport{});
     arena::FightLedger ledger({0, realFights});
     std::vector<arena::FightRecord> records(realFights);
     fights->run(ledger.range(), ledger, [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });

@@ -79,7 +79,7 @@ private:
         const auto baselineFights = evaluationOf(baseline);
         FinishedComparison finished;
         finished.range = range;
-        finished.paired = baseline.spec.seed == sides[1].spec.seed;
+        finished.paired = baseline.runSpec.seed == sides[1].runSpec.seed;
         finished.primary = options_.compare.primary;
         finished.sweep = options_.compare.sweep;
         int already = 0;
@@ -114,7 +114,7 @@ private:
     }
 
     std::unique_ptr<Evaluation> evaluationOf(const SideRun& side) const {
-        return prepareEvaluation(side.name, side.spec, side.header, transport_);
+        return prepareEvaluation(side.name, side.runSpec, side.header, transport_);
     }
 
     void runBatch(Evaluation& fights, SideRun& side, FightRange batch) {

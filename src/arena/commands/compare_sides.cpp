@@ -61,10 +61,10 @@ std::vector<SideRun> describeSides(const Options& options, const RunSpec& baseli
                                    const std::vector<RunSpec>& candidates, FightRange range) {
     std::vector<SideRun> sides;
     sides.reserve(1 + candidates.size());
-    const auto add = [&](std::string name, const RunSpec& spec) {
-        RecordsHeader header = describeRun(spec);
+    const auto add = [&](std::string name, const RunSpec& runSpec) {
+        RecordsHeader header = describeRun(runSpec);
         header.comparison = comparisonTag(name, options);
-        sides.push_back({std::move(name), spec, std::move(header), FightLedger(range), SideSamples(range.size()), {}});
+        sides.push_back({std::move(name), runSpec, std::move(header), FightLedger(range), SideSamples(range.size()), {}});
     };
     add("baseline", baseline);
     for (std::size_t k = 0; k < candidates.size(); ++k) {

@@ -18,7 +18,7 @@ namespace arena {
 
 struct SideRun {
     std::string name;  // "baseline", "candidate", "candidate-K"
-    RunSpec spec;
+    RunSpec runSpec;
     RecordsHeader header;
     FightLedger ledger;
     SideSamples samples;

@@ -40,12 +40,12 @@ const UnreadValue* unread(const overrides::Override& o, const UnreadValue (&tabl
 
 }  // namespace
 
-std::vector<std::string> overrideFaults(const RunSpec& spec) {
+std::vector<std::string> overrideFaults(const RunSpec& runSpec) {
     std::vector<std::string> faults;
     bool worldSet = false;
-    for (const auto& o : spec.overrides) {
+    for (const auto& o : runSpec.overrides) {
         const UnreadValue* value = unread(o, unreadValues);
-        if (value == nullptr && spec.worldWidth) value = unread(o, worldSize);
+        if (value == nullptr && runSpec.worldWidth) value = unread(o, worldSize);
         if (value != nullptr) {
             faults.push_back(fmt::format("{}: the arena does not read {} {}: {}", o.option(), value->file, value->pointer,
                                          value->instead));
@@ -54,15 +54,15 @@ std::vector<std::string> overrideFaults(const RunSpec& spec) {
     }
     if (!faults.empty()) return faults;
     {
-        const overrides::Scope scope(spec.overrides);
-        faults = overrides::problems(spec.assetsDirectory);
+        const overrides::Scope scope(runSpec.overrides);
+        faults = overrides::problems(runSpec.assetsDirectory);
     }
     if (faults.empty() && worldSet) {
         try {
-            worldOf(spec);
+            worldOf(runSpec);
         } catch (const std::exception& error) {
             std::string options;
-            for (const auto& o : spec.overrides) {
+            for (const auto& o : runSpec.overrides) {
                 if (o.file == "config.json" && within(o.pointer, "/world_data")) options += (options.empty() ? "" : ", ") + o.option();
             }
             faults.push_back(options + ": " + error.what());

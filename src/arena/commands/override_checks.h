@@ -10,6 +10,6 @@
 
 namespace arena {
 
-std::vector<std::string> overrideFaults(const RunSpec& spec);
+std::vector<std::string> overrideFaults(const RunSpec& runSpec);
 
 }  // namespace arena

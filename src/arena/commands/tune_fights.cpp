@@ -27,13 +27,13 @@ TuneFights::TuneFights(const Options& run, MpiJob* job, std::string stopAdvice)
     : run_{run}, job_{job}, transport_{job, run.workers, std::move(stopAdvice)} {}
 
 RunSpec TuneFights::specOf(const TuneBatch& batch) const {
-    RunSpec spec = run_.run;
-    spec.overrides.clear();
-    for (const auto& text : batch.overrides) spec.overrides.push_back(overrides::parse(text));
-    spec.seed = batch.seed;
-    spec.fights = batch.fights;
-    spec.shard = {};
-    return spec;
+    RunSpec runSpec = run_.run;
+    runSpec.overrides.clear();
+    for (const auto& text : batch.overrides) runSpec.overrides.push_back(overrides::parse(text));
+    runSpec.seed = batch.seed;
+    runSpec.fights = batch.fights;
+    runSpec.shard = {};
+    return runSpec;
 }
 
 RecordsHeader TuneFights::headerOf(const TuneBatch& batch) const { return describeRun(specOf(batch)); }
@@ -47,8 +47,8 @@ void TuneFights::runHere(const TuneBatch& batch, FightLedger& ledger, const Reco
     json key{{"overrides", batch.overrides}, {"seed", batch.seed}, {"fights", batch.fights}};
     if (evaluation_ == nullptr || loaded_ != key.dump()) {
         evaluation_.reset();  // a worker host's process ends before the next one starts
-        const RunSpec spec = specOf(batch);
-        evaluation_ = prepareEvaluation(batch.name, spec, describeRun(spec), transport_);
+        const RunSpec runSpec = specOf(batch);
+        evaluation_ = prepareEvaluation(batch.name, runSpec, describeRun(runSpec), transport_);
         loaded_ = key.dump();
     }
     evaluation_->run(batch.range, ledger, sink);

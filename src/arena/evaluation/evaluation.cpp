@@ -9,8 +9,8 @@ namespace {
 // Worker processes forked from the configuration's own process.
 class WorkerEvaluation final : public Evaluation {
 public:
-    WorkerEvaluation(const std::string& name, const RunSpec& spec, const RecordsHeader& header, int workers)
-        : host_{name, spec, header, workers} {}
+    WorkerEvaluation(const std::string& name, const RunSpec& runSpec, const RecordsHeader& header, int workers)
+        : host_{name, runSpec, header, workers} {}
 
     void run(FightRange batch, FightLedger& ledger, const RecordSink& sink) override {
         std::vector<int> received;
@@ -31,8 +31,8 @@ private:
 // at a time and loads this one again when another was loaded since.
 class RankEvaluation final : public Evaluation {
 public:
-    RankEvaluation(const RunSpec& spec, const RecordsHeader& header, const Transport& transport)
-        : spec_{spec}, header_{header}, transport_{transport}, id_{++lastId} {
+    RankEvaluation(const RunSpec& runSpec, const RecordsHeader& header, const Transport& transport)
+        : spec_{runSpec}, header_{header}, transport_{transport}, id_{++lastId} {
         load();
     }
 
@@ -71,10 +71,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunSpec& spec, const RecordsHeader& header,
+std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunSpec& runSpec, const RecordsHeader& header,
                                               const Transport& transport) {
-    if (transport.job != nullptr) return std::make_unique<RankEvaluation>(spec, header, transport);
-    return std::make_unique<WorkerEvaluation>(name, spec, header, transport.workers);
+    if (transport.job != nullptr) return std::make_unique<RankEvaluation>(runSpec, header, transport);
+    return std::make_unique<WorkerEvaluation>(name, runSpec, header, transport.workers);
 }
 
 }  // namespace arena

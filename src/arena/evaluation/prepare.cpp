@@ -47,53 +47,53 @@ std::pair<int, int> checkedWorld(const RunSpec& options) {  // the overrides in 
     return {world.width, world.height};
 }
 
-sim::Replay replayTemplate(const RunSpec& spec, WorldSize world) {
-    if (!spec.saved.directory.empty()) std::filesystem::create_directories(spec.saved.directory);
+sim::Replay replayTemplate(const RunSpec& runSpec, WorldSize world) {
+    if (!runSpec.saved.directory.empty()) std::filesystem::create_directories(runSpec.saved.directory);
     sim::Replay replay;
-    replay.runSeed = spec.seed;
+    replay.runSeed = runSpec.seed;
     replay.worldWidth = world.width;
     replay.worldHeight = world.height;
-    replay.skillA = spec.skillA;
-    replay.skillB = spec.skillB;
-    replay.timeLimitSeconds = spec.timeLimitSeconds;
-    replay.assetsDirectory = spec.assetsDirectory;
-    replay.contentHash = sim::contentHash(spec.assetsDirectory);
-    for (const auto& o : spec.overrides) replay.overrides.push_back(o.text());
+    replay.skillA = runSpec.skillA;
+    replay.skillB = runSpec.skillB;
+    replay.timeLimitSeconds = runSpec.timeLimitSeconds;
+    replay.assetsDirectory = runSpec.assetsDirectory;
+    replay.contentHash = sim::contentHash(runSpec.assetsDirectory);
+    for (const auto& o : runSpec.overrides) replay.overrides.push_back(o.text());
     return replay;
 }
 
 }  // namespace
 
-std::pair<int, int> worldOf(const RunSpec& spec) {
-    const overrides::Scope scope(spec.overrides);
-    return checkedWorld(spec);
+std::pair<int, int> worldOf(const RunSpec& runSpec) {
+    const overrides::Scope scope(runSpec.overrides);
+    return checkedWorld(runSpec);
 }
 
-RecordsHeader describeRun(const RunSpec& spec) {
-    const overrides::Scope scope(spec.overrides);
+RecordsHeader describeRun(const RunSpec& runSpec) {
+    const overrides::Scope scope(runSpec.overrides);
     RecordsHeader header;
-    header.seed = spec.seed;
-    header.fights = spec.fights;
-    header.skillA = spec.skillA;
-    header.skillB = spec.skillB;
-    std::tie(header.worldWidth, header.worldHeight) = checkedWorld(spec);
-    header.timeLimitSeconds = spec.timeLimitSeconds;
+    header.seed = runSpec.seed;
+    header.fights = runSpec.fights;
+    header.skillA = runSpec.skillA;
+    header.skillB = runSpec.skillB;
+    std::tie(header.worldWidth, header.worldHeight) = checkedWorld(runSpec);
+    header.timeLimitSeconds = runSpec.timeLimitSeconds;
     header.stepsPerSecond = framesPerSecond;
-    header.assetsDirectory = spec.assetsDirectory;
-    header.contentHash = sim::contentHash(spec.assetsDirectory);
-    header.shard = spec.shard;
-    for (const auto& o : spec.overrides) header.overrides.push_back(o.text());
+    header.assetsDirectory = runSpec.assetsDirectory;
+    header.contentHash = sim::contentHash(runSpec.assetsDirectory);
+    header.shard = runSpec.shard;
+    for (const auto& o : runSpec.overrides) header.overrides.push_back(o.text());
     return header;
 }
 
-FightFunction prepareFights(const RunSpec& spec, const RecordsHeader& header) {
+FightFunction prepareFights(const RunSpec& runSpec, const RecordsHeader& header) {
     // The game logs every exchange at debug level; a batch of fights wants none of it.
     spdlog::set_level(spdlog::level::off);
-    const WorldSize world = prepareSimulation(spec.assetsDirectory, WorldSize{header.worldWidth, header.worldHeight});
-    const FightSettings settings{spec.seed, spec.skillA, spec.skillB, spec.timeLimitSeconds};
-    auto replay = std::make_shared<const sim::Replay>(spec.saved.any() ? replayTemplate(spec, world) : sim::Replay{});
+    const WorldSize world = prepareSimulation(runSpec.assetsDirectory, WorldSize{header.worldWidth, header.worldHeight});
+    const FightSettings settings{runSpec.seed, runSpec.skillA, runSpec.skillB, runSpec.timeLimitSeconds};
+    auto replay = std::make_shared<const sim::Replay>(runSpec.saved.any() ? replayTemplate(runSpec, world) : sim::Replay{});
     auto prepared = std::make_shared<const sim::SavedWorld>();
-    return [saved = spec.saved, settings, replay, prepared](int index) {
+    return [saved = runSpec.saved, settings, replay, prepared](int index) {
         prepared->restore();
         if (const auto path = replayPathFor(saved, index)) return runAndSaveFight(settings, index, *replay, *path);
         return runFight(settings, index);

@@ -30,19 +30,19 @@ struct RunSpec {
     SavedFights saved;
 };
 
-// The world's width and height, from the spec or the configuration with the spec's overrides,
+// The world's width and height, from the runSpec or the configuration with the runSpec's overrides,
 // checked by the game's own world-size check and against what a replay holds. Throws naming the
 // option or the file at fault.
-std::pair<int, int> worldOf(const RunSpec& spec);
+std::pair<int, int> worldOf(const RunSpec& runSpec);
 
-// The world resolved (from the spec or the configuration) and checked by the game's own
-// world-size check and against what a replay holds, and the content hashed, with the spec's
+// The world resolved (from the runSpec or the configuration) and checked by the game's own
+// world-size check and against what a replay holds, and the content hashed, with the runSpec's
 // overrides in force. Throws naming the option or the file at fault.
-RecordsHeader describeRun(const RunSpec& spec);
+RecordsHeader describeRun(const RunSpec& runSpec);
 
 // Loads the content into this process and builds the world, then gives the function that
 // runs one fight from that prepared state (saving its replay when asked). Every process
-// that runs fights calls it, with the spec's overrides in force (overrides::Scope).
-FightFunction prepareFights(const RunSpec& spec, const RecordsHeader& header);
+// that runs fights calls it, with the runSpec's overrides in force (overrides::Scope).
+FightFunction prepareFights(const RunSpec& runSpec, const RecordsHeader& header);
 
 }  // namespace arena

@@ -233,7 +233,7 @@ std::string chartsHtml(const TuneReport& r) {
 
 std::vector<std::string> tuneChartIds(const TuneReport& r) {
     std::vector<std::string> ids;
-    for (const auto& [id, spec] : specs(r).items()) ids.push_back(id);
+    for (const auto& [id, chart] : specs(r).items()) ids.push_back(id);
     std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
         const auto rank = [](const std::string& id) { return id == "paths" ? 0 : id == "distance" ? 1 : 2; };
         return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;

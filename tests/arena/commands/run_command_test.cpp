@@ -33,27 +33,27 @@ protected:
     void TearDown() override { spdlog::set_level(level_); }
 
     struct SmallRun {
-        arena::RunSpec spec;
+        arena::RunSpec runSpec;
         int workers = 0;
     };
 
     static SmallRun smallRun(std::uint32_t seed, int workers) {
         SmallRun run;
-        run.spec.fights = 6;
-        run.spec.seed = seed;
-        run.spec.worldWidth = 30;
-        run.spec.worldHeight = 32;
-        run.spec.timeLimitSeconds = 150;
+        run.runSpec.fights = 6;
+        run.runSpec.seed = seed;
+        run.runSpec.worldWidth = 30;
+        run.runSpec.worldHeight = 32;
+        run.runSpec.timeLimitSeconds = 150;
         run.workers = workers;
         return run;
     }
 
     // Every record of the run, in fight order, through the evaluation a comparison uses.
     static std::vector<FightRecord> recordsOf(const SmallRun& run) {
-        const arena::RecordsHeader header = arena::describeRun(run.spec);
-        const auto fights = arena::prepareEvaluation("run", run.spec, header, arena::Transport{nullptr, run.workers, {}});
-        arena::FightLedger ledger(arena::shardRange(run.spec.fights, run.spec.shard));
-        std::vector<FightRecord> records(static_cast<std::size_t>(run.spec.fights));
+        const arena::RecordsHeader header = arena::describeRun(run.runSpec);
+        const auto fights = arena::prepareEvaluation("run", run.runSpec, header, arena::Transport{nullptr, run.workers, {}});
+        arena::FightLedger ledger(arena::shardRange(run.runSpec.fights, run.runSpec.shard));
+        std::vector<FightRecord> records(static_cast<std::size_t>(run.runSpec.fights));
         fights->run(ledger.range(), ledger,
                     [&records](const FightRecord& record, const std::string&) { records[record.index] = record; });
         EXPECT_TRUE(ledger.complete());
@@ -61,8 +61,8 @@ protected:
     }
 
     static std::string reportOf(const SmallRun& run) {
-        const auto header = arena::describeRun(run.spec);
-        return arena::formatReport(arena::describeReport(header, {0, run.spec.fights}),
+        const auto header = arena::describeRun(run.runSpec);
+        return arena::formatReport(arena::describeReport(header, {0, run.runSpec.fights}),
                                    arena::summarize(recordsOf(run), arena::frameSeconds));
     }
 
@@ -82,8 +82,8 @@ TEST_F(ArenaRun, ASeededRunIsConsistent) {
     const SmallRun run = smallRun(5, 2);
     const std::vector<FightRecord> records = recordsOf(run);
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(arena::describeRun(run.spec).worldWidth, 30);
-    const int limit = arena::timeLimitFrames(run.spec.timeLimitSeconds);
+    EXPECT_EQ(arena::describeRun(run.runSpec).worldWidth, 30);
+    const int limit = arena::timeLimitFrames(run.runSpec.timeLimitSeconds);
     int deaths = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const FightRecord& r = records[i];
