@@ -232,8 +232,10 @@ std::string chartsHtml(const TuneReport& r) {
 }  // namespace
 
 std::vector<std::string> tuneChartIds(const TuneReport& r) {
+    // Kept in a local: a range over items() of a temporary would outlive the temporary.
+    const json charts = specs(r);
     std::vector<std::string> ids;
-    for (const auto& [id, chart] : specs(r).items()) ids.push_back(id);
+    for (const auto& [id, chart] : charts.items()) ids.push_back(id);
     std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
         const auto rank = [](const std::string& id) { return id == "paths" ? 0 : id == "distance" ? 1 : 2; };
         return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
