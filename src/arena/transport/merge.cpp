@@ -26,7 +26,8 @@ ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vec
 void readShardFiles(const ShardFiles& files, FightLedger& ledger, const RecordLineFunction& onRecord,
                     const std::function<void(const std::string& path)>& onCut) {
     const int count = files.header.shard.count;
-    for (const auto& [shard, path] : files.fileOfShard) {
+    for (const auto& [number, path] : files.fileOfShard) {
+        const int shard = number;  // a copy: clang 14 does not capture structured bindings
         const FightRange range = shardRange(files.header.fights, {shard, count});
         const RecordsRead read = readRecords(
             path, [](const RecordsHeader&) {},
