@@ -72,7 +72,7 @@ ChartScripts loadChartScripts(const std::string& directory = defaultChartsDirect
 std::vector<std::string> chartIds(const ComparisonPage& page);
 
 // What every page of the arena shares: its style sheet, and the charting library inlined with the
-// script that draws each chart of `specs` (a JSON object from a chart's id to its specification)
+// script that draws each chart of `specs` (a JSON object from a chart's id to its Vega-Lite description)
 // into the element of that id, setting the body's data-charts as below.
 std::string pageStyle();
 std::string chartScriptsHtml(const ChartScripts& scripts, const std::string& specs);

@@ -49,7 +49,7 @@ json pathsSpec(const TuneReport& r) {
             {"data", {{"values", values}}},
             {"facet", {{"row", {{"field", "parameter"}, {"type", "nominal"}, {"title", nullptr}}}}},
             {"resolve", {{"scale", {{"y", "independent"}}}}},
-            {"spec",
+            {"spec",  // the charting library's key for the chart drawn in each facet
              {{"width", 380},
               {"height", 130},
               {"mark", {{"type", "line"}, {"point", true}, {"color", pathColour}}},
