@@ -18,7 +18,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log" >&2
+  crash_backtrace >&2
+  exit 1
+}
+
+# When the game crashed and left a core in its folder, the stacks of its threads, so that a
+# crash seen once on a busy machine can be read after the scratch folder is gone.
+crash_backtrace() {
+  local core
+  core=$(find "$WORK" -maxdepth 1 -name 'core*' -type f 2>/dev/null | head -1)
+  [ -n "$core" ] || return 0
+  if command -v gdb >/dev/null; then
+    echo "the game left $core; the stack where it stopped, then every thread's top:"
+    gdb -batch -nx -ex "bt 40" -ex "thread apply all bt 6" "$GAME_BIN" "$core" 2>/dev/null |
+      grep -E '^(#|Thread|Program terminated)' | head -120
+  else
+    echo "the game left $core (no gdb here to read it)"
+  fi
+}
 
 start_display() {
   local n
@@ -36,7 +56,7 @@ start_display() {
 prepare_assets() { cp -r "$SOURCE_DIR/assets" "$WORK/assets"; }
 
 start_game() {  # [game arguments...]
-  (cd "$WORK" && exec "$GAME_BIN" "$@" >"$WORK/game.log" 2>&1) &
+  (cd "$WORK" || exit 1; ulimit -c unlimited 2>/dev/null || true; exec "$GAME_BIN" "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
 }
 
