@@ -12,6 +12,8 @@
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
 //                                            [SPSA's runs a case, default 5]
+//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,transports]
+// The two tunes always run: every other part is measured against them.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -256,8 +258,8 @@ void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, co
         std::printf("ratio goal 3 on %s, %d a side: SPSA above %gx the tune's fights (goal: at least 10)\n", goal, match,
                     shares.back());
     } else {
-        std::printf("ratio goal 3 on %s, %d a side: SPSA %gx the tune's fights (goal: at least 10)\n", goal, match,
-                    needed);
+        std::printf("ratio goal 3 on %s, %d a side: SPSA %gx the tune's fights, %.1fx its search's (goal: at least 10)\n",
+                    goal, match, needed, needed * static_cast<double>(tuned.all) / static_cast<double>(tuned.search));
     }
 }
 
@@ -303,19 +305,21 @@ void transports(const std::string& arena) {
 int main(int argc, char** argv) {
     const double times = argc > 1 ? std::stod(argv[1]) : 10;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
+    const std::string parts = argc > 3 ? "," + std::string(argv[3]) + "," : "";
+    const auto part = [&](const char* name) { return parts.empty() || parts.find(fmt::format(",{},", name)) != std::string::npos; };
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
     const TuneOutcome one = tune(goalOne);
     std::printf("goal 1, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 one.search, one.all, one.seconds, one.met ? "met on fresh fights" : "NOT met on fresh fights");
-    gridSweep(one);
+    if (part("grid")) gridSweep(one);
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
-    spsaAgainst("goal 1", goalOne, one, times, 500, runs);
-    spsaAgainst("goal 2", goalTwo, two, times, 500, runs);
-    spsaAgainst("goal 1", goalOne, one, times, 50, runs);
+    if (part("spsa1")) spsaAgainst("goal 1", goalOne, one, times, 500, runs);
+    if (part("spsa2")) spsaAgainst("goal 2", goalTwo, two, times, 500, runs);
+    if (part("spsa1-50")) spsaAgainst("goal 1", goalOne, one, times, 50, runs);
     const std::string self = argv[0];
-    transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
+    if (part("transports")) transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
     return 0;
 }
