@@ -29,7 +29,7 @@ fail() {
 # crash seen once on a busy machine can be read after the scratch folder is gone.
 crash_backtrace() {
   local core
-  core=$(find "$WORK" -maxdepth 1 -name 'core*' -type f 2>/dev/null | head -1)
+  core=$(find "$WORK" -maxdepth 1 -type f \( -name core -o -name 'core.[0-9]*' \) 2>/dev/null | head -1)
   [ -n "$core" ] || return 0
   if command -v gdb >/dev/null; then
     echo "the game left $core; the stack where it stopped, then every thread's top:"
