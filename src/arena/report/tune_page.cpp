@@ -45,17 +45,17 @@ json pathsSpec(const TuneReport& r) {
             values.push_back({{"spent", e.spent}, {"parameter", r.parameters[i].label}, {"value", e.point[i]}});
         }
     }
+    // A row a parameter through the row channel, each with its own value scale.
     return {{"$schema", schema},
             {"data", {{"values", values}}},
-            {"facet", {{"row", {{"field", "parameter"}, {"type", "nominal"}, {"title", nullptr}}}}},
+            {"width", 380},
+            {"height", 130},
             {"resolve", {{"scale", {{"y", "independent"}}}}},
-            {"spec",  // the charting library's key for the chart drawn in each facet
-             {{"width", 380},
-              {"height", 130},
-              {"mark", {{"type", "line"}, {"point", true}, {"color", pathColour}}},
-              {"encoding",
-               {{"x", {{"field", "spent"}, {"type", "quantitative"}, {"title", "fights spent"}}},
-                {"y", {{"field", "value"}, {"type", "quantitative"}, {"title", "value"}, {"scale", {{"zero", false}}}}}}}}}};
+            {"mark", {{"type", "line"}, {"point", true}, {"color", pathColour}}},
+            {"encoding",
+             {{"row", {{"field", "parameter"}, {"type", "nominal"}, {"title", nullptr}}},
+              {"x", {{"field", "spent"}, {"type", "quantitative"}, {"title", "fights spent"}}},
+              {"y", {{"field", "value"}, {"type", "quantitative"}, {"title", "value"}, {"scale", {{"zero", false}}}}}}}};
 }
 
 json distanceSpec(const TuneReport& r) {
