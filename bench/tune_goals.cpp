@@ -4,15 +4,19 @@
 //     precision (the grid is run too), in under 15 s on two cores with the validation;
 //  2. three parameters, two targets: met on fresh fights within 200,000 fights;
 //  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
-//     match a step, fresh seeds every step) on goals 1 and 2 with matches of 500 fights a side,
-//     and on goal 1 with matches of 50: the fights after which every one of several runs ends on a point that
-//     meets the targets on the tune's fresh fights, against the tune's fights with its
+//     match a step, fresh seeds every step): a match of one fight a side, as an engine plays one
+//     game pair a step, and larger matches (10, 50, 500 a side), which SPSA here needs to be
+//     unbiased, since the expected loss of m fights counts their variance over m beside the
+//     distance to the targets: the fights after which every one of several runs ends on a point
+//     that meets the targets on the tune's fresh fights, against the tune's fights with its
 //     validation; goal ten times more (SPSA is stopped at that many);
 //  4. the same tune with one worker, two workers and `mpirun -np 2`: the same output and page
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
 //                                            [SPSA's runs a case, default 5]
-//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,transports]
+//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,spsa1-1,transports;
+//                                             spsaG-M is goal G with matches of M fights a side]
+// A full run takes hours, the one-fight matches most of them: pick parts.
 // The two tunes always run: every other part is measured against them.
 #include <algorithm>
 #include <chrono>
@@ -24,14 +28,17 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "arena/commands/arena_tool.h"
 #include "arena/commands/tune_fights.h"
 #include "arena/commands/tune_options.h"
 #include "arena/commands/tune_parameters.h"
+#include "arena/evaluation/prepare.h"
 #include "arena/report/tune_measures.h"
 #include "spawned_run.h"
 
@@ -94,6 +101,8 @@ TuneOutcome tune(const std::vector<std::string>& arguments) {
 // of a run seed, through the fights a tune runs.
 class Configurations {
 public:
+    static constexpr int inProcessBelow = 100;
+
     explicit Configurations(const std::vector<std::string>& arguments)
         : options_{arena::parseTuneOptions(arguments)},
           parameters_{arena::readParameters(options_)},
@@ -105,11 +114,20 @@ public:
         std::vector<std::string> names;
         for (const auto& t : options_.targets) names.push_back(t.measure);
         arena::MeasureColumns columns(names);
-        arena::FightLedger ledger({0, n});
-        fights_.run({"bench", overrides, seed, n, {0, n}}, ledger,
-                    [&](const arena::FightRecord& record, const std::string&) { columns.add(record); });
+        const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
+        if (n < inProcessBelow) {
+            // Small matches would be all start-up on the transport: the content is loaded here.
+            const arena::RunSpec spec = fights_.specOf(batch);
+            const arena::RecordsHeader header = arena::describeRun(spec);
+            const overrides::Scope scope(spec.overrides);
+            const arena::FightFunction fight = arena::prepareFights(spec, header);
+            for (int i = 0; i < n; ++i) columns.add(fight(i));
+        } else {
+            arena::FightLedger ledger({0, n});
+            fights_.run(batch, ledger, [&](const arena::FightRecord& record, const std::string&) { columns.add(record); });
+        }
         std::vector<double> values;
-        for (const auto& name : names) values.push_back(columns.estimate(name, n).estimate);
+        for (const auto& name : names) values.push_back(columns.value(name, n));
         return values;
     }
 
@@ -222,7 +240,10 @@ std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tun
         for (std::size_t i = 0; i < d; ++i) u[i] = std::clamp(u[i] - ak * gradient[i], 0.0, 1.0);
         std::fprintf(stderr, "\rSPSA run %d: step %d, %lld fights   ", run + 1, k + 1, spent);
         while (met.size() < budgets.size() && spent >= budgets[met.size()]) {
-            met.push_back(configurations.meets(configurations.measure(pointOf(u), 6, tuned.fights)));
+            const auto values = configurations.measure(pointOf(u), 6, tuned.fights);
+            met.push_back(configurations.meets(values));
+            std::printf("  SPSA run %d, %d a side, after %lld fights: on fresh fights %s\n", run + 1, match, spent,
+                        fmt::format("{:.4g}", fmt::join(values, ", ")).c_str());
         }
     }
     std::fprintf(stderr, "\n");
@@ -300,6 +321,18 @@ void transports(const std::string& arena) {
     }
 }
 
+// The SPSA parts asked for, in order: "spsaG" is goal G with matches of 500 fights a side,
+// "spsaG-M" with matches of M.
+std::vector<std::pair<int, int>> spsaParts(const std::string& parts) {
+    if (parts.empty()) return {{1, 500}, {2, 500}, {1, 50}, {1, 1}};
+    std::vector<std::pair<int, int>> wanted;
+    const std::regex spsa(R"(,spsa([12])(?:-(\d+))?(?=,))");
+    for (std::sregex_iterator m(parts.begin(), parts.end(), spsa), end; m != end; ++m) {
+        wanted.emplace_back(std::stoi((*m)[1]), (*m)[2].matched ? std::stoi((*m)[2]) : 500);
+    }
+    return wanted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +340,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     const std::string parts = argc > 3 ? "," + std::string(argv[3]) + "," : "";
     const auto part = [&](const char* name) { return parts.empty() || parts.find(fmt::format(",{},", name)) != std::string::npos; };
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run's lines as they come
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
     const TuneOutcome one = tune(goalOne);
@@ -316,9 +350,10 @@ int main(int argc, char** argv) {
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
-    if (part("spsa1")) spsaAgainst("goal 1", goalOne, one, times, 500, runs);
-    if (part("spsa2")) spsaAgainst("goal 2", goalTwo, two, times, 500, runs);
-    if (part("spsa1-50")) spsaAgainst("goal 1", goalOne, one, times, 50, runs);
+    for (const auto& [goal, match] : spsaParts(parts)) {
+        if (goal == 1) spsaAgainst("goal 1", goalOne, one, times, match, runs);
+        if (goal == 2) spsaAgainst("goal 2", goalTwo, two, times, match, runs);
+    }
     const std::string self = argv[0];
     if (part("transports")) transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
     return 0;

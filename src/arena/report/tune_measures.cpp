@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 #include <magic_enum/magic_enum.hpp>
@@ -93,16 +94,34 @@ bool MeasureColumns::has(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < present_.size() && present_[static_cast<std::size_t>(index)];
 }
 
+std::vector<double> MeasureColumns::first(const std::string& name, int fights) const {
+    const auto& column = columns_.at(name);
+    std::vector<double> values(column.begin(), column.begin() + std::min<std::ptrdiff_t>(fights, column.size()));
+    values.resize(static_cast<std::size_t>(fights), 0.0);
+    return values;
+}
+
 stats::Interval MeasureColumns::estimate(const std::string& measure, int fights) const {
-    const auto first = [&](const std::string& name) {
-        const auto& column = columns_.at(name);
-        std::vector<double> values(column.begin(), column.begin() + std::min<std::ptrdiff_t>(fights, column.size()));
-        values.resize(static_cast<std::size_t>(fights), 0.0);
-        return values;
-    };
     const MeasureDefinition definition = definitionOf(measure);
-    return intervalOf(definition.kind, first(measure),
-                           definition.kind == MeasureKind::RATE ? first(definition.exposure) : std::vector<double>{});
+    return intervalOf(definition.kind, first(measure, fights),
+                      definition.kind == MeasureKind::RATE ? first(definition.exposure, fights) : std::vector<double>{});
+}
+
+double MeasureColumns::value(const std::string& measure, int fights) const {
+    const MeasureDefinition definition = definitionOf(measure);
+    const auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    const auto values = first(measure, fights);
+    switch (definition.kind) {
+        case MeasureKind::SHARE:
+            return static_cast<double>(std::count_if(values.begin(), values.end(), [](double v) { return v != 0; })) /
+                   fights;
+        case MeasureKind::MEAN: return sum(values) / fights;
+        case MeasureKind::RATE: {
+            const double exposure = sum(first(definition.exposure, fights));
+            return exposure == 0 ? 0 : 100 * sum(values) / exposure;
+        }
+    }
+    throw std::logic_error("unknown measure kind");
 }
 
 }  // namespace arena

@@ -38,8 +38,12 @@ public:
     [[nodiscard]] bool has(int index) const;
     // Every fight 0 to fights - 1 must have come back.
     [[nodiscard]] stats::Interval estimate(const std::string& measure, int fights) const;
+    // The value alone, which one fight already has.
+    [[nodiscard]] double value(const std::string& measure, int fights) const;
 
 private:
+    [[nodiscard]] std::vector<double> first(const std::string& name, int fights) const;
+
     std::vector<std::string> names_;  // the measures and their exposures
     std::vector<bool> present_;
     std::map<std::string, std::vector<double>> columns_;
