@@ -251,8 +251,9 @@ std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tun
 }
 
 // SPSA has no stopping rule of its own: like an engine's tuning it runs a number of games and
-// its last point is the answer. The fights it needs are the least budget at which every one of
-// `runs` runs ends on a point that meets the targets.
+// its last point is the answer. The fights it needs are the least budget from which on every
+// one of `runs` runs ends on a point that meets the targets: a point that wanders in and out
+// of the tolerance has not reached it.
 void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
                  int match, int runs) {
     Configurations configurations(arguments);
@@ -270,7 +271,11 @@ void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, co
     double needed = -1;
     for (std::size_t b = 0; b < budgets.size(); ++b) {
         row += fmt::format("  {}x: {}/{}", shares[b], met[b], runs);
-        if (needed < 0 && met[b] == runs) needed = shares[b];
+        if (met[b] < runs) {
+            needed = -1;
+        } else if (needed < 0) {
+            needed = shares[b];
+        }
     }
     std::printf("goal 3 on %s: SPSA, %d fights a side a step, %d runs, runs whose last point meets the targets after "
                 "so many times the tune's %lld fights:%s (%.0f s)\n",
