@@ -117,10 +117,10 @@ public:
         const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
         if (n < inProcessBelow) {
             // Small matches would be all start-up on the transport: the content is loaded here.
-            const arena::RunSpec spec = fights_.specOf(batch);
-            const arena::RecordsHeader header = arena::describeRun(spec);
-            const overrides::Scope scope(spec.overrides);
-            const arena::FightFunction fight = arena::prepareFights(spec, header);
+            const arena::RunSpec configuration = fights_.specOf(batch);
+            const arena::RecordsHeader header = arena::describeRun(configuration);
+            const overrides::Scope scope(configuration.overrides);
+            const arena::FightFunction fight = arena::prepareFights(configuration, header);
             for (int i = 0; i < n; ++i) columns.add(fight(i));
         } else {
             arena::FightLedger ledger({0, n});
