@@ -5,18 +5,21 @@
 //  2. three parameters, two targets: met on fresh fights within 200,000 fights;
 //  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
 //     match a step, fresh seeds every step): a match of one fight a side, as an engine plays one
-//     game pair a step, and larger matches (10, 50, 500 a side), which SPSA here needs to be
-//     unbiased, since the expected loss of m fights counts their variance over m beside the
-//     distance to the targets: the fights after which every one of several runs ends on a point
+//     game pair a step, whose loss difference is biased (the expected squared distance of m
+//     fights adds each measure's variance over m); two fights a side with the loss difference
+//     from the match's halves, the least match whose difference is unbiased; and larger matches
+//     (10, 50, 500 a side): the fights after which every one of several runs ends on a point
 //     that meets the targets on the tune's fresh fights, against the tune's fights with its
 //     validation; goal ten times more (SPSA is stopped at that many);
 //  4. the same tune with one worker, two workers and `mpirun -np 2`: the same output and page
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
 //                                            [SPSA's runs a case, default 5]
-//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,spsa1-1,transports;
-//                                             spsaG-M is goal G with matches of M fights a side]
-// A full run takes hours, the one-fight matches most of them: pick parts.
+//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,spsa1-1,spsa1-2h,
+//                                             transports; spsaG-M is goal G with matches of M fights a side,
+//                                             spsaG-Mh the same with the loss difference from the halves]
+//                                            [the first SPSA run, default 1: processes may share a case's runs]
+// A full run takes hours, the small matches most of them: pick parts.
 // The two tunes always run: every other part is measured against them.
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -109,25 +113,40 @@ public:
           fights_{options_.run, nullptr, {}} {}
 
     std::vector<double> measure(const tuning::Point& point, std::uint32_t seed, int n) {
+        return measureHalves(point, seed, n, n).front();
+    }
+
+    // Each target's value over fights 0 to `first` - 1 and, when `first` < n, over fights
+    // `first` to n - 1: two independent halves of one match.
+    std::vector<std::vector<double>> measureHalves(const tuning::Point& point, std::uint32_t seed, int n, int first) {
         std::vector<std::string> overrides;
         for (const auto& o : arena::overridesAt(options_.run.run, parameters_, point)) overrides.push_back(o.text());
         std::vector<std::string> names;
         for (const auto& t : options_.targets) names.push_back(t.measure);
-        arena::MeasureColumns columns(names);
+        std::vector<arena::MeasureColumns> halves(first < n ? 2 : 1, arena::MeasureColumns(names));
+        // The second half counted from its own first fight, as a match of its own.
+        const auto add = [&](arena::FightRecord record) {
+            const bool second = record.index >= first;
+            if (second) record.index -= first;
+            halves[second ? 1 : 0].add(record);
+        };
         const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
         if (n < inProcessBelow) {
             // Small matches would be all start-up on the transport: the content is loaded here.
+            // Only the world's size is read of the header, which no parameter moves.
             const arena::RunSpec configuration = fights_.specOf(batch);
-            const arena::RecordsHeader header = arena::describeRun(configuration);
+            if (!header_) header_ = arena::describeRun(configuration);
             const overrides::Scope scope(configuration.overrides);
-            const arena::FightFunction fight = arena::prepareFights(configuration, header);
-            for (int i = 0; i < n; ++i) columns.add(fight(i));
+            const arena::FightFunction fight = arena::prepareFights(configuration, *header_);
+            for (int i = 0; i < n; ++i) add(fight(i));
         } else {
             arena::FightLedger ledger({0, n});
-            fights_.run(batch, ledger, [&](const arena::FightRecord& record, const std::string&) { columns.add(record); });
+            fights_.run(batch, ledger, [&](const arena::FightRecord& record, const std::string&) { add(record); });
         }
-        std::vector<double> values;
-        for (const auto& name : names) values.push_back(columns.value(name, n));
+        std::vector<std::vector<double>> values(halves.size());
+        for (std::size_t h = 0; h < halves.size(); ++h) {
+            for (const auto& name : names) values[h].push_back(halves[h].value(name, h == 0 ? first : n - first));
+        }
         return values;
     }
 
@@ -146,6 +165,22 @@ public:
         }
         return sum;
     }
+    // L(+) - L(-) from two independent halves of a paired match, each target's
+    // (mu+ - mu-)(mu+ + mu- - 2t) estimated by one half's difference times the other half's
+    // sum: its expectation is the distance's difference itself, where the squared means of one
+    // match add each measure's variance over the match's size.
+    [[nodiscard]] double lossDifference(const std::vector<std::vector<double>>& plus,
+                                        const std::vector<std::vector<double>>& minus) const {
+        double sum = 0;
+        for (std::size_t j = 0; j < options_.targets.size(); ++j) {
+            const double t = options_.targets[j].value;
+            const auto difference = [&](int h) { return plus[h][j] - minus[h][j]; };
+            const auto distance = [&](int h) { return plus[h][j] + minus[h][j] - 2 * t; };
+            sum += (difference(0) * distance(1) + difference(1) * distance(0)) / 2 /
+                   std::pow(options_.targets[j].tolerance, 2);
+        }
+        return sum;
+    }
     [[nodiscard]] const std::vector<arena::ContentParameter>& parameters() const { return parameters_; }
     [[nodiscard]] const arena::TuneOptions& options() const { return options_; }
 
@@ -153,6 +188,7 @@ private:
     arena::TuneOptions options_;
     std::vector<arena::ContentParameter> parameters_;
     arena::TuneFights fights_;
+    std::optional<arena::RecordsHeader> header_;
 };
 
 // Goal 1's grid: values spaced by the precision the tune's answer has in the parameter (its
@@ -194,12 +230,27 @@ void gridSweep(const TuneOutcome& tuned) {
                 static_cast<double>(tuned.search + tuned.fights) / fights);
 }
 
+// How SPSA plays one step: a match of `match` fights a side, the two sides paired by seed;
+// with `halves`, the loss difference from the match's two halves (`lossDifference`), else
+// from the distances of the match's means.
+struct SpsaCase {
+    int goal = 1;
+    int match = 500;
+    bool halves = false;
+};
+
+std::string caseName(const SpsaCase& c) {
+    return fmt::format("{} a side{}", c.match, c.halves ? ", loss difference from the halves" : "");
+}
+
 // One SPSA run on the scaled ranges from the tune's start, its own perturbations and seeds
 // (`run`), to the largest budget: at each budget its point is checked on the tune's fresh
 // fights (the checks not counted). Its gains follow Spall: a_k = a / (A + k + 1)^0.602,
-// c_k = c / (k + 1)^0.101, a set from the first gradient so that the first step moves a tenth.
+// c_k = c / (k + 1)^0.101, a set so that the first step moves a tenth of each range by the
+// mean size of the gradients of the first steps (as many as make 100 fights a side), over
+// which the point stays where it starts.
 std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tuned, const std::vector<long long>& budgets,
-                          int match, int run) {
+                          const SpsaCase& spsa, int run) {
     const auto& ps = configurations.parameters();
     const std::size_t d = ps.size();
     std::vector<double> u(d);
@@ -209,40 +260,47 @@ std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tun
         for (std::size_t i = 0; i < d; ++i) x[i] = ps[i].low + std::clamp(unit[i], 0.0, 1.0) * (ps[i].high - ps[i].low);
         return x;
     };
+    const int match = spsa.match;
+    const int first = spsa.halves ? match / 2 : match;
+    const int calibration = (100 + match - 1) / match;
     std::mt19937 random(17 + run);
     const double c = 0.05;
     const double bigA = 10;
     double a = 0;
+    double sizes = 0;
     long long spent = 0;
     std::vector<bool> met;
     for (int k = 0; met.size() < budgets.size(); ++k) {
         std::vector<double> delta(d);
         for (auto& x : delta) x = random() % 2 == 0 ? -1.0 : 1.0;
-        const double ck = c / std::pow(k + 1, 0.101);
+        const int step = std::max(0, k - calibration + 1);
+        const double ck = c / std::pow(step + 1, 0.101);
         std::vector<double> plus = u;
         std::vector<double> minus = u;
         for (std::size_t i = 0; i < d; ++i) {
             plus[i] += ck * delta[i];
             minus[i] -= ck * delta[i];
         }
-        const auto seed = static_cast<std::uint32_t>(1000 + 100000 * run + k);
-        const double lossPlus = configurations.loss(configurations.measure(pointOf(plus), seed, match));
-        const double lossMinus = configurations.loss(configurations.measure(pointOf(minus), seed, match));
+        const auto seed = static_cast<std::uint32_t>(1000 + 1000000 * run + k);
+        const auto atPlus = configurations.measureHalves(pointOf(plus), seed, match, first);
+        const auto atMinus = configurations.measureHalves(pointOf(minus), seed, match, first);
+        const double change = spsa.halves ? configurations.lossDifference(atPlus, atMinus)
+                                          : configurations.loss(atPlus[0]) - configurations.loss(atMinus[0]);
         spent += 2LL * match;
-        double size = 0;
         std::vector<double> gradient(d);
-        for (std::size_t i = 0; i < d; ++i) {
-            gradient[i] = (lossPlus - lossMinus) / (2 * ck * delta[i]);
-            size = std::max(size, std::abs(gradient[i]));
+        for (std::size_t i = 0; i < d; ++i) gradient[i] = change / (2 * ck * delta[i]);
+        if (k < calibration) {
+            sizes += std::abs(gradient[0]);
+            if (k + 1 == calibration && sizes > 0) a = 0.1 * std::pow(bigA + 1, 0.602) * calibration / sizes;
         }
-        if (a == 0) a = size > 0 ? 0.1 * std::pow(bigA + 1, 0.602) / size : 0;
-        const double ak = a / std::pow(bigA + k + 1, 0.602);
+        const double ak = k + 1 < calibration ? 0 : a / std::pow(bigA + step + 1, 0.602);
         for (std::size_t i = 0; i < d; ++i) u[i] = std::clamp(u[i] - ak * gradient[i], 0.0, 1.0);
         std::fprintf(stderr, "\rSPSA run %d: step %d, %lld fights   ", run + 1, k + 1, spent);
         while (met.size() < budgets.size() && spent >= budgets[met.size()]) {
             const auto values = configurations.measure(pointOf(u), 6, tuned.fights);
             met.push_back(configurations.meets(values));
-            std::printf("  SPSA run %d, %d a side, after %lld fights: on fresh fights %s\n", run + 1, match, spent,
+            std::printf("  SPSA run %d, %s, after %lld fights: at %s, on fresh fights %s\n", run + 1,
+                        caseName(spsa).c_str(), spent, fmt::format("{:.4g}", fmt::join(pointOf(u), ", ")).c_str(),
                         fmt::format("{:.4g}", fmt::join(values, ", ")).c_str());
         }
     }
@@ -252,10 +310,11 @@ std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tun
 
 // SPSA has no stopping rule of its own: like an engine's tuning it runs a number of games and
 // its last point is the answer. The fights it needs are the least budget from which on every
-// one of `runs` runs ends on a point that meets the targets: a point that wanders in and out
-// of the tolerance has not reached it.
-void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
-                 int match, int runs) {
+// one of the runs ends on a point that meets the targets: a point that wanders in and out of
+// the tolerance has not reached it. Runs `firstRun` to `firstRun + runs - 1`, so that several
+// processes may share a case's runs.
+void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
+                 const SpsaCase& spsa, int firstRun, int runs) {
     Configurations configurations(arguments);
     std::vector<double> shares{0.25, 0.5, 1, 2, 4, 10};
     shares.erase(std::remove_if(shares.begin(), shares.end(), [times](double x) { return x > times; }), shares.end());
@@ -263,8 +322,8 @@ void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, co
     for (const double x : shares) budgets.push_back(static_cast<long long>(x * static_cast<double>(tuned.all)));
     std::vector<int> met(budgets.size(), 0);
     const auto start = std::chrono::steady_clock::now();
-    for (int run = 0; run < runs; ++run) {
-        const auto ends = spsaRun(configurations, tuned, budgets, match, run);
+    for (int run = firstRun; run < firstRun + runs; ++run) {
+        const auto ends = spsaRun(configurations, tuned, budgets, spsa, run);
         for (std::size_t b = 0; b < ends.size(); ++b) met[b] += ends[b];
     }
     std::string row;
@@ -277,15 +336,17 @@ void spsaAgainst(const char* goal, const std::vector<std::string>& arguments, co
             needed = shares[b];
         }
     }
-    std::printf("goal 3 on %s: SPSA, %d fights a side a step, %d runs, runs whose last point meets the targets after "
-                "so many times the tune's %lld fights:%s (%.0f s)\n",
-                goal, match, runs, tuned.all, row.c_str(), seconds(start));
+    const std::string name = caseName(spsa);
+    std::printf("goal 3 on goal %d: SPSA, %s, runs %d to %d, runs whose last point meets the targets after so many "
+                "times the tune's %lld fights:%s (%.0f s)\n",
+                spsa.goal, name.c_str(), firstRun + 1, firstRun + runs, tuned.all, row.c_str(), seconds(start));
     if (needed < 0) {
-        std::printf("ratio goal 3 on %s, %d a side: SPSA above %gx the tune's fights (goal: at least 10)\n", goal, match,
-                    shares.back());
+        std::printf("ratio goal 3 on goal %d, %s: SPSA above %gx the tune's fights (goal: at least 10)\n", spsa.goal,
+                    name.c_str(), shares.back());
     } else {
-        std::printf("ratio goal 3 on %s, %d a side: SPSA %gx the tune's fights, %.1fx its search's (goal: at least 10)\n",
-                    goal, match, needed, needed * static_cast<double>(tuned.all) / static_cast<double>(tuned.search));
+        std::printf("ratio goal 3 on goal %d, %s: SPSA %gx the tune's fights, %.1fx its search's (goal: at least 10)\n",
+                    spsa.goal, name.c_str(), needed,
+                    needed * static_cast<double>(tuned.all) / static_cast<double>(tuned.search));
     }
 }
 
@@ -327,13 +388,13 @@ void transports(const std::string& arena) {
 }
 
 // The SPSA parts asked for, in order: "spsaG" is goal G with matches of 500 fights a side,
-// "spsaG-M" with matches of M.
-std::vector<std::pair<int, int>> spsaParts(const std::string& parts) {
-    if (parts.empty()) return {{1, 500}, {2, 500}, {1, 50}, {1, 1}};
-    std::vector<std::pair<int, int>> wanted;
-    const std::regex spsa(R"(,spsa([12])(?:-(\d+))?(?=,))");
+// "spsaG-M" with matches of M, "spsaG-Mh" the loss difference from the match's halves.
+std::vector<SpsaCase> spsaParts(const std::string& parts) {
+    if (parts.empty()) return {{1, 500}, {2, 500}, {1, 50}, {1, 1}, {1, 2, true}};
+    std::vector<SpsaCase> wanted;
+    const std::regex spsa(R"(,spsa([12])(?:-(\d+)(h?))?(?=,))");
     for (std::sregex_iterator m(parts.begin(), parts.end(), spsa), end; m != end; ++m) {
-        wanted.emplace_back(std::stoi((*m)[1]), (*m)[2].matched ? std::stoi((*m)[2]) : 500);
+        wanted.push_back({std::stoi((*m)[1]), (*m)[2].matched ? std::stoi((*m)[2]) : 500, (*m)[3].length() > 0});
     }
     return wanted;
 }
@@ -344,6 +405,11 @@ int main(int argc, char** argv) {
     const double times = argc > 1 ? std::stod(argv[1]) : 10;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     const std::string parts = argc > 3 ? "," + std::string(argv[3]) + "," : "";
+    const int firstRun = argc > 4 ? std::stoi(argv[4]) - 1 : 0;
+    if (times < 0.25 || runs < 1 || firstRun < 0) {
+        std::fprintf(stderr, "usage: bench_tune_goals [budget, 0.25 or more] [runs, 1 or more] [parts] [first run, 1 or more]\n");
+        return 2;
+    }
     const auto part = [&](const char* name) { return parts.empty() || parts.find(fmt::format(",{},", name)) != std::string::npos; };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run's lines as they come
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
@@ -355,9 +421,12 @@ int main(int argc, char** argv) {
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
-    for (const auto& [goal, match] : spsaParts(parts)) {
-        if (goal == 1) spsaAgainst("goal 1", goalOne, one, times, match, runs);
-        if (goal == 2) spsaAgainst("goal 2", goalTwo, two, times, match, runs);
+    for (const auto& spsa : spsaParts(parts)) {
+        if (spsa.halves && spsa.match < 2) {
+            std::fprintf(stderr, "spsa%d-%dh: halves need matches of 2 fights a side or more\n", spsa.goal, spsa.match);
+            return 1;
+        }
+        spsaAgainst(spsa.goal == 1 ? goalOne : goalTwo, spsa.goal == 1 ? one : two, times, spsa, firstRun, runs);
     }
     const std::string self = argv[0];
     if (part("transports")) transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
