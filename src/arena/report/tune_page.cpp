@@ -137,15 +137,6 @@ std::string parametersHtml(const TuneReport& r) {
     return html + "</tbody>\n</table>\n";
 }
 
-std::string outcomeText(const tuning::TargetOutcome& o) {
-    switch (o.verdict) {
-        case tuning::Verdict::MET: return "met";
-        case tuning::Verdict::UNREACHABLE: return "not reachable within the ranges";
-        case tuning::Verdict::UNDECIDED: return "not decided within --max-fights";
-    }
-    return "";
-}
-
 std::string targetsHtml(const TuneReport& r) {
     std::string html = fmt::format(
         "<h2>Targets</h2>\n<p class=\"note\">The search: {} fights in {} evaluations, at {} fights an evaluation at the "
@@ -161,7 +152,7 @@ std::string targetsHtml(const TuneReport& r) {
         html += fmt::format(
             "<tr{}><td>{}</td><td>{} ± {}</td><td>{}</td><td>{}</td><td>{}</td><td>{} to {}</td><td>{}</td></tr>\n",
             met ? "" : " class=\"changed\"", escaped(t.measure), figure(t.value), figure(t.tolerance),
-            figure(o.measured.value), outcomeText(o), figure(v.estimate), figure(v.low), figure(v.high),
+            figure(o.measured.value), verdictText(r, o), figure(v.estimate), figure(v.low), figure(v.high),
             met ? "met" : "not met");
     }
     return html + "</tbody>\n</table>\n";

@@ -25,7 +25,7 @@ std::string targetText(const TuneTargetReport& t) { return fmt::format("{} ± {}
 
 // Which bounds hold a target back: "x1 at its upper bound 1.36".
 std::string limitsText(const TuneReport& r, const std::vector<tuning::Limit>& limits) {
-    if (limits.empty()) return "the other targets pull against it";
+    if (limits.empty()) return "no parameter at a bound";
     std::string text;
     for (const auto& l : limits) {
         const auto& p = r.parameters[static_cast<std::size_t>(l.parameter)];
@@ -35,14 +35,14 @@ std::string limitsText(const TuneReport& r, const std::vector<tuning::Limit>& li
     return text;
 }
 
-std::string verdictText(const TuneReport& r, const tuning::TargetOutcome& o) {
-    switch (o.verdict) {
-        case tuning::Verdict::MET: return "met";
-        case tuning::Verdict::UNREACHABLE:
-            return "not reachable: the closest value the ranges reach, with " + limitsText(r, o.limits);
-        case tuning::Verdict::UNDECIDED: return "not decided within --max-fights";
-    }
-    return "";
+// Alone, a target held at a bound is as close as the ranges allow; beside others, or with no
+// bound in the way, it is only as close as the search came.
+std::string unreachableText(const TuneReport& r, const tuning::TargetOutcome& o) {
+    const bool alone = r.targets.size() == 1;
+    const std::string closest = alone && !o.limits.empty() ? "the closest value the ranges reach"
+                                                           : "the closest value the search found";
+    return fmt::format("not reachable{}: {}, with {}", alone ? "" : " together with the other targets", closest,
+                       limitsText(r, o.limits));
 }
 
 std::string parametersSection(const TuneReport& r) {
@@ -129,6 +129,15 @@ std::string validationSection(const TuneReport& r) {
 }
 
 }  // namespace
+
+std::string verdictText(const TuneReport& r, const tuning::TargetOutcome& o) {
+    switch (o.verdict) {
+        case tuning::Verdict::MET: return "met";
+        case tuning::Verdict::UNREACHABLE: return unreachableText(r, o);
+        case tuning::Verdict::UNDECIDED: return "not decided within --max-fights";
+    }
+    return "";
+}
 
 bool metOnValidation(const TuneReport& r, std::size_t j) {
     return std::abs(r.validated[j].estimate - r.targets[j].value) <= r.targets[j].tolerance;

@@ -49,6 +49,9 @@ bool everyTargetMet(const TuneReport& report);
 // The fights the search, the validation and the starting content's side of the comparison ran.
 long long fightsSpent(const TuneReport& report);
 
+// What the search left a target at: "met", or not reachable with what holds it back.
+std::string verdictText(const TuneReport& report, const tuning::TargetOutcome& outcome);
+
 // Everything up to the comparison with the starting content.
 std::string formatTune(const TuneReport& report);
 

@@ -64,7 +64,10 @@ TEST_F(TunePage, ThePageHoldsItsTablesEscapedAndAChartForEachTargetAndParameter)
                                         "response-2-2"}));
     EXPECT_NE(html.find("clipped &lt;here&gt;"), std::string::npos);
     EXPECT_EQ(html.find("/</script>=1"), std::string::npos) << "a note cannot end the page's script";
-    EXPECT_NE(html.find("not reachable within the ranges"), std::string::npos);
+    EXPECT_NE(html.find("not reachable together with the other targets: the closest value the search found, with x2 at "
+                        "its upper bound 1"),
+              std::string::npos)
+        << "the page says of a target what the text says";
     EXPECT_NE(html.find("<td>met</td>"), std::string::npos) << "the duration is met on fresh fights";
     EXPECT_NE(html.find("<td>not met</td>"), std::string::npos) << "the share is not";
     EXPECT_NE(html.find("--set &#39;raws/en/x.json:/A/chance=0.3&#39;"), std::string::npos);

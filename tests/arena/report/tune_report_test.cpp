@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arena/report/tune_report.h"
+
+namespace {
+
+arena::TuneReport reportWith(int targets) {
+    arena::TuneReport r;
+    r.parameters = {{"x1", "raws/en/x.json:/A/chance", 0, 1, 0.5, 1, 0.7, {}, {}},
+                    {"x2", "raws/en/y.json:/B/chance", 0, 1, 0, 1, 0.2, {}, {}}};
+    r.targets.assign(static_cast<std::size_t>(targets), {"fight duration (s)", 66, 0.66});
+    return r;
+}
+
+// An unreachable target is said to be as close as the ranges allow only when the search
+// showed it: alone, held at a bound. Beside other targets, or with no bound in the way, it is
+// as close as the search came.
+TEST(TuneReport, AnUnreachableTargetClaimsNoMoreThanTheSearchShowed) {
+    struct Case {
+        int targets;
+        std::vector<tuning::Limit> limits;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {1, {{0, false}}, "not reachable: the closest value the ranges reach, with x1 at its lower bound 0.5"},
+        {1, {{0, false}, {1, true}},
+         "not reachable: the closest value the ranges reach, with x1 at its lower bound 0.5, x2 at its upper bound 1"},
+        {1, {}, "not reachable: the closest value the search found, with no parameter at a bound"},
+        {2, {}, "not reachable together with the other targets: the closest value the search found, with no "
+                "parameter at a bound"},
+        {2, {{1, true}}, "not reachable together with the other targets: the closest value the search found, with x2 "
+                         "at its upper bound 1"},
+    };
+    for (const auto& c : cases) {
+        const tuning::TargetOutcome outcome{tuning::Verdict::UNREACHABLE, {60, 59, 61}, c.limits};
+        EXPECT_EQ(arena::verdictText(reportWith(c.targets), outcome), c.said);
+    }
+    EXPECT_EQ(arena::verdictText(reportWith(1), {tuning::Verdict::MET, {66, 65.9, 66.1}, {{0, false}}}), "met");
+}
+
+}  // namespace
