@@ -153,7 +153,7 @@ std::string targetsHtml(const TuneReport& r) {
             "<tr{}><td>{}</td><td>{} ± {}</td><td>{}</td><td>{}</td><td>{}</td><td>{} to {}</td><td>{}</td></tr>\n",
             met ? "" : " class=\"changed\"", escaped(t.measure), figure(t.value), figure(t.tolerance),
             figure(o.measured.value), verdictText(r, o), figure(v.estimate), figure(v.low), figure(v.high),
-            met ? "met" : "not met");
+            validationText(r, j));
     }
     return html + "</tbody>\n</table>\n";
 }

@@ -120,7 +120,7 @@ std::string validationSection(const TuneReport& r) {
     for (std::size_t j = 0; j < r.targets.size(); ++j) {
         const auto& v = r.validated[j];
         rows.push_back({r.targets[j].measure, targetText(r.targets[j]), measured({v.estimate, v.low, v.high}),
-                        metOnValidation(r, j) ? "met" : "not met"});
+                        validationText(r, j)});
     }
     out += table(rows);
     return out + fmt::format("\nFights: {} in the search, {} of the validation and {} of the starting content "
@@ -141,6 +141,15 @@ std::string verdictText(const TuneReport& r, const tuning::TargetOutcome& o) {
 
 bool metOnValidation(const TuneReport& r, std::size_t j) {
     return std::abs(r.validated[j].estimate - r.targets[j].value) <= r.targets[j].tolerance;
+}
+
+std::string validationText(const TuneReport& r, std::size_t j) {
+    const auto& v = r.validated[j];
+    const auto& t = r.targets[j];
+    const bool inside = v.low >= t.value - t.tolerance && v.high <= t.value + t.tolerance;
+    const bool outside = v.high < t.value - t.tolerance || v.low > t.value + t.tolerance;
+    if (metOnValidation(r, j)) return inside ? "met" : "met by the value, not by all of its interval";
+    return outside ? "not met" : "not met by the value, though its interval reaches the tolerance";
 }
 
 bool everyTargetMet(const TuneReport& r) {

@@ -44,6 +44,9 @@ struct TuneReport {
 
 // Met on the fresh fights: the value lies within the tolerance.
 bool metOnValidation(const TuneReport& report, std::size_t target);
+// "met" or "not met", said so plainly only when the value's 95% interval agrees; otherwise
+// the verdict is the value's and the words say that its interval crosses the tolerance's edge.
+std::string validationText(const TuneReport& report, std::size_t target);
 bool everyTargetMet(const TuneReport& report);
 
 // The fights the search, the validation and the starting content's side of the comparison ran.

@@ -68,8 +68,10 @@ TEST_F(TunePage, ThePageHoldsItsTablesEscapedAndAChartForEachTargetAndParameter)
                         "its upper bound 1"),
               std::string::npos)
         << "the page says of a target what the text says";
-    EXPECT_NE(html.find("<td>met</td>"), std::string::npos) << "the duration is met on fresh fights";
-    EXPECT_NE(html.find("<td>not met</td>"), std::string::npos) << "the share is not";
+    EXPECT_NE(html.find("<td>met by the value, not by all of its interval</td>"), std::string::npos)
+        << "the duration is met on fresh fights, its interval reaching past the tolerance";
+    EXPECT_NE(html.find("<td>not met by the value, though its interval reaches the tolerance</td>"), std::string::npos)
+        << "the share is not";
     EXPECT_NE(html.find("--set &#39;raws/en/x.json:/A/chance=0.3&#39;"), std::string::npos);
 }
 

@@ -41,4 +41,26 @@ TEST(TuneReport, AnUnreachableTargetClaimsNoMoreThanTheSearchShowed) {
     EXPECT_EQ(arena::verdictText(reportWith(1), {tuning::Verdict::MET, {66, 65.9, 66.1}, {{0, false}}}), "met");
 }
 
+// The verdict on fresh fights is the value's; the words say when its interval disagrees.
+TEST(TuneReport, AValidationVerdictSaysWhenItsIntervalCrossesTheTolerance) {
+    struct Case {
+        stats::Interval fresh;
+        bool met;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {{66.1, 65.8, 66.4}, true, "met"},
+        {{66.5, 66.2, 66.8}, true, "met by the value, not by all of its interval"},
+        {{65.3, 65.0, 65.6}, false, "not met by the value, though its interval reaches the tolerance"},
+        {{64.9, 64.6, 65.2}, false, "not met"},
+        {{66.66, 66.66, 66.66}, true, "met"},
+    };
+    for (const auto& c : cases) {
+        arena::TuneReport r = reportWith(1);
+        r.validated = {c.fresh};
+        EXPECT_EQ(arena::metOnValidation(r, 0), c.met) << c.fresh.estimate;
+        EXPECT_EQ(arena::validationText(r, 0), c.said) << c.fresh.estimate;
+    }
+}
+
 }  // namespace
