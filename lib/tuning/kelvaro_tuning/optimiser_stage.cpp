@@ -27,6 +27,7 @@ struct Objective {
     nlopt::opt& opt;
     Point best;
     double bestDistance = std::numeric_limits<double>::infinity();
+    bool met = false;  // at `best`: the optimiser is stopped there
     std::exception_ptr failure;
 
     Point pointOf(const std::vector<double>& unit) const {
@@ -42,10 +43,15 @@ struct Objective {
     double operator()(const std::vector<double>& unit) {
         try {
             const Point x = pointOf(unit);
-            const double d = m.distance(m.at(x, samples));
-            if (d < bestDistance) {
+            const auto& measured = m.at(x, samples);
+            const double d = m.distance(measured);
+            if (d < bestDistance || m.met(measured)) {
                 bestDistance = d;
                 best = x;
+            }
+            if (m.met(measured)) {
+                met = true;
+                opt.force_stop();
             }
             return d;
         } catch (...) {
@@ -61,12 +67,14 @@ double call(const std::vector<double>& x, std::vector<double>&, void* data) {
 }
 
 // Up to a few steps of the planes the last stage's measurements give, while each brings the
-// measures closer: the point to start the optimiser from, and how far the steps went.
+// measures closer and none has met every target: the point to start the optimiser from, and
+// how far the steps went.
 std::pair<Point, double> predictedStart(Measurements& m, const Point& best, int samples) {
     Point start = best;
     double moved = 0;
     for (int step = 0; step < 3 && m.stage() > 0; ++step) {
         const auto& at = m.at(start, samples);
+        if (m.met(at)) break;
         const auto next = predictedPoint(m, start, at);
         if (!next || *next == start || m.distance(m.at(*next, samples)) >= m.distance(at)) break;
         for (std::size_t i = 0; i < start.size(); ++i) {
@@ -85,7 +93,7 @@ Point optimiserStage(Measurements& m, Method method, const Point& best, double s
     const auto close = m.closeness(m.at(best, samples));
     for (std::size_t j = 0; j < close.size(); ++j) closeDistance += std::pow(close[j] / m.targets()[j].tolerance, 2);
     const auto [start, moved] = predictedStart(m, best, samples);
-    if (m.distance(m.at(start, samples)) <= closeDistance) return start;
+    if (const auto& at = m.at(start, samples); m.met(at) || m.distance(at) <= closeDistance) return start;
     if (moved > 0) step = std::clamp(2 * moved, step / 4, step);
     const auto dimensions = static_cast<unsigned>(m.parameters().size());
     nlopt::opt opt(algorithmOf(method), dimensions);
@@ -96,7 +104,7 @@ Point optimiserStage(Measurements& m, Method method, const Point& best, double s
     // Steps far below the stage's first one only chase the steps that single fights make.
     opt.set_xtol_abs(step / 25);
     opt.set_maxeval(static_cast<int>(20 + 5 * dimensions));
-    Objective objective{m, samples, opt, start, std::numeric_limits<double>::infinity(), nullptr};
+    Objective objective{m, samples, opt, start, std::numeric_limits<double>::infinity(), false, nullptr};
     opt.set_min_objective(call, &objective);
     std::vector<double> unit(dimensions);
     for (unsigned i = 0; i < dimensions; ++i) {
@@ -111,7 +119,7 @@ Point optimiserStage(Measurements& m, Method method, const Point& best, double s
         // the best point so far stands
     }
     if (objective.failure) std::rethrow_exception(objective.failure);
-    return objective.bestDistance < m.distance(m.at(start, samples)) ? objective.best : start;
+    return objective.met || objective.bestDistance < m.distance(m.at(start, samples)) ? objective.best : start;
 }
 
 }  // namespace tuning::detail

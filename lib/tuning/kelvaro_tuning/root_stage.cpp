@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include <boost/math/tools/toms748_solve.hpp>
 
@@ -26,12 +27,16 @@ public:
         if (seen_.empty()) close_ = m_.closeness(measured)[0];
         const double value = measured[0].value - m_.targets()[0].value;
         seen_[x] = value;
+        if (m_.met(measured)) met_ = x;
         return value;
     }
-    [[nodiscard]] bool close(double value) const { return std::abs(value) <= close_; }
+    // Measured at x, the stage need look no further.
+    [[nodiscard]] bool done(double x, double value) const { return std::abs(value) <= close_ || met_ == snapped(x); }
     [[nodiscard]] double closeness() const { return close_; }
-    // The point measured in this stage whose value is closest to zero.
+    // The point measured in this stage where the target was met, else the one whose value is
+    // closest to zero.
     [[nodiscard]] double closest() const {
+        if (met_) return *met_;
         return std::min_element(seen_.begin(), seen_.end(), [](const auto& a, const auto& b) {
                    return std::abs(a.second) < std::abs(b.second);
                })->first;
@@ -42,6 +47,7 @@ private:
     int samples_;
     double close_ = 0;
     std::map<double, double> seen_;
+    std::optional<double> met_;
 };
 
 bool sameSide(double a, double b) { return (a > 0) == (b > 0); }
@@ -54,15 +60,15 @@ double solve(RootFunction& f, double a, double b, double fa, double fb, double s
         std::swap(a, b);
         std::swap(fa, fb);
     }
-    const auto zeroWhenClose = [&f](double x) {
+    const auto zeroWhenDone = [&f](double x) {
         const double value = f(x);
-        return f.close(value) ? 0.0 : value;
+        return f.done(x, value) ? 0.0 : value;
     };
     const auto narrow = [&](double lo, double hi) {
         return (hi - lo) * std::abs(slope) <= f.closeness() || hi - lo <= resolution;
     };
     std::uintmax_t iterations = 60;
-    boost::math::tools::toms748_solve(zeroWhenClose, a, b, fa, fb, narrow, iterations);
+    boost::math::tools::toms748_solve(zeroWhenDone, a, b, fa, fb, narrow, iterations);
     return f.closest();
 }
 
@@ -74,7 +80,7 @@ double firstStage(RootFunction& f, RootState& state, const Parameter& p, double 
     const double fb = f(b);
     state.started = true;
     state.slope = (fb - fa) / (b - a);
-    if (f.close(fa) || f.close(fb) || sameSide(fa, fb)) return f.closest();
+    if (f.done(a, fa) || f.done(b, fb) || sameSide(fa, fb)) return f.closest();
     return solve(f, a, b, fa, fb, state.slope, resolution);
 }
 
@@ -87,14 +93,14 @@ Point rootStage(Measurements& m, RootState& state, const Point& best, int sample
     if (!state.started) return {firstStage(f, state, p, resolution)};
     const double x = best[0];
     const double fx = f(x);
-    if (f.close(fx) || state.slope == 0) return {x};
+    if (f.done(x, fx) || state.slope == 0) return {x};
     double from = x;
     double fFrom = fx;
     double to = f.snapped(x - fx / state.slope);
     double step = to - x;
     while (to != from) {
         const double fTo = f(to);
-        if (f.close(fTo)) return {to};
+        if (f.done(to, fTo)) return {to};
         if (!sameSide(fFrom, fTo)) {
             const double slope = (fTo - fFrom) / (to - from);
             if (sameSide(slope, state.slope) && std::isfinite(slope)) state.slope = slope;

@@ -10,6 +10,24 @@
 
 namespace tuning {
 namespace detail {
+namespace {
+
+bool inside(const Measured& m, double low, double high) { return m.low >= low && m.high <= high; }
+bool apart(const Measured& m, double low, double high) { return m.high < low || m.low > high; }
+
+}  // namespace
+
+// One that the search could not bring within its share of the tolerance is decided as soon as
+// its interval lies wholly inside the tolerance or wholly outside it.
+Verdict verdictOf(const Measured& m, const Target& t, double share) {
+    const double near = share * t.tolerance;
+    if (inside(m, t.value - near, t.value + near)) return Verdict::MET;
+    if (apart(m, t.value - near, t.value + near)) {
+        if (inside(m, t.value - t.tolerance, t.value + t.tolerance)) return Verdict::MET;
+        if (apart(m, t.value - t.tolerance, t.value + t.tolerance)) return Verdict::UNREACHABLE;
+    }
+    return Verdict::UNDECIDED;
+}
 
 Measurements::Measurements(const std::vector<Parameter>& parameters, const std::vector<Target>& targets,
                            const Settings& settings, const Measure& measure, const EvaluationObserver& observe)
@@ -57,11 +75,20 @@ std::vector<double> Measurements::closeness(const std::vector<Measured>& measure
     return close;
 }
 
+bool Measurements::met(const std::vector<Measured>& measured) const {
+    for (std::size_t j = 0; j < targets_.size(); ++j) {
+        if (verdictOf(measured[j], targets_[j], settings_.share) != Verdict::MET) return false;
+    }
+    return true;
+}
+
 }  // namespace detail
 
 namespace {
 
+using detail::apart;
 using detail::Measurements;
+using detail::verdictOf;
 
 void requireSound(const std::vector<Parameter>& parameters, const std::vector<Target>& targets, const Settings& s) {
     if (parameters.empty()) throw std::invalid_argument("a search needs a parameter");
@@ -83,22 +110,6 @@ void requireSound(const std::vector<Parameter>& parameters, const std::vector<Ta
 Method chosen(Method method, std::size_t parameters, std::size_t targets) {
     if (method != Method::AUTO) return method;
     return parameters == 1 && targets == 1 ? Method::ROOT : Method::BOBYQA;
-}
-
-bool inside(const Measured& m, double low, double high) { return m.low >= low && m.high <= high; }
-bool apart(const Measured& m, double low, double high) { return m.high < low || m.low > high; }
-
-// Where the search's best point leaves a target. One that the search could not bring within
-// its share of the tolerance is decided as soon as its interval lies wholly inside the
-// tolerance or wholly outside it.
-Verdict verdictOf(const Measured& m, const Target& t, double share) {
-    const double near = share * t.tolerance;
-    if (inside(m, t.value - near, t.value + near)) return Verdict::MET;
-    if (apart(m, t.value - near, t.value + near)) {
-        if (inside(m, t.value - t.tolerance, t.value + t.tolerance)) return Verdict::MET;
-        if (apart(m, t.value - t.tolerance, t.value + t.tolerance)) return Verdict::UNREACHABLE;
-    }
-    return Verdict::UNDECIDED;
 }
 
 std::vector<Limit> limitsAt(const Point& point, const std::vector<Parameter>& parameters) {

@@ -11,12 +11,18 @@
 
 namespace tuning::detail {
 
+// Where a target's interval leaves it: MET inside the search's share of its tolerance, or
+// wholly apart from that share yet inside the tolerance; UNREACHABLE wholly outside the
+// tolerance (only a finished stage's best point shows that no point reaches it).
+Verdict verdictOf(const Measured& measured, const Target& target, double share);
+
 // Thrown when a measurement would take the samples past the budget.
 struct BudgetReached {};
 
-// A stage stops once every target lies within this share of the search's share of its
-// tolerance, or within this share of its interval on the stage's samples when that is wider:
-// closer than the noise of the stage is no closer to the answer.
+// A stage stops at a point where every target is met, or once every target lies within this
+// share of the search's share of its tolerance, or within this share of its interval on the
+// stage's samples when that is wider: closer than the noise of the stage is no closer to the
+// answer.
 constexpr double closeEnough = 0.15;
 constexpr double closeToNoise = 0.2;
 
@@ -36,6 +42,9 @@ public:
     // How close to its value each target must come on a stage whose measures have the
     // intervals of `measured`.
     [[nodiscard]] std::vector<double> closeness(const std::vector<Measured>& measured) const;
+    // Every target met at these measures, so that the search ends with this stage: no stage
+    // need go closer to the targets than that.
+    [[nodiscard]] bool met(const std::vector<Measured>& measured) const;
 
     [[nodiscard]] const std::vector<Parameter>& parameters() const { return parameters_; }
     [[nodiscard]] const std::vector<Target>& targets() const { return targets_; }
