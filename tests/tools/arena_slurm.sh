@@ -2,7 +2,8 @@
 # docs/cluster.md on a real Slurm: a one-node cluster on localhost (munged, slurmctld, slurmd,
 # tests/tools/slurm/slurm.conf) runs the page's own Slurm scripts, taken from the page and
 # shrunk to a few fights, and each gives the report of one process byte for byte: the MPI job
-# under srun, the array of shards with its merge, the compare array with its merge. Then a
+# under srun, the array of shards with its merge, the compare array with its merge, the tune
+# with its page and content. Then a
 # shard lost part-way is recovered as the page says: its merge left pending for good is
 # cancelled, the shard run again and merged. Skipped (77) where the cluster cannot run.
 # Usage: arena_slurm.sh KELVARO_ARENA SOURCE_DIR
@@ -64,7 +65,13 @@ sed -e "s|@HOST@|$(hostname -s)|g; s|@CTLD_PORT@|$ctld_port|; s|@SLURMD_PORT@|$s
   -e "s|@USER@|$(id -un)|g; s|@DIR@|$cluster|g" "$source_dir/tests/tools/slurm/slurm.conf" >"$SLURM_CONF"
 slurmctld -i || fail_cluster "slurmctld did not start"
 slurmd || fail_cluster "slurmd did not start"
-# Should this test itself be killed (a timeout), a reaper of its own session stops the daemons.
+# Should this test itself be killed (a timeout), a reaper of its own session stops the daemons
+# (a daemon writes its pid file a moment after it has forked).
+deadline=$((SECONDS + 30))
+until [ -s "$cluster/slurmd.pid" ] && [ -s "$cluster/slurmctld.pid" ] && [ -s "$cluster/munged.pid" ]; do
+  [ $SECONDS -lt $deadline ] || fail_cluster "a daemon wrote no pid file"
+  sleep 0.1
+done
 daemons="$(cat "$cluster"/slurmd.pid "$cluster"/slurmctld.pid "$cluster"/munged.pid | tr '\n' ' ')"
 setsid bash -c "while kill -0 $$; do sleep 1; done; kill $daemons" >/dev/null 2>&1 </dev/null &
 reaper=$!
@@ -94,7 +101,7 @@ awk -v dir="$scratch/page" '
   name != "" && /^```/ { if (open) { open = 0; name = "" } else open = 1; next }
   open { print > (dir "/" name) }
 ' "$source_dir/docs/cluster.md"
-scripts=(mpi.sh shards.sh merge.sh submit-shards compare-shards.sh submit-compare rerun-shard)
+scripts=(mpi.sh shards.sh merge.sh submit-shards compare-shards.sh submit-compare rerun-shard tune.sh)
 for script in "${scripts[@]}"; do [ -s "$scratch/page/$script" ] || fail "docs/cluster.md has no block marked $script"; done
 
 fights=60
@@ -102,7 +109,9 @@ compare_fights=9
 smaller=("/shared/kelvaro@$work" "--fights 1000000 @--fights $fights " "--fights 100000 @--fights $compare_fights "
   "--seed 7 @--seed 7 --world 30x32 --time-limit 60 " "--array=1-64@--array=1-3" "/64 @/3 " "--array=1-16@--array=1-3"
   "/16 @/3 " "--array=12 @--array=2 " "--cpus-per-task=32@--cpus-per-task=1" "--nodes=4@--nodes=1"
-  "--ntasks-per-node=32@--ntasks-per-node=2")
+  "--ntasks-per-node=32@--ntasks-per-node=2"
+  "--seed 5 @--seed 5 --world 30x32 --time-limit 150 --first-fights 10 --max-fights 2000 "
+  "duration=66±1%@duration=70±10%")
 for pair in "${smaller[@]}"; do
   grep -qF -- "${pair%%@*}" "$scratch"/page/* || fail "docs/cluster.md no longer says '${pair%%@*}'; update this test"
 done
@@ -138,6 +147,7 @@ cd "$scratch/clean" || exit 1
 bash submit-shards >/dev/null || fail_cluster "the page's shard submission failed"
 mpi_job=$(sbatch --parsable mpi.sh) || fail_cluster "sbatch mpi.sh failed"
 bash submit-compare >/dev/null || fail_cluster "the page's compare submission failed"
+tune_job=$(sbatch --parsable tune.sh) || fail_cluster "sbatch tune.sh failed"
 cd "$scratch/lost" || exit 1
 KELVARO_TEST_LOSE=2/3 bash submit-shards >/dev/null || fail_cluster "the page's shard submission failed"
 # One process, while the jobs run: the reports every way must give.
@@ -148,6 +158,11 @@ run 0 --fights $fights "${small[@]}" --assets assets --quiet --csv "$scratch/one
 cp "$scratch/out" "$scratch/one.report"
 run 0 compare --fights $compare_fights "${small[@]}" --sweep "$sweep" --quiet
 cp "$scratch/out" "$scratch/compare.report"
+mkdir -p "$scratch/one"
+run 0 tune --seed 5 --world 30x32 --time-limit 150 --first-fights 10 --max-fights 2000 --assets assets \
+  --scale 'raws/en/combat_attack_wounds_map.json:/*/woundTypes/*[type=OPEN_WOUND_*]/chance=0.5..2' \
+  --target 'duration=70±10%' --report "$scratch/one/tune.html" --write-content "$scratch/one/tuned" --quiet
+cp "$scratch/out" "$scratch/tune.report"
 
 wait_until 240 only_stuck_merge
 
@@ -156,6 +171,10 @@ same "$scratch/clean/runs/seed7.report" "$scratch/one.report"
 same "$scratch/clean/runs/seed7.csv" "$scratch/one.csv"
 same "$scratch/clean/runs/seed7.png" "$scratch/one.png"
 same "$scratch/clean/runs/sweep.report" "$scratch/compare.report"
+same "$scratch/clean/tune-$tune_job.report" "$scratch/tune.report"
+same "$scratch/clean/runs/tune.html" "$scratch/one/tune.html"
+diff -r "$scratch/clean/runs/tuned" "$scratch/one/tuned" >/dev/null || fail "the tune job wrote other content than one process"
+[ -s "$scratch/clean/runs/tune.validation" ] || fail "the tune job kept no records"
 
 # The lost shard: its task's log kept, merge naming what is missing, then the page's recovery.
 lines=$(wc -l <"$scratch/lost/runs/seed7-2.records")
