@@ -15,8 +15,9 @@
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
 //                                            [SPSA's runs a case, default 5]
-//                                            [parts, default all: grid,spsa1,spsa2,spsa1-50,spsa1-1,spsa1-2h,
-//                                             transports; spsaG-M is goal G with matches of M fights a side,
+//                                            [parts, default all: grid,seeds,spsa1,spsa2,spsa1-50,spsa1-1,spsa1-2h,
+//                                             transports; seeds: each goal's tune on as many run seeds as SPSA's
+//                                             runs; spsaG-M is goal G with matches of M fights a side,
 //                                             spsaG-Mh the same with the loss difference from the halves]
 //                                            [the first SPSA run, default 1: processes may share a case's runs]
 // A full run takes hours, the small matches most of them: pick parts.
@@ -44,6 +45,7 @@
 #include "arena/commands/tune_parameters.h"
 #include "arena/evaluation/prepare.h"
 #include "arena/report/tune_measures.h"
+#include "kelvaro_stats/intervals.h"
 #include "spawned_run.h"
 
 namespace {
@@ -71,6 +73,12 @@ std::string matched(const std::string& text, const std::string& pattern) {
         std::exit(1);
     }
     return m[1];
+}
+
+// "4/5 (0.38-0.96)": a count of runs with Wilson's 95% interval of its rate.
+std::string shareText(int met, int runs) {
+    const stats::Interval i = stats::proportionInterval({met, runs});
+    return fmt::format("{}/{} ({:.2f}-{:.2f})", met, runs, i.low, i.high);
 }
 
 struct TuneOutcome {
@@ -316,7 +324,7 @@ std::vector<bool> spsaRun(Configurations& configurations, const TuneOutcome& tun
 void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& tuned, double times,
                  const SpsaCase& spsa, int firstRun, int runs) {
     Configurations configurations(arguments);
-    std::vector<double> shares{0.25, 0.5, 1, 2, 4, 10};
+    std::vector<double> shares{0.0625, 0.125, 0.25, 0.5, 1, 2, 4, 10};
     shares.erase(std::remove_if(shares.begin(), shares.end(), [times](double x) { return x > times; }), shares.end());
     std::vector<long long> budgets;
     for (const double x : shares) budgets.push_back(static_cast<long long>(x * static_cast<double>(tuned.all)));
@@ -329,7 +337,7 @@ void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& t
     std::string row;
     double needed = -1;
     for (std::size_t b = 0; b < budgets.size(); ++b) {
-        row += fmt::format("  {}x: {}/{}", shares[b], met[b], runs);
+        row += fmt::format("  {}x: {}", shares[b], shareText(met[b], runs));
         if (met[b] < runs) {
             needed = -1;
         } else if (needed < 0) {
@@ -348,6 +356,28 @@ void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& t
                     spsa.goal, name.c_str(), needed,
                     needed * static_cast<double>(tuned.all) / static_cast<double>(tuned.search));
     }
+}
+
+// Each goal's tune on `runs` run seeds from 5 on: the fights its search and its validation take,
+// and how often it meets the targets on its fresh fights, beside SPSA's runs.
+void tuneSeeds(int goal, const std::vector<std::string>& arguments, int runs) {
+    long long search = 0;
+    long long all = 0;
+    int met = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<std::string> seeded = arguments;
+        *(std::find(seeded.begin(), seeded.end(), "--seed") + 1) = std::to_string(5 + run);
+        const TuneOutcome t = tune(seeded);
+        std::printf("  goal %d, tune on seed %d: %lld fights in the search, %lld in all: %s\n", goal, 5 + run, t.search,
+                    t.all, t.met ? "met on fresh fights" : "NOT met on fresh fights");
+        search += t.search;
+        all += t.all;
+        met += t.met;
+    }
+    std::printf("goal %d, tunes on %d seeds: %.0f fights in the search and %.0f in all on average; met on fresh fights "
+                "%s\n",
+                goal, runs, static_cast<double>(search) / runs, static_cast<double>(all) / runs,
+                shareText(met, runs).c_str());
 }
 
 std::string fileText(const std::string& path) {
@@ -404,7 +434,7 @@ std::vector<SpsaCase> spsaParts(const std::string& parts) {
 int main(int argc, char** argv) {
     const double times = argc > 1 ? std::stod(argv[1]) : 10;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
-    const std::string parts = argc > 3 ? "," + std::string(argv[3]) + "," : "";
+    const std::string parts = argc > 3 ? fmt::format(",{},", argv[3]) : "";
     const int firstRun = argc > 4 ? std::stoi(argv[4]) - 1 : 0;
     if (times < 0.25 || runs < 1 || firstRun < 0) {
         std::fprintf(stderr, "usage: bench_tune_goals [budget, 0.25 or more] [runs, 1 or more] [parts] [first run, 1 or more]\n");
@@ -421,6 +451,10 @@ int main(int argc, char** argv) {
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
+    if (part("seeds")) {
+        tuneSeeds(1, goalOne, runs);
+        tuneSeeds(2, goalTwo, runs);
+    }
     for (const auto& spsa : spsaParts(parts)) {
         if (spsa.halves && spsa.match < 2) {
             std::fprintf(stderr, "spsa%d-%dh: halves need matches of 2 fights a side or more\n", spsa.goal, spsa.match);
