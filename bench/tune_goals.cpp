@@ -20,6 +20,7 @@
 //                                             runs; spsaG-M is goal G with matches of M fights a side,
 //                                             spsaG-Mh the same with the loss difference from the halves]
 //                                            [the first SPSA run, default 1: processes may share a case's runs]
+//                                            [goal 1's tolerance, default 1%]
 // A full run takes hours, the small matches most of them: pick parts.
 // The two tunes always run: every other part is measured against them.
 #include <algorithm>
@@ -52,7 +53,10 @@ namespace {
 
 const std::string openWounds = "raws/en/combat_attack_wounds_map.json:/*/woundTypes/*[type=OPEN_WOUND_*]/chance=0.5..2";
 
-const std::vector<std::string> goalOne{"--scale", openWounds, "--target", "duration=66±1%", "--seed", "5", "--quiet"};
+// Goal 1 at its tolerance, "1%" as asked, or tighter to see how the fights grow.
+std::vector<std::string> goalOneAt(const std::string& tolerance) {
+    return {"--scale", openWounds, "--target", "duration=66±" + tolerance, "--seed", "5", "--quiet"};
+}
 const std::vector<std::string> goalTwo{
     "--scale",  openWounds,
     "--param",  "raws/en/combat_action_to_state_map.json:/STRIKE_HEADBUTT/STUNNED/chance=0..0.5",
@@ -203,8 +207,9 @@ private:
 // last interval's width through the slope between the range's ends), each run on the fights
 // of the tune's last evaluation and seed; the value whose duration is closest is checked on the
 // tune's fresh fights.
-void gridSweep(const TuneOutcome& tuned) {
+void gridSweep(const std::vector<std::string>& goalOne, const TuneOutcome& tuned) {
     Configurations configurations(goalOne);
+    const auto& target = configurations.options().targets.front();
     const auto& p = configurations.parameters().front();
     const double low = std::stod(matched(tuned.out, R"(\n +1 +1 +\d+ +\S+ +([\d.]+) \[)"));
     const double high = std::stod(matched(tuned.out, R"(\n +2 +1 +\d+ +\S+ +([\d.]+) \[)"));
@@ -218,7 +223,7 @@ void gridSweep(const TuneOutcome& tuned) {
     double closest = 1e300;
     for (int k = 0; k < points; ++k) {
         const double x = tuning::rounded(std::min(p.high, p.low + k * step));
-        const double d = std::abs(configurations.measure({x}, 5, tuned.fights)[0] - 66);
+        const double d = std::abs(configurations.measure({x}, 5, tuned.fights)[0] - target.value);
         if (d < closest) {
             closest = d;
             best = x;
@@ -232,7 +237,7 @@ void gridSweep(const TuneOutcome& tuned) {
     std::printf("goal 1, grid sweep: %d values %.4f apart (the tune's interval through the slope %.2f s a unit), %d "
                 "fights each: %lld fights, %.1f s; closest %.5g, on fresh fights %.2f s: %s\n",
                 points, step, slope, tuned.fights, fights, sweepSeconds, best, fresh,
-                std::abs(fresh - 66) <= 0.66 ? "met" : "not met");
+                std::abs(fresh - target.value) <= target.tolerance ? "met" : "not met");
     std::printf("ratio goal 1: tune's search %.3f of the grid's fights; with its validation %.3f (goal: at most 0.2)\n",
                 static_cast<double>(tuned.search) / fights,
                 static_cast<double>(tuned.search + tuned.fights) / fights);
@@ -386,7 +391,7 @@ std::string fileText(const std::string& path) {
 }
 
 // The real tool, as a user starts it, its output to a file.
-void transports(const std::string& arena) {
+void transports(const std::vector<std::string>& goalOne, const std::string& arena) {
     struct Way {
         const char* name;
         std::vector<std::string> prefix;
@@ -436,8 +441,10 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     const std::string parts = argc > 3 ? fmt::format(",{},", argv[3]) : "";
     const int firstRun = argc > 4 ? std::stoi(argv[4]) - 1 : 0;
+    const std::vector<std::string> goalOne = goalOneAt(argc > 5 ? argv[5] : "1%");
     if (times < 0.25 || runs < 1 || firstRun < 0) {
-        std::fprintf(stderr, "usage: bench_tune_goals [budget, 0.25 or more] [runs, 1 or more] [parts] [first run, 1 or more]\n");
+        std::fprintf(stderr, "usage: bench_tune_goals [budget, 0.25 or more] [runs, 1 or more] [parts] [first run, 1 or more] "
+                             "[goal 1's tolerance]\n");
         return 2;
     }
     const auto part = [&](const char* name) { return parts.empty() || parts.find(fmt::format(",{},", name)) != std::string::npos; };
@@ -447,7 +454,7 @@ int main(int argc, char** argv) {
     const TuneOutcome one = tune(goalOne);
     std::printf("goal 1, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 one.search, one.all, one.seconds, one.met ? "met on fresh fights" : "NOT met on fresh fights");
-    if (part("grid")) gridSweep(one);
+    if (part("grid")) gridSweep(goalOne, one);
     const TuneOutcome two = tune(goalTwo);
     std::printf("goal 2, tune: %lld fights in the search, %lld with the validation and the comparison, %.1f s: %s\n",
                 two.search, two.all, two.seconds, two.met ? "met on fresh fights" : "NOT met on fresh fights");
@@ -463,6 +470,6 @@ int main(int argc, char** argv) {
         spsaAgainst(spsa.goal == 1 ? goalOne : goalTwo, spsa.goal == 1 ? one : two, times, spsa, firstRun, runs);
     }
     const std::string self = argv[0];
-    if (part("transports")) transports(self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
+    if (part("transports")) transports(goalOne, self.substr(0, self.rfind('/') + 1) + "kelvaro-arena");
     return 0;
 }
