@@ -53,9 +53,11 @@ namespace {
 
 const std::string openWounds = "raws/en/combat_attack_wounds_map.json:/*/woundTypes/*[type=OPEN_WOUND_*]/chance=0.5..2";
 
-// Goal 1 at its tolerance, "1%" as asked, or tighter to see how the fights grow.
+// Goal 1 at its tolerance, "1%" as asked, or tighter to see how the fights grow; no budget
+// binds it at 1%, and a tight one needs more than the default.
 std::vector<std::string> goalOneAt(const std::string& tolerance) {
-    return {"--scale", openWounds, "--target", "duration=66±" + tolerance, "--seed", "5", "--quiet"};
+    return {"--scale", openWounds, "--target", "duration=66±" + tolerance, "--max-fights", "5000000", "--seed", "5",
+            "--quiet"};
 }
 const std::vector<std::string> goalTwo{
     "--scale",  openWounds,
