@@ -15,10 +15,10 @@
 //     byte for byte.
 // Run from the source tree: bench_tune_goals [SPSA's budget in tune's fights, default 10]
 //                                            [SPSA's runs a case, default 5]
-//                                            [parts, default all: grid,seeds,spsa1,spsa2,spsa1-50,spsa1-1,spsa1-2h,
-//                                             transports; seeds: each goal's tune on as many run seeds as SPSA's
-//                                             runs; spsaG-M is goal G with matches of M fights a side,
-//                                             spsaG-Mh the same with the loss difference from the halves]
+//                                            [parts, default all: grid,seeds,spsa1-1,spsa1-2h,spsa1-50,spsa1,spsa2-50,
+//                                             spsa2,transports; seeds: each goal's tune on as many run seeds as
+//                                             SPSA's runs; spsaG-M is goal G with matches of M fights a side (spsaG:
+//                                             500), spsaG-Mh the same with the loss difference from the halves]
 //                                            [the first SPSA run, default 1: processes may share a case's runs]
 //                                            [goal 1's tolerance, default 1%]
 // A full run takes hours, the small matches most of them: pick parts.
@@ -427,7 +427,7 @@ void transports(const std::vector<std::string>& goalOne, const std::string& aren
 // The SPSA parts asked for, in order: "spsaG" is goal G with matches of 500 fights a side,
 // "spsaG-M" with matches of M, "spsaG-Mh" the loss difference from the match's halves.
 std::vector<SpsaCase> spsaParts(const std::string& parts) {
-    if (parts.empty()) return {{1, 500}, {2, 500}, {1, 50}, {1, 1}, {1, 2, true}};
+    if (parts.empty()) return {{1, 1}, {1, 2, true}, {1, 50}, {1, 500}, {2, 50}, {2, 500}};
     std::vector<SpsaCase> wanted;
     const std::regex spsa(R"(,spsa([12])(?:-(\d+)(h?))?(?=,))");
     for (std::sregex_iterator m(parts.begin(), parts.end(), spsa), end; m != end; ++m) {
