@@ -20,7 +20,7 @@ run() {
 # wait_for_lines FILE COUNT: until FILE has COUNT lines, within two minutes.
 wait_for_lines() {
   local deadline=$((SECONDS + 120))
-  while [ ! -f "$1" ] || [ "$(wc -l <"$1")" -lt "$2" ]; do
+  while [ "$(wc -l 2>/dev/null <"$1" || echo 0)" -lt "$2" ]; do
     [ $SECONDS -lt $deadline ] || fail "$1 did not reach $2 lines"
     sleep 0.05
   done

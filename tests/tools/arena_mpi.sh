@@ -2,6 +2,8 @@
 # The arena under Open MPI: three ranks give the one-process report byte for byte; a rank
 # killed under a run with --records makes it exit non-zero naming the lost fights, and
 # --resume finishes it with the same report. Skipped (77) when the arena has no MPI.
+# The killed run is long enough that its rank dies with fights still out on it, however
+# loaded the machine: a job killed after its last fight has nothing to name.
 # Usage: arena_mpi.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -14,6 +16,9 @@ fi
 cp -r "$2/assets" assets
 # CI runs as root; Open MPI refuses that unless told. Its own allocations are not ours to check for leaks.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+# mpirun gives a rank one second between SIGTERM and SIGKILL, which a loaded machine can
+# spend before rank 0 is scheduled to say what was lost.
+export OMPI_MCA_odls_base_sigkill_timeout=5
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 common=(--fights 120 --seed 4 --world 30x32 --time-limit 60 --quiet)
 
@@ -22,7 +27,10 @@ cp out one.txt
 mpirun --oversubscribe -np 3 "$arena" "${common[@]}" >out 2>err || fail "mpirun -np 3 failed"
 same out one.txt
 
-mpirun --oversubscribe -np 3 "$arena" "${common[@]}" --records dead.records >out 2>err &
+long=(--fights 1500 --seed 4 --world 30x32 --time-limit 60 --quiet)
+run 0 "${long[@]}"
+cp out long.txt
+mpirun --oversubscribe -np 3 "$arena" "${long[@]}" --records dead.records >out 2>err &
 pid=$!
 wait_for_lines dead.records 2
 # Freeze the whole job first, so it cannot finish while rank 1 is being found.
@@ -37,9 +45,9 @@ pkill -CONT -f -- "--records dead.records"
 wait "$pid"
 status=$?
 [ "$status" -ne 0 ] || fail "a run that lost a rank exited 0"
-grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): (fights [0-9, -]+ were|no fight was) out on other ranks and lost; [0-9]+ of 120 fights came back" err \
+grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): fights [0-9, -]+ were out on other ranks and lost; [0-9]+ of 1500 fights came back" err \
   || fail "the lost fights are not named"
 grep -qF "the same command with --resume dead.records runs the rest" err || fail "no word of --resume"
-mpirun --oversubscribe -np 2 "$arena" "${common[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
-same out one.txt
+mpirun --oversubscribe -np 2 "$arena" "${long[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
+same out long.txt
 echo "arena under MPI: ok"

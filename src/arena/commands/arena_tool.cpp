@@ -45,7 +45,12 @@ int runArenaTool(const std::vector<std::string>& arguments, std::ostream& out, s
         return exitFailure;
     }
     MpiJob job;
-    return runParsed(arguments, &job, out, err);
+    const int status = runParsed(arguments, &job, out, err);
+    // The job ends with the other ranks; should one die meanwhile, mpirun stops this rank,
+    // and what the run wrote must be out of the stream's buffer by then.
+    out.flush();
+    err.flush();
+    return status;
 }
 
 }  // namespace arena
