@@ -5,8 +5,10 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <kelvaro_cli/command_line.h>
 #include <raylib.h>
 #include <spdlog/spdlog.h>
 
@@ -19,13 +21,13 @@
 
 namespace {
 
+constexpr std::string_view usage = "usage: kelvaro [--replay FILE]\n";
+
 // The one option, `--replay FILE`; a bad file stops here, before any window opens.
 int readCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return EXIT_SUCCESS;
-    if (arguments.size() != 2 || arguments[0] != "--replay") {
-        std::fprintf(stderr, "usage: kelvaro [--replay FILE]\n");
-        return 2;
-    }
+    if (arguments[0] != "--replay") return cli::refuse("kelvaro", cli::unknownOption(arguments[0]), usage);
+    if (arguments.size() != 2) return cli::refuse("kelvaro", "--replay takes one file", usage);
     try {
         sim::Replay replay = sim::readReplay(arguments[1]);
         sim::activateOverrides(replay, init::assetsDirectory(), arguments[1]);
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
     static std::atomic<bool> loadingStarted{false};
     static std::atomic<bool> loadingDone{false};
 
-    if (const int status = readCommandLine({argv + 1, argv + argc}); status != EXIT_SUCCESS) return status;
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
+    if (const int status = readCommandLine(arguments); status != EXIT_SUCCESS) return status;
 
     try {
         init::base_init();

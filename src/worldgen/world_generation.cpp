@@ -102,7 +102,7 @@ const json& definitionFor(const std::string& tileID, std::map<std::string, json>
 template <typename T>
 const T& drawFrom(const std::vector<T>& list, std::mt19937& local, const TileDefinition& def, const std::string& key) {
     if (list.empty()) def.fail(key, "empty list to draw from");
-    return list[std::uniform_int_distribution<std::size_t>{0, list.size() - 1}(local)];
+    return list[static_cast<std::size_t>(rng::uniformInt(local, 0, static_cast<int>(list.size()) - 1))];
 }
 
 void applyDestructible(const TileDefinition& def, entt::entity tile, TileComponent& tc, entt::registry& reg) {

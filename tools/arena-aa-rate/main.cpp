@@ -17,9 +17,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+#include <kelvaro_cli/command_line.h>
 
 #include "arena/commands/arena_tool.h"
 #include "kelvaro_stats/intervals.h"
@@ -35,24 +37,36 @@ struct Settings {
     bool paired = false;
 };
 
-Settings settingsOf(int argc, char** argv) {
-    Settings s;
-    std::map<std::string, std::string*> values{
+constexpr std::string_view usage =
+    "usage: arena-aa-rate [--runs N] [--batch N] [--max-fights N] [--effect E] [--paired] [--primary M]\n"
+    "Runs N A/A comparisons (400) with --until-decided and prints how often they call a change that is\n"
+    "not there; --paired swaps two wound types of equal chance instead of giving the candidate its own\n"
+    "seed. Defaults: batch 20, at most 400 fights a side, --primary duration, --effect 7.5s (2s paired).\n"
+    "Run from the source tree.\n";
+
+// Reads the options; says what is wrong with them, or nothing.
+std::string read(const std::vector<std::string>& arguments, Settings& s) {
+    const std::map<std::string, std::string*> values{
         {"--batch", &s.batch}, {"--max-fights", &s.maxFights}, {"--effect", &s.effect}, {"--primary", &s.primary}};
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
         if (option == "--paired") {
             s.paired = true;
-        } else if (option == "--runs" && i + 1 < argc) {
-            s.runs = std::stoi(argv[++i]);
-        } else if (values.contains(option) && i + 1 < argc) {
-            *values[option] = argv[++i];
+            continue;
+        }
+        if (option != "--runs" && !values.contains(option)) return cli::unknownOption(option);
+        if (i + 1 == arguments.size()) return option + " needs a value";
+        const std::string& value = arguments[++i];
+        if (option != "--runs") {
+            *values.at(option) = value;
+        } else if (const auto runs = cli::number<int>(value); runs && *runs > 0) {
+            s.runs = *runs;
         } else {
-            throw std::runtime_error("unknown option " + option);
+            return "--runs takes a whole number above 0, not \"" + value + "\"";
         }
     }
     if (s.effect.empty()) s.effect = s.paired ? "2s" : "7.5s";
-    return s;
+    return {};
 }
 
 // Two wound types of NORMAL_STRIKE_RICHOCHET with the same chance, swapped: no distribution
@@ -95,10 +109,12 @@ std::string rate(long long yes, long long all) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Tally tally;
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
     Settings s;
+    if (const auto problem = read(arguments, s); !problem.empty()) return cli::refuse("arena-aa-rate", problem, usage);
+    Tally tally;
     try {
-        s = settingsOf(argc, argv);
         for (int k = 0; k < s.runs; ++k) {
             std::vector<std::string> arguments{
                 "compare",     "--seed",       std::to_string(1000 + k), "--world",  "30x32",    "--time-limit",

@@ -7,9 +7,11 @@
 #include <exception>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+#include <kelvaro_cli/command_line.h>
 
 #include "arena/report/html_page.h"
 #include "kelvaro_stats/intervals.h"
@@ -126,16 +128,23 @@ arena::ComparisonPage samplePage(std::uint64_t seed) {
     return page;
 }
 
+constexpr std::string_view usage =
+    "usage: arena-page-sample OUT.html [SEED]\n"
+    "Writes a comparison page of synthetic fights whose answers are known, drawn from SEED (5).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: arena-page-sample OUT.html [SEED]\n");
-        return 2;
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
+    if (const auto* option = cli::firstOption(arguments)) return cli::refuse("arena-page-sample", cli::unknownOption(*option), usage);
+    if (arguments.empty() || arguments.size() > 2) {
+        return cli::refuse("arena-page-sample", "the page to write, and a seed if wanted", usage);
     }
+    const auto seed = arguments.size() == 2 ? cli::number<std::uint64_t>(arguments[1]) : std::uint64_t{5};
+    if (!seed) return cli::refuse("arena-page-sample", "the seed is a whole number, not \"" + arguments[1] + "\"", usage);
     try {
-        const std::uint64_t seed = argc == 3 ? std::stoull(argv[2]) : 5;
-        arena::writeComparisonPage(argv[1], samplePage(seed), arena::loadChartScripts());
+        arena::writeComparisonPage(arguments[0], samplePage(*seed), arena::loadChartScripts());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "arena-page-sample: %s\n", e.what());
         return 1;

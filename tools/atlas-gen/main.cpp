@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <kelvaro_cli/command_line.h>
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
@@ -18,6 +20,11 @@ namespace {
 
 using json = nlohmann::json;
 using namespace atlas;
+
+constexpr std::string_view usage =
+    "usage: atlas-gen FONT.ttf OUTPUT-DIR\n"
+    "Draws the glyph atlas from the TrueType font into OUTPUT-DIR: cp437_20x20_sprites.png,\n"
+    "cp437_20x20_sprites.json and cp437_mappings.json.\n";
 
 constexpr int atlasWidth = atlasColumns * cellSize;
 constexpr int atlasHeight = atlasRows * cellSize;
@@ -107,13 +114,16 @@ void writeJSON(const std::filesystem::path& path, const json& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <font.ttf> <output directory>\n", argv[0]);
-        return 2;
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
+    if (const auto* option = cli::firstOption(arguments)) return cli::refuse("atlas-gen", cli::unknownOption(*option), usage);
+    if (arguments.size() != 2) {
+        return cli::refuse("atlas-gen", "a font and an output folder, not " + std::to_string(arguments.size()) + " arguments",
+                           usage);
     }
     try {
-        const GlyphRaster font{argv[1]};
-        const std::filesystem::path dir{argv[2]};
+        const GlyphRaster font{arguments[0]};
+        const std::filesystem::path dir{arguments[1]};
         std::filesystem::create_directories(dir);
         const auto cells = planCells(font);
         const auto rgba = paint(cells, font);

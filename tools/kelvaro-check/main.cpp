@@ -5,6 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include <kelvaro_cli/command_line.h>
 
 #include "app/start_check.h"
 #include "content/json_checks.h"
@@ -15,23 +18,26 @@ constexpr int clean = 0;
 constexpr int problemsFound = 1;
 constexpr int couldNotRun = 2;
 
-int usage() {
-    std::fprintf(stderr, "usage: kelvaro-check [[--assets] DIR]\n");
-    return couldNotRun;
-}
+constexpr std::string_view usage =
+    "usage: kelvaro-check [[--assets] DIR]\n"
+    "Lists every problem of the content tree DIR (assets): exit status 0 clean, 1 problems found,\n"
+    "2 could not run.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
     std::string assets = "assets";
     bool named = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (named) return usage();
-        if (argument == "--assets" && i + 1 < argc) {
-            assets = argv[++i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (named) return cli::refuse("kelvaro-check", "one content tree at a time, not also \"" + argument + "\"", usage);
+        if (argument == "--assets") {
+            if (i + 1 == arguments.size()) return cli::refuse("kelvaro-check", "--assets needs a folder", usage);
+            assets = arguments[++i];
         } else if (argument.starts_with("-")) {
-            return usage();
+            return cli::refuse("kelvaro-check", cli::unknownOption(argument), usage);
         } else {
             assets = argument;  // the folder alone, as a user types it
         }

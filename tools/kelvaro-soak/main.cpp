@@ -11,7 +11,10 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <kelvaro_cli/command_line.h>
 #include <spdlog/spdlog.h>
 
 #include "combat/driver.h"
@@ -40,24 +43,35 @@ struct Options {
     std::string generator = "cavern_floor";
 };
 
-bool parse(int argc, char** argv, Options& options) {
+constexpr std::string_view usage =
+    "usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] [--assets DIR]\n"
+    "                    [--generator cavern_floor|caves]\n"
+    "Runs N fighters (100) on a square world TILES wide (200) for M simulated minutes (60) at F frames\n"
+    "a second (60) from seed S (1337), printing the memory every ten minutes; exit status 1 on a fault.\n";
+
+// Reads the options; says what is wrong with them, or nothing.
+std::string parse(const std::vector<std::string>& arguments, Options& options) {
     const std::map<std::string, int*> numbers = {
         {"--fighters", &options.fighters}, {"--size", &options.size}, {"--minutes", &options.minutes}, {"--fps", &options.fps}};
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        if (const auto number = numbers.find(key); number != numbers.end()) {
-            *number->second = std::stoi(argv[i + 1]);
+    const std::map<std::string, std::string*> texts = {{"--assets", &options.assets}, {"--generator", &options.generator}};
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+        const std::string& key = arguments[i];
+        if (!numbers.contains(key) && !texts.contains(key) && key != "--seed") return cli::unknownOption(key);
+        if (i + 1 == arguments.size()) return key + " needs a value";
+        const std::string& value = arguments[i + 1];
+        if (const auto text = texts.find(key); text != texts.end()) {
+            *text->second = value;
         } else if (key == "--seed") {
-            options.seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
-        } else if (key == "--assets") {
-            options.assets = argv[i + 1];
-        } else if (key == "--generator") {
-            options.generator = argv[i + 1];
+            const auto seed = cli::number<unsigned>(value);
+            if (!seed) return "--seed takes a whole number from 0 to 4294967295, not \"" + value + "\"";
+            options.seed = *seed;
         } else {
-            return false;
+            const auto number = cli::number<int>(value);
+            if (!number || *number < 1) return key + " takes a whole number above 0, not \"" + value + "\"";
+            *numbers.at(key) = *number;
         }
     }
-    return argc % 2 == 1 && options.fighters > 1 && options.size > 0 && options.minutes > 0 && options.fps > 0;
+    return options.fighters > 1 ? "" : "--fighters takes 2 or more";
 }
 
 std::size_t messageLogBytes() {
@@ -117,12 +131,10 @@ void printMark(int minute, const soak::FightLedger& ledger, const std::vector<en
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kelvaro-soak [--fighters N] [--size TILES] [--minutes M] [--fps F] [--seed S] "
-                             "[--assets DIR] [--generator cavern_floor|caves]\n");
-        return 2;
-    }
+    if (const auto problem = parse(arguments, options); !problem.empty()) return cli::refuse("kelvaro-soak", problem, usage);
     spdlog::set_level(spdlog::level::warn);
     const auto started = std::chrono::steady_clock::now();
     const auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 #include <fudge/astar_search.h>
+#include <kelvaro_cli/command_line.h>
 #include <fudge/jump_point_map.h>
 
 #include <fudge/movingai_format.h>
@@ -169,15 +170,40 @@ void printReport(const std::string& name, const MapReport& r) {
                static_cast<double>(r.jumpExpanded) / std::max(r.scenarios, 1));
 }
 
+constexpr std::string_view usage =
+    "usage: movingai-check MAPS-FOLDER [--every N]\n"
+    "Checks the grid searches on every scenario (or every Nth) of the .map files with a .map.scen\n"
+    "beside them in MAPS-FOLDER: exit status 0 all passed, 1 a fault, 2 could not run.\n";
+
+// Reads the arguments; says what is wrong with them, or nothing.
+std::string read(const std::vector<std::string>& arguments, std::filesystem::path& folder, int& every) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--every") {
+            const auto n = i + 1 < arguments.size() ? cli::number<int>(arguments[++i]) : std::nullopt;
+            if (!n || *n < 1) return "--every takes a whole number above 0";
+            every = *n;
+        } else if (argument.starts_with("-")) {
+            return cli::unknownOption(argument);
+        } else if (!folder.empty()) {
+            return "one maps folder, not also \"" + argument + "\"";
+        } else {
+            folder = argument;
+        }
+    }
+    return folder.empty() ? "which maps folder?" : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <maps folder> [--every N]\n", argv[0]);
-        return 2;
+    const auto arguments = cli::arguments(argc, argv);
+    if (cli::asksForHelp(arguments)) return cli::help(usage);
+    std::filesystem::path folder;
+    int every = 1;
+    if (const auto problem = read(arguments, folder, every); !problem.empty()) {
+        return cli::refuse("movingai-check", problem, usage);
     }
-    const std::filesystem::path folder = argv[1];
-    const int every = argc >= 4 && std::string(argv[2]) == "--every" ? std::max(1, std::atoi(argv[3])) : 1;
     try {
         const auto maps = movingai::mapsWithScenarios(folder);
         if (maps.empty()) {
