@@ -135,7 +135,7 @@ public:
     std::vector<std::vector<double>> measureHalves(const tuning::Point& point, std::uint32_t seed, int n, int first) {
         std::vector<std::string> overrides;
         for (const auto& o : arena::overridesAt(options_.run.run, parameters_, point)) overrides.push_back(o.text());
-        std::vector<std::string> names;
+        std::vector<const arena::Measure*> names;
         for (const auto& t : options_.targets) names.push_back(t.measure);
         std::vector<arena::MeasureColumns> halves(first < n ? 2 : 1, arena::MeasureColumns(names));
         // The second half counted from its own first fight, as a match of its own.
@@ -159,7 +159,7 @@ public:
         }
         std::vector<std::vector<double>> values(halves.size());
         for (std::size_t h = 0; h < halves.size(); ++h) {
-            for (const auto& name : names) values[h].push_back(halves[h].value(name, h == 0 ? first : n - first));
+            for (const arena::Measure* measure : names) values[h].push_back(halves[h].value(*measure, h == 0 ? first : n - first));
         }
         return values;
     }

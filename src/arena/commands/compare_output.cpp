@@ -28,14 +28,14 @@ ComparisonHeading headingOf(const FinishedComparison& f) {
 
 ComparisonDesign designOf(const std::string& primary, const std::optional<SequentialOutcome>& sequential) {
     ComparisonDesign design;
-    if (!primary.empty()) design.primary = primaryMeasures().at(primary);
+    if (!primary.empty()) design.primary = measureShortNamed(primary);
     design.sequential = sequential;
     return design;
 }
 
-std::vector<std::string> sweepMeasures(const std::string& primary) {
-    if (!primary.empty()) return {primaryMeasures().at(primary)};
-    return {primaryMeasures().at("duration"), primaryMeasures().at("wins-a")};
+std::vector<const Measure*> sweepMeasures(const std::string& primary) {
+    if (!primary.empty()) return {measureShortNamed(primary)};
+    return {&measureKeyed("duration_seconds"), &measureKeyed("wins_a")};
 }
 
 bool printComparison(const FinishedComparison& f, const std::optional<ChartScripts>& charts,
@@ -51,7 +51,7 @@ bool printComparison(const FinishedComparison& f, const std::optional<ChartScrip
     out << formatComparison(heading, comparison);
     if (charts) {
         ComparisonPage page = comparisonPage(heading, comparison, *f.baselineSamples, *f.candidateSamples);
-        if (f.sweep) addSweep(page, f.sweep->parameter, sweepMeasures(f.primary).front(), f.rows);
+        if (f.sweep) addSweep(page, f.sweep->parameter, *sweepMeasures(f.primary).front(), f.rows);
         writeComparisonPage(pagePath, page, *charts);
     }
     // A sequential run was designed to decide on its primary measure, so its verdict is the run's

@@ -31,12 +31,12 @@ struct FinishedComparison {
     std::optional<SequentialOutcome> sequential;
 };
 
-// How a comparison's measures are decided: `primary` a short name of primaryMeasures() or empty,
+// How a comparison's measures are decided: `primary` a measure's short name or empty,
 // with the sequential test's outcome when --until-decided gave one.
 ComparisonDesign designOf(const std::string& primary, const std::optional<SequentialOutcome>& sequential = {});
 
 // The primary measures of a sweep's rows: --primary's, or duration and side A's wins.
-std::vector<std::string> sweepMeasures(const std::string& primary);
+std::vector<const Measure*> sweepMeasures(const std::string& primary);
 
 // Prints the comparison and writes the page when `charts` are given; true when a measure changed
 // (the primary's sequential verdict among them), which is what --fail-on-change acts on.

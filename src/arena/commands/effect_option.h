@@ -5,11 +5,12 @@
 #include <string>
 
 #include "arena/commands/options.h"
+#include "arena/report/measures.h"
 
 namespace arena {
 
 // How an effect on `measure` is written, for the messages: "seconds, as in 2s".
-std::string effectExample(const std::string& measure);
+std::string effectExample(const Measure& measure);
 
 // Sets `c.effect` from `c.effectText` in the unit of the primary measure, or X% of --effect-base;
 // a bare number where a unit belongs is refused (UsageError).

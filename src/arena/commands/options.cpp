@@ -9,9 +9,10 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "arena/commands/effect_option.h"
-#include "arena/report/comparison.h"
+#include "arena/report/measures.h"
 #include "arena/transport/mpi_ranks.h"
 #include "kelvaro_stats/sequential.h"
 
@@ -124,10 +125,8 @@ void parseSweep(Options& options, const std::string& text) {
 }
 
 std::string parsePrimary(const std::string& text) {
-    if (primaryMeasures().contains(text)) return text;
-    std::string known;
-    for (const auto& [name, measure] : primaryMeasures()) known += (known.empty() ? "" : ", ") + name;
-    throw UsageError(fmt::format("--primary: no measure \"{}\" (one of {})", text, known));
+    if (measureShortNamed(text) != nullptr) return text;
+    throw UsageError(fmt::format("--primary: no measure \"{}\" (one of {})", text, fmt::join(shortNames(), ", ")));
 }
 
 using ValueHandler = std::function<void(Options&, const std::string&)>;
@@ -184,9 +183,9 @@ void checkSequential(Options& options) {
                          "a side; it takes no --fights");
     }
     if (c.effectText.empty()) {
-        const std::string& measure = primaryMeasures().at(c.primary);
+        const Measure& measure = *measureShortNamed(c.primary);
         throw UsageError(fmt::format("--until-decided expects --effect, the smallest change of {} that matters: {}",
-                                     measure, effectExample(measure)));
+                                     measure.label, effectExample(measure)));
     }
     const long long burnIn = stats::SequentialDesign{}.burnIn;
     if (c.maxFights < burnIn) {

@@ -37,7 +37,7 @@ struct CompareOptions {
     std::optional<std::uint32_t> candidateSeed;  // paired by seed when absent
     bool untilDecided = false;
     int maxFights = 0;
-    std::string primary;  // a short name of primaryMeasures()
+    std::string primary;  // a measure's short name
     std::string effectText;  // as given: "3.8s", "0.05", "5% of 76s"
     double effect = 0;  // the smallest change that matters, in the primary measure's unit
     std::string effectBase;  // --effect-base as given, the base of a relative --effect

@@ -13,7 +13,7 @@ RunOutputs::RunOutputs(const Options& options, FightRange range)
     : bar_(range.size(), stderr, progressWanted(options.quiet)) {
     if (!options.csvPath.empty()) {
         csvFile_.emplace("--csv", options.csvPath);
-        csv_.emplace(csvFile_->stream(), frameSeconds, range.begin);
+        csv_.emplace(csvFile_->stream(), range.begin);
     }
     if (!options.histogramPath.empty()) histogram_.emplace("--histogram", options.histogramPath);
 }

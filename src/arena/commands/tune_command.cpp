@@ -108,7 +108,7 @@ private:
         std::vector<tuning::Parameter> searched;
         for (const auto& p : parameters_) searched.push_back({p.name(), p.low, p.high, p.start});
         std::vector<tuning::Target> targets;
-        for (const auto& t : options_.targets) targets.push_back({t.measure, t.value, t.tolerance});
+        for (const auto& t : options_.targets) targets.push_back({t.measure->label, t.value, t.tolerance});
         tuning::Settings settings;
         settings.method = options_.method;
         settings.firstSamples = options_.firstFights;
@@ -141,7 +141,7 @@ private:
             r.parameters.push_back({fmt::format("x{}", i + 1), p.name(), p.given.low, p.given.high, p.low, p.high,
                                     p.start, p.notes, {}});
         }
-        for (const auto& t : options_.targets) r.targets.push_back({t.measure, t.value, t.tolerance});
+        for (const auto& t : options_.targets) r.targets.push_back({t.measure->label, t.value, t.tolerance});
         r.seed = run.seed;
         return r;
     }
@@ -164,7 +164,7 @@ private:
         }
         std::vector<tuning::Measured> measured;
         for (const auto& t : options_.targets) {
-            const stats::Interval i = known.columns.estimate(t.measure, fights);
+            const stats::Interval i = known.columns.estimate(*t.measure, fights);
             measured.push_back({i.estimate, i.low, i.high});
         }
         return measured;
@@ -173,7 +173,7 @@ private:
     PointFights& pointFights(const TuneBatch& batch) {
         const std::string key = fmt::format("{}", fmt::join(batch.overrides, "\n"));
         if (const auto found = points_.find(key); found != points_.end()) return found->second;
-        std::vector<std::string> measures;
+        std::vector<const Measure*> measures;
         for (const auto& t : options_.targets) measures.push_back(t.measure);
         const int number = static_cast<int>(points_.size()) + 1;
         PointFights& fresh = points_.emplace(key, PointFights{number, MeasureColumns(measures), {}}).first->second;
@@ -229,7 +229,7 @@ private:
                                 startHeader_);
         report_.validationSeed = seed;
         report_.validationFights = fights;
-        for (const auto& t : options_.targets) report_.validated.push_back(estimateOf(tunedSamples_, t.measure, fights));
+        for (const auto& t : options_.targets) report_.validated.push_back(estimateOf(tunedSamples_, *t.measure, fights));
         for (std::size_t i = 0; i < parameters_.size(); ++i) {
             for (const auto& o : parameters_[i].overridesAt(report_.result.point[i])) {
                 report_.parameters[i].options.push_back(o.text());

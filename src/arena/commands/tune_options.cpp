@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "arena/report/comparison.h"
 #include "arena/report/tune_measures.h"
 #include "content/json_checks.h"
 
@@ -60,13 +59,12 @@ TuneParameterOption parseParameter(const std::string& name, const std::string& t
     return p;
 }
 
-// The comparison's name of a measure, or a short name as --primary takes.
-std::string measureNamed(const std::string& option, const std::string& name) {
-    if (const auto found = primaryMeasures().find(name); found != primaryMeasures().end()) return found->second;
-    const auto names = possibleMeasures();
-    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
-    std::vector<std::string> known = names;
-    for (const auto& [shortName, measure] : primaryMeasures()) known.push_back(shortName);
+// A measure by its label, or by a short name as --primary takes.
+const Measure* measureNamed(const std::string& option, const std::string& name) {
+    if (const Measure* found = measureShortNamed(name)) return found;
+    if (const Measure* found = measureLabelled(name)) return found;
+    std::vector<std::string> known = labels();
+    for (const auto& shortName : shortNames()) known.push_back(shortName);
     throw UsageError(fmt::format("{}: no measure \"{}\"{} (the measures are the comparison's, as it prints them, "
                                  "or duration, wins-a, wounds and the other short names --primary takes)",
                                  option, name, content_check::suggestion(name, known)));
@@ -160,10 +158,12 @@ void checkTargets(const TuneOptions& options) {
     if (options.targets.empty()) throw UsageError("tune expects at least one --target");
     std::set<std::string> seen;
     for (const auto& t : options.targets) {
-        if (!seen.insert(t.measure).second) throw UsageError(fmt::format("{}: a second target of {}", t.option, t.measure));
-        const MeasureRange range = rangeOf(t.measure, options.run.run.timeLimitSeconds);
+        if (!seen.insert(t.measure->label).second) {
+            throw UsageError(fmt::format("{}: a second target of {}", t.option, t.measure->label));
+        }
+        const MeasureRange range = rangeOf(*t.measure, options.run.run.timeLimitSeconds);
         if (t.value < range.low || t.value > range.high) {
-            throw UsageError(fmt::format("{}: {} is {} to {}, so {} cannot be reached", t.option, t.measure, range.low,
+            throw UsageError(fmt::format("{}: {} is {} to {}, so {} cannot be reached", t.option, t.measure->label, range.low,
                                          std::isinf(range.high) ? "any number above" : fmt::format("{}", range.high),
                                          t.value));
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arena/commands/options.h"
+#include "arena/report/measures.h"
 #include "kelvaro_tuning/search.h"
 
 namespace arena {
@@ -28,7 +29,7 @@ struct TuneParameterOption {
 // MEASURE=VALUE±TOLERANCE, the tolerance absolute or a percentage of the value.
 struct TuneTargetOption {
     std::string option;
-    std::string measure;  // the comparison's name of it
+    const Measure* measure = nullptr;
     double value = 0;
     double tolerance = 0;
 };

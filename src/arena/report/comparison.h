@@ -4,48 +4,42 @@
 // table, the sequential verdict on a primary measure and a sweep's rows.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "arena/fight/fight_record.h"
+#include "arena/report/measures.h"
 #include "kelvaro_stats/intervals.h"
 #include "kelvaro_stats/sequential.h"
 
 namespace arena {
 
-// SHARE: a yes or no per fight (its share of fights); MEAN: a value per fight; RATE: events
-// per 100 of another measure's exposure (attacks, turns), summed over fights.
-enum class MeasureKind { SHARE, MEAN, RATE };
-
-struct MeasureDefinition {
-    MeasureKind kind = MeasureKind::MEAN;
-    std::string exposure;  // the measure a RATE is counted over
-};
-
-// Each fight's value of each measure it shows, by the fight's place (index - first fight).
-// Values are floats: whole counts and frame counts of a fight are exact in them, and a
-// comparison of many measures over many fights keeps a quarter of what doubles of every
-// record would need.
+// Each fight's value of each measure, by the fight's place (index - first fight); a measure that
+// no fight showed other than 0 keeps no column. Values are floats: whole counts and frame counts
+// of a fight are exact in them, and a comparison of many measures over many fights keeps a
+// quarter of what doubles of every record would need.
 class SideSamples {
 public:
-    explicit SideSamples(int capacity = 0) : capacity_{capacity} {}
+    // Every measure, or only those `kept`.
+    explicit SideSamples(int capacity = 0);
+    SideSamples(int capacity, std::vector<const Measure*> kept);
     void add(const FightRecord& record, int place);
     // Values at places 0 to fights - 1, zero where a fight did not show the measure.
-    [[nodiscard]] std::vector<double> values(const std::string& measure, int fights) const;
-    [[nodiscard]] std::vector<std::string> measures() const;
+    [[nodiscard]] std::vector<double> values(const Measure& measure, int fights) const;
+    // The values of the exposure a PER_100 measure counts over; none for another measure.
+    [[nodiscard]] std::vector<double> exposure(const Measure& measure, int fights) const;
+    // Some fight's value was other than 0.
+    [[nodiscard]] bool shows(const Measure& measure) const;
 
 private:
     int capacity_;
-    std::map<std::string, std::vector<float>> values_;
+    std::vector<const Measure*> kept_;
+    std::vector<std::vector<float>> columns_;  // by the measure's id
 };
 
-// The definition of a measure of the names SideSamples keeps.
-MeasureDefinition definitionOf(const std::string& measure);
-
 struct MeasureComparison {
-    std::string name;
+    const Measure* measure = nullptr;
     stats::Difference difference;  // for the primary of a sequential test, its interval is the one that holds at the stop
     double relative = 0;  // difference over the baseline's value; infinite from 0
     double adjustedP = 1;  // Holm's, within the measure's family
@@ -69,7 +63,7 @@ struct MeasureFamily {
 
 // The sequential decision on the primary measure, after each batch.
 struct SequentialOutcome {
-    std::string measure;
+    const Measure* measure = nullptr;
     std::string effectText;  // as given: "3.8s", "5% of 76s"
     stats::SequentialDesign design;  // its effect in the measure's unit
     stats::Verdict verdict = stats::Verdict::UNDECIDED;
@@ -83,12 +77,12 @@ struct SequentialOutcome {
     double standardErrorUsed = 0;
 };
 
-// How the measures are tested: at `alpha` in all; `primary` (a measure name) is kept where its
+// How the measures are tested: at `alpha` in all; `primary` (or none) is kept where its
 // complement would be left out; with `sequential`, the primary is decided by the sequential test
 // and the other measures' families share alpha among themselves.
 struct ComparisonDesign {
     double alpha = 0.05;
-    std::string primary;
+    const Measure* primary = nullptr;
     std::optional<SequentialOutcome> sequential;
 };
 
@@ -96,12 +90,12 @@ struct Comparison {
     int fights = 0;  // a side
     bool paired = false;
     double alpha = 0.05;
-    std::string primary;  // the design's
+    const Measure* primary = nullptr;  // the design's
     std::vector<MeasureFamily> families;  // in the order shown; the primary's first with a sequential test
     std::vector<MeasureComparison> measures;  // changed first by size of effect, then by family and adjusted p
     std::optional<SequentialOutcome> sequential;
     [[nodiscard]] int changedCount() const;
-    [[nodiscard]] const MeasureComparison* find(const std::string& name) const;
+    [[nodiscard]] const MeasureComparison* find(const Measure& measure) const;
     [[nodiscard]] const MeasureFamily* family(const std::string& name) const;
 };
 
@@ -116,18 +110,10 @@ Comparison compare(const SideSamples& baseline, const SideSamples& candidate, in
                    const ComparisonDesign& design = {});
 // One measure alone (a sweep's or a sequential test's), without the correction.
 std::optional<stats::Difference> compareMeasure(const SideSamples& baseline, const SideSamples& candidate,
-                                                const std::string& measure, int fights, bool paired);
+                                                const Measure& measure, int fights, bool paired);
 
-// The family of a measure compare() keeps.
-std::string familyOf(const std::string& measure);
 // The primary measure's family under a sequential test.
 extern const char* const sequentialFamily;
-
-// The short names --primary takes ("duration", "wins-a", ...) and the measures they stand for.
-const std::map<std::string, std::string>& primaryMeasures();
-// The unit an effect on a measure is given in: "" for a share (a fraction), "s" for the
-// duration, "/fight" for counts per fight, "/100" for rates per 100 attacks or turns.
-std::string effectUnit(const std::string& measure);
 
 // What a side is, for the heading.
 struct SideDescription {
@@ -161,7 +147,7 @@ struct SweepRow {
     std::string value;
     Comparison comparison;
 };
-std::string formatSweep(const std::string& parameter, const std::vector<std::string>& primary,
+std::string formatSweep(const std::string& parameter, const std::vector<const Measure*>& primary,
                         const std::vector<SweepRow>& rows);
 
 }  // namespace arena

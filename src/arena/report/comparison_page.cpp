@@ -12,14 +12,13 @@
 namespace arena {
 namespace {
 
-// The outcome shares of one side, with their intervals.
+// The outcome shares of one side, with their intervals, by the chart's names of the outcomes.
 void addShares(ComparisonPage& page, const std::string& sideName, const SideSamples& samples, int fights) {
-    for (const auto& [label, measure] : {std::pair{"side A wins", "side A wins (share)"},
-                                         std::pair{"side B wins", "side B wins (share)"}, std::pair{"draws", "draws (share)"}}) {
-        const auto values = samples.values(measure, fights);
-        const auto yes = std::count_if(values.begin(), values.end(), [](double v) { return v != 0; });
-        const stats::Interval i = stats::proportionInterval({yes, fights});
-        page.shares.push_back({label, sideName, i.estimate, i.low, i.high});
+    for (const auto& [outcome, key] : {std::pair{"side A wins", "wins_a"}, std::pair{"side B wins", "wins_b"},
+                                       std::pair{"draws", "draws"}}) {
+        const Measure& measure = measureKeyed(key);
+        const stats::Interval i = intervalOver(measure, samples.values(measure, fights), {});
+        page.shares.push_back({outcome, sideName, i.estimate, i.low, i.high});
     }
 }
 
@@ -28,7 +27,7 @@ std::string decisionText(const Comparison& c) {
     std::string text;
     if (c.sequential) {
         const SequentialOutcome& s = *c.sequential;
-        text = fmt::format("The primary measure, {}, is decided by the sequential test: {}. ", s.measure,
+        text = fmt::format("The primary measure, {}, is decided by the sequential test: {}. ", s.measure->label,
                            sequentialSummary(s));
     }
     std::vector<std::string> families;
@@ -57,21 +56,22 @@ ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison
     page.decision = decisionText(comparison);
     for (const auto& m : comparison.measures) {
         const auto& d = m.difference;
-        page.measures.push_back({m.name, d.baseline, d.candidate, d.estimate, d.low, d.high, m.adjustedP, m.changed,
+        page.measures.push_back({m.measure->label, d.baseline, d.candidate, d.estimate, d.low, d.high, m.adjustedP, m.changed,
                                  m.family, m.detectable,
                                  m.sequential ? "sequential: " + sequentialVerdict(*comparison.sequential) : ""});
     }
     addShares(page, page.baselineName, baseline, comparison.fights);
     addShares(page, page.candidateName, candidate, comparison.fights);
-    page.baselineDurations = baseline.values(primaryMeasures().at("duration"), comparison.fights);
-    page.candidateDurations = candidate.values(primaryMeasures().at("duration"), comparison.fights);
+    const Measure& duration = measureKeyed("duration_seconds");
+    page.baselineDurations = baseline.values(duration, comparison.fights);
+    page.candidateDurations = candidate.values(duration, comparison.fights);
     return page;
 }
 
-void addSweep(ComparisonPage& page, const std::string& parameter, const std::string& measure,
+void addSweep(ComparisonPage& page, const std::string& parameter, const Measure& measure,
               const std::vector<SweepRow>& rows) {
     page.sweepParameter = parameter;
-    page.sweepMeasure = measure + ", candidate minus baseline";
+    page.sweepMeasure = measure.label + ", candidate minus baseline";
     for (const auto& row : rows) {
         const auto value = nlohmann::json::parse(row.value, nullptr, false);
         const MeasureComparison* m = row.comparison.find(measure);

@@ -14,7 +14,7 @@ ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison
                               const SideSamples& baseline, const SideSamples& candidate);
 
 // The curve of `measure` over a sweep's rows; a value that is not a number leaves no point.
-void addSweep(ComparisonPage& page, const std::string& parameter, const std::string& measure,
+void addSweep(ComparisonPage& page, const std::string& parameter, const Measure& measure,
               const std::vector<SweepRow>& rows);
 
 }  // namespace arena

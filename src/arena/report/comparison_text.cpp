@@ -9,8 +9,6 @@
 namespace arena {
 namespace {
 
-constexpr const char* sideBWins = "side B wins (share)";
-
 std::string number(double value) {
     if (value == 0) return "0";
     const double size = std::abs(value);
@@ -76,13 +74,7 @@ std::string wrapped(const std::string& text, std::size_t width = 110) {
 }
 
 // A value with the unit of its measure's effect.
-std::string withUnit(double value, const std::string& measure) {
-    const std::string unit = effectUnit(measure);
-    if (unit == "s") return number(value) + " s";
-    if (unit == "/fight") return number(value) + " a fight";
-    if (unit == "/100") return number(value) + " per 100";
-    return number(value);
-}
+std::string withUnit(double value, const Measure& measure) { return number(value) + unitOf(measure).spoken; }
 
 std::string detectable(const MeasureComparison& m) {
     if (std::isnan(m.detectable)) return "-";
@@ -112,12 +104,12 @@ std::string howDecided(const Comparison& c) {
         measures += f.measures;
         each = f.level;
     }
-    const bool sideB = c.primary == sideBWins;
+    const bool sideB = c.primary == &measureKeyed("wins_b");
     std::string text = fmt::format("Differences are candidate minus baseline, with each measure's own 95% confidence interval{}. ",
                                    c.paired ? " over pairs of fights" : "");
     if (c.sequential) {
         text += fmt::format("The primary measure, {}, is decided by the sequential test above, whose verdict is the run's "
-                            "answer (what --fail-on-change acts on); the other ", c.sequential->measure);
+                            "answer (what --fail-on-change acts on); the other ", c.sequential->measure->label);
     } else {
         text += "The ";
     }
@@ -150,7 +142,7 @@ std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
         for (std::size_t i = 0; i < changed; ++i) {
             const auto& m = c.measures[i];
             const auto& d = m.difference;
-            rows.push_back({m.name, m.family, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
+            rows.push_back({m.measure->label, m.family, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
                             interval(d.low, d.high), percent(m.relative),
                             m.sequential ? "sequential" : pValue(m.adjustedP)});
         }
@@ -178,7 +170,7 @@ std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
                 continue;
             }
             const auto& d = m.difference;
-            rows.push_back({m.name, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
+            rows.push_back({m.measure->label, number(d.baseline), number(d.candidate), signedNumber(d.estimate),
                             m.sequential ? "sequential" : pValue(m.adjustedP),
                             m.sequential ? sequentialVerdict(*c.sequential) : detectable(m)});
         }
@@ -210,7 +202,7 @@ std::string sequentialSummary(const SequentialOutcome& s) {
     const std::string held = s.counted ? ", the interval that holds at the stop " + interval(s.interval.low, s.interval.high)
                                        : "; no look counted: " + waitingFor(s);
     return fmt::format("{} {} (the smallest change that matters: ±{}){}", sequentialVerdict(s), when,
-                       withUnit(s.design.effect, s.measure), held);
+                       withUnit(s.design.effect, *s.measure), held);
 }
 
 std::string formatSequential(const SequentialOutcome& s) {
@@ -219,7 +211,7 @@ std::string formatSequential(const SequentialOutcome& s) {
                            ? fmt::format("after {} fights a side, the most --max-fights allows", s.fights)
                            : fmt::format("after {} fights a side (of at most {})", s.fights, s.maxFights);
     std::string out = fmt::format("Sequential test of {} (the smallest change that matters: ±{}, --effect {}): {} {}\n",
-                                  s.measure, withUnit(d.effect, s.measure), s.effectText, sequentialVerdict(s), when);
+                                  s.measure->label, withUnit(d.effect, *s.measure), s.effectText, sequentialVerdict(s), when);
     if (s.counted) {
         out += fmt::format(
             "  at the stop: baseline {}, candidate {}, difference {}, standard error {}; the interval that holds\n"
@@ -236,17 +228,17 @@ std::string formatSequential(const SequentialOutcome& s) {
     return out;
 }
 
-std::string formatSweep(const std::string& parameter, const std::vector<std::string>& primary,
+std::string formatSweep(const std::string& parameter, const std::vector<const Measure*>& primary,
                         const std::vector<SweepRow>& rows) {
     std::string out = fmt::format("Sweep of {}: the candidate at each value against the baseline\n", parameter);
     std::vector<std::string> heads{"value"};
-    for (const auto& name : primary) heads.push_back(name + ": candidate, difference [95%]");
+    for (const Measure* measure : primary) heads.push_back(measure->label + ": candidate, difference [95%]");
     heads.emplace_back("changed measures");
     std::vector<std::vector<std::string>> table;
     for (const auto& row : rows) {
         std::vector<std::string> cells{row.value};
-        for (const auto& name : primary) {
-            const MeasureComparison* m = row.comparison.find(name);
+        for (const Measure* measure : primary) {
+            const MeasureComparison* m = row.comparison.find(*measure);
             const auto& d = m == nullptr ? stats::Difference{} : m->difference;
             cells.push_back(m == nullptr ? "-"
                                          : fmt::format("{} {} [{}, {}]{}", number(d.candidate), signedNumber(d.estimate),

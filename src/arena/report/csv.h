@@ -1,5 +1,6 @@
-// One CSV row per arena fight, in fight order, for spreadsheets and plotting. Records may
-// come in any order: a row waits only until the fights before it have come.
+// One CSV row per arena fight, in fight order, for spreadsheets and plotting: its outcome, the
+// measures that have a column, its blood loss. Records may come in any order: a row waits only
+// until the fights before it have come.
 #pragma once
 
 #include <map>
@@ -13,7 +14,7 @@ namespace arena {
 class CsvWriter {
 public:
     // Writes the header line; the rows start at fight `firstFight`.
-    CsvWriter(std::ostream& out, double frameSeconds, int firstFight);
+    CsvWriter(std::ostream& out, int firstFight);
 
     void add(const FightRecord& record);
     // Rows still waiting for an earlier fight.
@@ -21,11 +22,10 @@ public:
 
 private:
     std::ostream& out_;
-    double frameSeconds_;
     int next_;
     std::map<int, std::string> waiting_;
 };
 
-std::string csvRow(const FightRecord& record, double frameSeconds);
+std::string csvRow(const FightRecord& record);
 
 }  // namespace arena

@@ -12,7 +12,7 @@ namespace arena {
 
 class SequentialDecision {
 public:
-    // `primary` is a short name of primaryMeasures(); `effect` the smallest change that matters in
+    // `primary` is a measure's short name; `effect` the smallest change that matters in
     // the measure's own unit, fixed before the first fight (`effectText` as the user gave it).
     SequentialDecision(const std::string& primary, const std::string& effectText, double effect, int maxFights,
                        int batch);

@@ -187,7 +187,7 @@ std::string comparisonHtml(const Comparison& c) {
         const auto& d = m.difference;
         html += fmt::format("<tr class=\"changed\"><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{} to {}</td>"
                             "<td>{}</td></tr>\n",
-                            escaped(m.name), figure(d.baseline), figure(d.candidate), figure(d.estimate),
+                            escaped(m.measure->label), figure(d.baseline), figure(d.candidate), figure(d.estimate),
                             figure(d.low), figure(d.high), m.adjustedP < 0.001 ? "&lt;0.001" : fmt::format("{:.3f}", m.adjustedP));
     }
     return html + "</tbody>\n</table>\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arena/commands/options.h"
+#include "arena/report/measures.h"
 
 namespace {
 
@@ -98,6 +99,25 @@ TEST(ArenaOptions, CompareReadsItsSidesAndHowToDecide) {
     EXPECT_THROW(parseOptions({"compare", "--until-decided", "--max-fights", "90", "--primary", "duration", "--effect",
                                "2s", "--shard", "1/2"}),
                  arena::UsageError);
+}
+
+// --primary takes every short name of the measures, and refuses any other naming the option and
+// the names it takes.
+TEST(ArenaOptions, PrimaryTakesEveryShortNameAndRefusesAnyOther) {
+    for (const std::string& name : arena::shortNames()) {
+        EXPECT_EQ(parseOptions({"compare", "--primary", name}).compare.primary, name);
+    }
+    for (const std::string unknown : {"bleeding", "fight duration (s)", "Duration", ""}) {
+        try {
+            parseOptions({"compare", "--primary", unknown});
+            ADD_FAILURE() << "accepted --primary " << unknown;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "--primary: no measure \"" + unknown +
+                          "\" (one of attacks, counters, draws, duration, fumbles, inner-damage, turns, wins-a, wins-b, "
+                          "wounds)");
+        }
+    }
 }
 
 // --effect is read in the primary measure's own unit, or as a share of a base given with it;

@@ -27,9 +27,9 @@ TEST(TuneOptions, ReadsParametersTargetsAndTheRunsOwnOptions) {
     EXPECT_EQ(o.parameters[0].high, 2);
     EXPECT_FALSE(o.parameters[1].scaled);
     ASSERT_EQ(o.targets.size(), 2U);
-    EXPECT_EQ(o.targets[0].measure, "fight duration (s)") << "a short name stands for the comparison's";
+    EXPECT_EQ(o.targets[0].measure->label, "fight duration (s)") << "a short name stands for the comparison's";
     EXPECT_DOUBLE_EQ(o.targets[0].tolerance, 0.66);
-    EXPECT_EQ(o.targets[1].measure, "states entered per fight: BLEEDING");
+    EXPECT_EQ(o.targets[1].measure->label, "states entered per fight: BLEEDING");
     EXPECT_DOUBLE_EQ(o.targets[1].tolerance, 0.02);
     EXPECT_EQ(o.method, tuning::Method::SBPLX);
     EXPECT_EQ(o.firstFights, 50);
@@ -43,6 +43,23 @@ TEST(TuneOptions, ReadsParametersTargetsAndTheRunsOwnOptions) {
     EXPECT_EQ(o.run.workers, 2);
     EXPECT_EQ(o.run.run.overrides.size(), 1U);
     EXPECT_TRUE(o.run.quiet);
+}
+
+// --target takes a measure by its short name or by its label, and refuses any other name naming
+// the option.
+TEST(TuneOptions, ATargetTakesEveryShortNameAndEveryLabel) {
+    const auto target = [](const std::string& name) {
+        return parseTuneOptions({"--scale", open + "=0.5..2", "--target", name + "=0.5±0.1"}).targets.at(0).measure;
+    };
+    for (const std::string& name : arena::shortNames()) EXPECT_EQ(target(name), arena::measureShortNamed(name)) << name;
+    for (const arena::Measure& m : arena::measures()) EXPECT_EQ(target(m.label), &m) << m.label;
+    try {
+        target("turns a fight");
+        ADD_FAILURE() << "accepted an unknown measure";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("--target turns a fight=0.5±0.1: no measure \"turns a fight\"", 0), 0u)
+            << e.what();
+    }
 }
 
 // Each names its option, before any content is read.

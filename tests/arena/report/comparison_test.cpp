@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ std::vector<FightRecord> drawFights(int count, unsigned seed) {
     return fights;
 }
 
+const arena::Measure& labelled(const std::string& label) {
+    const arena::Measure* m = arena::measureLabelled(label);
+    if (m == nullptr) throw std::logic_error("no measure labelled " + label);
+    return *m;
+}
+
 arena::SideSamples samplesOf(const std::vector<FightRecord>& fights) {
     arena::SideSamples samples(static_cast<int>(fights.size()));
     // Out of order, as records come back from workers.
@@ -56,8 +63,8 @@ TEST(Comparison, IdenticalSidesChangeNothingAndEveryDifferenceIsZero) {
     EXPECT_EQ(c.changedCount(), 0);
     ASSERT_FALSE(c.measures.empty());
     for (const auto& m : c.measures) {
-        EXPECT_EQ(m.difference.estimate, 0) << m.name;
-        EXPECT_EQ(m.adjustedP, 1) << m.name;
+        EXPECT_EQ(m.difference.estimate, 0) << m.measure->label;
+        EXPECT_EQ(m.adjustedP, 1) << m.measure->label;
     }
 }
 
@@ -70,7 +77,7 @@ TEST(Comparison, APlantedChangeIsTheOnlyMeasureCalledChanged) {
     const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 200, true);
     ASSERT_EQ(c.changedCount(), 1);
     const auto& changed = c.measures.front();
-    EXPECT_EQ(changed.name, "states entered per fight: BLEEDING");
+    EXPECT_EQ(changed.measure->label, "states entered per fight: BLEEDING");
     EXPECT_NEAR(changed.relative, 1.0, 1e-9);
     EXPECT_LT(changed.difference.low, changed.difference.estimate);
     EXPECT_GT(changed.difference.low, 0);
@@ -97,8 +104,8 @@ TEST(Comparison, IndependentSidesFindAShiftAndOrderByEffect) {
     }
     const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, false);
     ASSERT_EQ(c.changedCount(), 2);
-    EXPECT_EQ(c.measures[0].name, "states entered per fight: BLEEDING");
-    EXPECT_EQ(c.measures[1].name, "fight duration (s)");
+    EXPECT_EQ(c.measures[0].measure->label, "states entered per fight: BLEEDING");
+    EXPECT_EQ(c.measures[1].measure->label, "fight duration (s)");
     EXPECT_NEAR(c.measures[1].relative, -0.2, 0.03);
 }
 
@@ -132,11 +139,11 @@ TEST(Comparison, MeasuresAreReadAsTheReportCountsThem) {
         {"share of turns (%): NONE", 75},
     };
     for (const auto& [measure, value] : cases) {
-        const auto* m = c.find(measure);
+        const auto* m = c.find(labelled(measure));
         ASSERT_NE(m, nullptr) << measure;
         EXPECT_NEAR(m->difference.baseline, value, 1e-9) << measure;
     }
-    EXPECT_EQ(c.find("draws (share)"), nullptr) << "no fight was a draw on either side: nothing to compare";
+    EXPECT_EQ(c.find(labelled("draws (share)")), nullptr) << "no fight was a draw on either side: nothing to compare";
 }
 
 // Measures that others give are left out (side B's wins: 1 - side A's - draws; the fights ended
@@ -149,15 +156,15 @@ TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
     auto candidate = baseline;
     for (auto& r : candidate) r.wounds[{game::BodyPart::HEAD, game::WoundType::OPEN_WOUND_CUT}] += 20;
     const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true);
-    EXPECT_EQ(c.find("side B wins (share)"), nullptr);
-    EXPECT_EQ(c.find("ended by death from blood loss (share)"), nullptr);
-    ASSERT_NE(c.find("ended by time limit (share)"), nullptr);
-    EXPECT_EQ(c.find("ended by time limit (share)")->family, "parts of the totals");
-    EXPECT_EQ(c.find("side A wins (share)")->family, "outcomes and totals");
-    EXPECT_EQ(c.find("wounds per fight")->family, "outcomes and totals");
-    EXPECT_EQ(c.find("wounds per fight: HEAD OPEN_WOUND_CUT")->family, "parts of the totals");
-    EXPECT_EQ(c.find("share of turns (%): STRIKE_KICK")->family, "actions");
-    EXPECT_EQ(c.find("states entered per fight: BLEEDING")->family, "states entered");
+    EXPECT_EQ(c.find(labelled("side B wins (share)")), nullptr);
+    EXPECT_EQ(c.find(labelled("ended by death from blood loss (share)")), nullptr);
+    ASSERT_NE(c.find(labelled("ended by time limit (share)")), nullptr);
+    EXPECT_EQ(c.find(labelled("ended by time limit (share)"))->family, "parts of the totals");
+    EXPECT_EQ(c.find(labelled("side A wins (share)"))->family, "outcomes and totals");
+    EXPECT_EQ(c.find(labelled("wounds per fight"))->family, "outcomes and totals");
+    EXPECT_EQ(c.find(labelled("wounds per fight: HEAD OPEN_WOUND_CUT"))->family, "parts of the totals");
+    EXPECT_EQ(c.find(labelled("share of turns (%): STRIKE_KICK"))->family, "actions");
+    EXPECT_EQ(c.find(labelled("states entered per fight: BLEEDING"))->family, "states entered");
     ASSERT_EQ(c.families.size(), 4u);
     for (const auto& f : c.families) {
         EXPECT_DOUBLE_EQ(f.level, 0.05 / 4) << f.name;
@@ -165,9 +172,9 @@ TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
     }
     EXPECT_EQ(c.changedCount(), 2) << "the part and its total, each in its own family";
 
-    const auto sideB = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true, {0.05, "side B wins (share)", {}});
-    EXPECT_NE(sideB.find("side B wins (share)"), nullptr) << "the primary measure is kept";
-    EXPECT_EQ(sideB.find("side A wins (share)"), nullptr) << "and its complement left out";
+    const auto sideB = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true, {0.05, &labelled("side B wins (share)"), {}});
+    EXPECT_NE(sideB.find(labelled("side B wins (share)")), nullptr) << "the primary measure is kept";
+    EXPECT_EQ(sideB.find(labelled("side A wins (share)")), nullptr) << "and its complement left out";
     EXPECT_NE(arena::formatComparison({}, sideB).find("Left out as others give them: side A wins"), std::string::npos);
 }
 
@@ -179,7 +186,7 @@ TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
     auto candidate = drawFights(200, 9);
     for (std::size_t i = 0; i < candidate.size(); ++i) candidate[i].turns = baseline[i].turns;
     const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 200, true);
-    const auto* duration = c.find("fight duration (s)");
+    const auto* duration = c.find(labelled("fight duration (s)"));
     ASSERT_NE(duration, nullptr);
     const auto* family = c.family(duration->family);
     ASSERT_NE(family, nullptr);
@@ -189,7 +196,7 @@ TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
                 stats::minimumDetectable(duration->difference.standardError, family->level / family->measures, 0.8, freedom),
                 1e-12);
     EXPECT_GT(duration->detectable, 2.8 * duration->difference.standardError);
-    EXPECT_TRUE(std::isnan(c.find("turns per fight")->detectable)) << "every pair of fights had the same turns";
+    EXPECT_TRUE(std::isnan(c.find(labelled("turns per fight"))->detectable)) << "every pair of fights had the same turns";
     std::string text = arena::formatComparison({}, c);
     std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_NE(text.find("\"detectable\" is the smallest change these fights would have found with 80% power"),
@@ -207,15 +214,15 @@ TEST(Comparison, ASequentialVerdictIsThePrimaryMeasuresVerdict) {
     const auto samples = samplesOf(baseline);
     for (const auto verdict : {stats::Verdict::CHANGED, stats::Verdict::UNCHANGED, stats::Verdict::UNDECIDED}) {
         arena::SequentialOutcome s;
-        s.measure = "fight duration (s)";
+        s.measure = &labelled("fight duration (s)");
         s.effectText = "2s";
         s.design.effect = 2;
         s.verdict = verdict;
         s.fights = 100;
         s.counted = true;
         s.interval = {0.1, -0.9, 1.1};
-        const auto c = arena::compare(samples, samples, 100, true, {0.05, "", s});
-        const auto* primary = c.find("fight duration (s)");
+        const auto c = arena::compare(samples, samples, 100, true, {0.05, nullptr, s});
+        const auto* primary = c.find(labelled("fight duration (s)"));
         ASSERT_NE(primary, nullptr);
         EXPECT_EQ(primary->family, arena::sequentialFamily);
         EXPECT_EQ(primary->changed, verdict == stats::Verdict::CHANGED);
@@ -241,7 +248,7 @@ TEST(Comparison, AMeasureOnlyTheCandidateShowsIsNew) {
     for (auto& r : candidate) r.statesEntered[game::CombatantState::STUNNED] = 1;
     const auto c = arena::compare(samplesOf(baseline), samplesOf(candidate), 100, true);
     ASSERT_GE(c.changedCount(), 1);
-    EXPECT_EQ(c.measures.front().name, "states entered per fight: STUNNED");
+    EXPECT_EQ(c.measures.front().measure->label, "states entered per fight: STUNNED");
     EXPECT_TRUE(std::isinf(c.measures.front().relative));
     EXPECT_NE(arena::formatComparison({}, c).find(" new "), std::string::npos);
 }

@@ -142,7 +142,7 @@ TEST(ArenaStatistics, ARunWithoutAttacksReportsNoRates) {
 TEST(ArenaCsv, RowsComeOutInFightOrderWhateverOrderTheRecordsCameIn) {
     const auto run = madeUpRun(5);
     std::ostringstream out;
-    arena::CsvWriter csv(out, 1.0 / 60, 1);
+    arena::CsvWriter csv(out, 1);
     for (const int index : {3, 1, 2, 4}) {
         csv.add(run[static_cast<std::size_t>(index)]);
         if (index == 3) {
