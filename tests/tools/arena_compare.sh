@@ -46,6 +46,12 @@ same out sweep.txt
 run 1 merge s1.baseline s2.baseline s3.baseline w1.candidate-1
 grep -qF 'w1.candidate-1: records of another comparison than s1.baseline: "comparison"' err \
   || fail "sides of two comparisons were merged"
+# A header whose primary measure no one has is refused, naming the file.
+for f in s1.baseline s1.candidate; do sed '1s/"primary":""/"primary":"bleeding"/' $f >forged.${f#s1.}; done
+grep -q '"primary":"bleeding"' forged.baseline || fail "the header was not forged"
+run 1 merge forged.baseline forged.candidate
+grep -qF "forged.candidate: the comparison's primary measure \"bleeding\" is no measure's short name" err \
+  || fail "a primary measure no one has was merged"
 
 # One answer: a master fighter as the candidate, decided on side A's wins through the real binary.
 # The first line, the table's primary row, the page's and the exit status of --fail-on-change

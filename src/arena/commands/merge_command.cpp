@@ -148,6 +148,10 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
     }
     FinishedComparison finished;
     finished.primary = tag.value("primary", "");
+    if (!finished.primary.empty() && measureShortNamed(finished.primary) == nullptr) {
+        throw std::runtime_error(fmt::format("{}: the comparison's primary measure \"{}\" is no measure's short name",
+                                             paths.back(), finished.primary));
+    }
     if (tag.contains("sweep")) {
         finished.sweep = Sweep{tag.at("sweep").get<std::string>(), tag.at("values").get<std::vector<std::string>>(), {}};
     }
