@@ -1,6 +1,7 @@
 // Writes a comparison page from synthetic fights whose answers are known, to look at the page
 // without running a fight: arena-page-sample OUT.html [SEED]. The candidate's fights are shorter
-// and it enters BLEEDING more often; everything else is drawn alike on both sides.
+// and it enters BLEEDING more often; everything else is drawn alike on both sides. The fights go
+// through the comparison and the page as a run's would.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,118 +14,75 @@
 #include <fmt/format.h>
 #include <kelvaro_cli/command_line.h>
 
+#include "arena/fight/fight.h"
+#include "arena/report/comparison_page.h"
 #include "arena/report/html_page.h"
-#include "kelvaro_stats/intervals.h"
-#include "kelvaro_stats/multiple.h"
 
 namespace {
 
 constexpr int fights = 400;
-
-struct Side {
-    std::vector<int> outcome;  // 0 side A wins, 1 side B wins, 2 draw
-    std::vector<double> durations;
-    std::vector<double> turns;
-    std::vector<double> attacks;
-    std::vector<double> counters;
-    std::vector<double> bleeding;
-    std::vector<double> grazes;
-};
 
 struct Truth {
     double meanDuration;
     double bleedingPerFight;
 };
 
-Side drawSide(std::mt19937_64& random, const Truth& truth) {
-    Side side;
-    std::discrete_distribution<int> outcome({0.43, 0.56, 0.01});
-    std::gamma_distribution<double> duration(25, truth.meanDuration / 25);
-    std::poisson_distribution<int> bleeding(truth.bleedingPerFight);
-    std::poisson_distribution<int> grazes(3.2);
-    std::gamma_distribution<double> counterChance(4, 0.066 / 4);
-    for (int i = 0; i < fights; ++i) {
-        side.outcome.push_back(outcome(random));
-        const double seconds = duration(random);
-        side.durations.push_back(seconds);
-        side.turns.push_back(std::round(seconds * 0.87));
-        const double attacks = std::round(seconds * 0.64);
-        side.attacks.push_back(attacks);
-        std::binomial_distribution<int> counters(static_cast<int>(attacks), std::min(1.0, counterChance(random)));
-        side.counters.push_back(counters(random));
-        side.bleeding.push_back(bleeding(random));
-        side.grazes.push_back(grazes(random));
+// The draws of one side's fights, kept for all of them as the distributions carry state.
+class SideDraws {
+public:
+    SideDraws(std::mt19937_64& random, const Truth& truth)
+        : random_{random}, duration_(25, truth.meanDuration / 25), bleeding_(truth.bleedingPerFight) {}
+
+    arena::FightRecord fight(int index) {
+        arena::FightRecord r;
+        r.index = index;
+        r.outcome = static_cast<arena::Outcome>(outcome_(random_));
+        r.cause = r.outcome == arena::Outcome::DRAW ? arena::EndCause::TIME_LIMIT : arena::EndCause::BLOOD_LOSS;
+        const double seconds = duration_(random_);
+        r.frames = static_cast<int>(std::round(seconds * arena::framesPerSecond));
+        r.turns = static_cast<int>(std::round(seconds * 0.87));
+        r.attacks = static_cast<int>(std::round(seconds * 0.64));
+        const double chance = std::min(1.0, counterChance_(random_));
+        std::binomial_distribution<int> counters(r.attacks, chance);
+        r.counters = counters(random_);
+        r.actions[game::ActionEvent::STRIKE_PUNCH_JAB] = r.attacks;
+        r.actions[game::ActionEvent::NONE] = r.turns - r.attacks;
+        r.statesEntered[game::CombatantState::BLEEDING] = bleeding_(random_);
+        r.wounds[{game::BodyPart::TORSO, game::WoundType::OPEN_WOUND_GRAZE}] = grazes_(random_);
+        return r;
     }
+
+private:
+    std::mt19937_64& random_;
+    std::discrete_distribution<int> outcome_{0.43, 0.56, 0.01};
+    std::gamma_distribution<double> duration_;
+    std::poisson_distribution<int> bleeding_;
+    std::poisson_distribution<int> grazes_{3.2};
+    std::gamma_distribution<double> counterChance_{4, 0.066 / 4};
+};
+
+arena::SideSamples drawSide(std::mt19937_64& random, const Truth& truth) {
+    SideDraws draws(random, truth);
+    arena::SideSamples side(fights);
+    for (int i = 0; i < fights; ++i) side.add(draws.fight(i), i);
     return side;
-}
-
-stats::Count outcomeCount(const Side& side, int outcome) {
-    return {std::count(side.outcome.begin(), side.outcome.end(), outcome), static_cast<long long>(side.outcome.size())};
-}
-
-arena::PageMeasure measure(const std::string& name, const stats::Difference& d) {
-    arena::PageMeasure m;
-    m.name = name;
-    m.baseline = d.baseline;
-    m.candidate = d.candidate;
-    m.difference = d.estimate;
-    m.low = d.low;
-    m.high = d.high;
-    m.adjustedP = d.pValue;
-    return m;
-}
-
-std::vector<arena::PageMeasure> measures(const Side& a, const Side& b) {
-    const char* outcomes[] = {"side A wins (share)", "side B wins (share)", "draws (share)"};
-    std::vector<arena::PageMeasure> list;
-    for (int o = 0; o < 3; ++o) list.push_back(measure(outcomes[o], stats::proportionDifference(outcomeCount(a, o), outcomeCount(b, o))));
-    list.push_back(measure("fight duration (s)", stats::meanDifference(a.durations, b.durations)));
-    list.push_back(measure("turns per fight", stats::meanDifference(a.turns, b.turns)));
-    list.push_back(measure("counters per 100 attacks",
-                           stats::ratioDifference({a.counters, a.attacks}, {b.counters, b.attacks}, 100)));
-    list.push_back(measure("BLEEDING entered per fight", stats::meanDifference(a.bleeding, b.bleeding)));
-    list.push_back(measure("OPEN_WOUND_GRAZE per fight", stats::meanDifference(a.grazes, b.grazes)));
-
-    std::vector<double> p;
-    for (const auto& m : list) p.push_back(m.adjustedP);
-    const auto adjusted = stats::holmAdjusted(p);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        list[i].adjustedP = adjusted[i];
-        list[i].changed = adjusted[i] <= 0.05;
-    }
-    // Changed first, the largest relative change first.
-    const auto size = [](const arena::PageMeasure& m) { return m.baseline == 0 ? 0 : std::abs(m.difference / m.baseline); };
-    std::stable_sort(list.begin(), list.end(), [&](const auto& x, const auto& y) {
-        return x.changed != y.changed ? x.changed : size(x) > size(y);
-    });
-    return list;
 }
 
 arena::ComparisonPage samplePage(std::uint64_t seed) {
     std::mt19937_64 random(seed);
-    const Side baseline = drawSide(random, {77.3, 0.30});
-    const Side candidate = drawSide(random, {64.7, 0.55});
-    arena::ComparisonPage page;
+    const arena::SideSamples baseline = drawSide(random, {77.3, 0.30});
+    const arena::SideSamples candidate = drawSide(random, {64.7, 0.55});
+    const arena::Comparison comparison = arena::compare(baseline, candidate, fights, false);
+    arena::ComparisonPage page = arena::comparisonPage({}, comparison, baseline, candidate);
     page.notes = {fmt::format("synthetic fights: {} a side, seed {}", fights, seed),
                   "candidate: --set raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_INFICT_DAMAGE/woundTypes/3/chance=0.15"};
-    page.measures = measures(baseline, candidate);
-    const char* outcomes[] = {"side A wins", "side B wins", "draws"};
-    for (const auto* side : {&baseline, &candidate}) {
-        for (int o = 0; o < 3; ++o) {
-            const auto interval = stats::proportionInterval(outcomeCount(*side, o));
-            page.shares.push_back({outcomes[o], side == &baseline ? page.baselineName : page.candidateName,
-                                   interval.estimate, interval.low, interval.high});
-        }
-    }
-    page.baselineDurations = baseline.durations;
-    page.candidateDurations = candidate.durations;
-    page.sweepParameter = "raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_INFICT_DAMAGE/woundTypes/3/chance";
-    page.sweepMeasure = "change of the mean fight duration (s)";
+    const std::string parameter = "raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_INFICT_DAMAGE/woundTypes/3/chance";
+    std::vector<arena::SweepRow> rows;
     for (const double value : {0.05, 0.10, 0.15, 0.20, 0.25}) {
-        const Side swept = drawSide(random, {77.3 - 126 * (value - 0.05), 0.30});
-        const auto d = stats::meanDifference(baseline.durations, swept.durations);
-        page.sweep.push_back({value, d.estimate, d.low, d.high});
+        const arena::SideSamples swept = drawSide(random, {77.3 - 126 * (value - 0.05), 0.30});
+        rows.push_back({fmt::format("{}", value), arena::compare(baseline, swept, fights, false)});
     }
+    arena::addSweep(page, parameter, arena::measureKeyed("duration_seconds"), rows);
     return page;
 }
 
