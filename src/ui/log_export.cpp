@@ -12,6 +12,7 @@
 
 #include "core/html_text.h"
 #include "ui/message_log.h"
+#include "ui/readable_colour.h"
 
 namespace gui {
 namespace {
@@ -22,6 +23,14 @@ std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\r', ' ');
     return text;
 }
+
+// The page's own colours; the log's colours are lightened on its background as the window
+// lightens them on its own, so the saved log reads as the window does.
+const ImColor pageBackground{27, 27, 31};
+const ImColor pageText{230, 230, 230};
+// Written in whole steps of 1/255, a colour moves by up to half a step: a little more contrast
+// than asked keeps it readable after the rounding.
+constexpr double roundingMargin = 0.05;
 
 std::string hexColour(const ImColor& colour) {
     const ImU32 packed = colour;
@@ -38,7 +47,9 @@ std::string entryAsHtml(const util::TextLogEntry& entry) {
         const int start = std::clamp(entry.colorRanges[i].first, at, size);
         const int end = std::clamp(entry.colorRanges[i].second, start, size);
         html += util::escapeHtml(std::string_view(text).substr(at, start - at));
-        html += fmt::format("<span style=\"color:{}\">{}</span>", hexColour(entry.colors[i]),
+        const ImColor readable{
+            readable::textOn(entry.colors[i].Value, pageBackground.Value, readable::minimumContrast + roundingMargin)};
+        html += fmt::format("<span style=\"color:{}\">{}</span>", hexColour(readable),
                             util::escapeHtml(std::string_view(text).substr(start, end - start)));
         at = end;
     }
@@ -85,8 +96,9 @@ std::string logAsText(const std::vector<util::TextLogEntry>& log) {
 
 std::string logAsHtml(const std::vector<util::TextLogEntry>& log) {
     std::string html =
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Kelvaro log</title>\n</head>\n"
-        "<body style=\"background:#1b1b1f;color:#e6e6e6;font-family:monospace\">\n";
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Kelvaro log</title>\n</head>\n" +
+        fmt::format("<body style=\"background:{};color:{};font-family:monospace\">\n", hexColour(pageBackground),
+                    hexColour(pageText));
     for (const auto& entry : log) html += "<div>" + entryAsHtml(entry) + "</div>\n";
     return html + "</body>\n</html>\n";
 }

@@ -1,5 +1,6 @@
 // Saving the message log: plain text with the tags stripped, and an HTML twin that keeps
-// the colours, both under logs/ with the date and time in their names.
+// the colours, lightened where the page's background would swallow them as the window does,
+// both under logs/ with the date and time in their names.
 #pragma once
 
 #include <ctime>
@@ -14,7 +15,7 @@ namespace gui {
 
 // One entry a line; line breaks inside an entry become spaces.
 std::string logAsText(const std::vector<util::TextLogEntry>& log);
-// A whole page, one block per entry, coloured ranges as spans.
+// A whole page, one block per entry, coloured ranges as spans in colours that read on its background.
 std::string logAsHtml(const std::vector<util::TextLogEntry>& log);
 // "kelvaro-2025-03-09-141502", in local time.
 std::string logFileStem(std::time_t when);

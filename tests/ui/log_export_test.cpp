@@ -4,7 +4,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <regex>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "core/html_text.h"
+#include "ui/readable_colour.h"
 #include "ui/log_export.h"
 #include "ui/message_log.h"
 
@@ -47,15 +53,67 @@ TEST(LogExport, TheTextHasOneLinePerEntryWithTheTagsStripped) {
 TEST(LogExport, TheHtmlKeepsTheColoursAndEscapesTheText) {
     const auto html = gui::logAsHtml(smallLog());
     EXPECT_NE(html.find("<div>Welcome. Press space.</div>\n"), std::string::npos);
-    EXPECT_NE(html.find("<div>Fight 1: <span style=\"color:#0000ff\">Ana Holt</span> against "
-                        "<span style=\"color:#ff0000\">Bo Rask</span></div>\n"),
-              std::string::npos)
-        << html;
     EXPECT_NE(html.find("<div><span style=\"color:#00ffff\">Bo &lt;Rask&gt; &amp; &quot;Cal&quot; &#39;O&#39;</span>!</div>"),
               std::string::npos)
-        << html;
+        << "a colour that reads stays as it is: " << html;
+    EXPECT_NE(html.find(">Ana Holt</span> against <span style=\"color:#"), std::string::npos) << html;
+    EXPECT_EQ(html.find("#0000ff"), std::string::npos) << "the dark blue is lightened as in the window: " << html;
     EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_EQ(util::escapeHtml("<a href='x'>&</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&lt;/a&gt;");
+}
+
+ImVec4 fromHex(const std::string& hex) {
+    const auto channel = [&](int i) { return static_cast<float>(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16)) / 255; };
+    return {channel(0), channel(1), channel(2), 1};
+}
+
+// Every text colour a saved page uses, as written in it, and the page's background.
+struct PageColours {
+    ImVec4 background;
+    std::vector<std::string> texts;
+};
+
+PageColours coloursOf(const std::string& html) {
+    const std::regex background{"background:(#[0-9a-f]{6})"};
+    const std::regex text{"color:(#[0-9a-f]{6})"};
+    PageColours page;
+    std::smatch found;
+    if (std::regex_search(html, found, background)) page.background = fromHex(found[1]);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), text); it != std::sregex_iterator(); ++it) {
+        page.texts.push_back((*it)[1]);
+    }
+    return page;
+}
+
+// The colour table as shipped, the narration's own tag colours and a sweep of all the others,
+// each as the only colour of a saved line.
+TEST(LogExport, EveryColourOfTheSavedPageReadsOnItsBackgroundAsInTheWindow) {
+    std::vector<std::string> lines = {"[color:0:0:255]attacker[/color]", "[color:255:0:0]defender[/color]",
+                                      "[color:0:255:0]source[/color]",   "[color:0:124:124]target[/color]",
+                                      "[color:255:0:128]state[/color]",  "[color:255:215:0]chapter[/color]",
+                                      "[color:160:160:160]seed[/color]"};
+    std::ifstream in("assets/raws/en/colors.json");
+    ASSERT_TRUE(in) << "run from the source folder";
+    const auto table = nlohmann::json::parse(in);
+    ASSERT_GT(table.size(), 40u);
+    for (const auto& entry : table) {
+        lines.push_back(fmt::format("[color:{}:{}:{}]{}[/color]", entry.at("r").get<std::string>(),
+                                    entry.at("g").get<std::string>(), entry.at("b").get<std::string>(),
+                                    entry.at("name").get<std::string>()));
+    }
+    for (int r = 0; r <= 255; r += 51) {
+        for (int g = 0; g <= 255; g += 51) {
+            for (int b = 0; b <= 255; b += 51) lines.push_back(fmt::format("[color:{}:{}:{}]x[/color]", r, g, b));
+        }
+    }
+    std::vector<util::TextLogEntry> log;
+    for (const auto& line : lines) log.push_back(util::processText(line));
+    const auto page = coloursOf(gui::logAsHtml(log));
+    ASSERT_EQ(page.texts.size(), lines.size() + 1) << "the page's own text colour, then one a line";
+    for (std::size_t i = 0; i < page.texts.size(); ++i) {
+        const auto contrast = gui::readable::contrast(fromHex(page.texts[i]), page.background);
+        EXPECT_GE(contrast, gui::readable::minimumContrast) << page.texts[i] << (i > 0 ? " for " + lines[i - 1] : "");
+    }
 }
 
 TEST(LogExport, FileNamesCarryTheDateAndTime) {
