@@ -132,6 +132,11 @@ bool isActionDefensive(ActionEvent action) { return isActionInCategory(action, A
 
 bool isActionRecovery(ActionEvent action) { return isActionInCategory(action, ActionEventCategory::RECOVERY); }
 
+bool isOpenWound(WoundType wound) {
+    const auto found = woundTypeToCategoryMap.find(wound);
+    return found != woundTypeToCategoryMap.end() && found->second == WoundCategory::OPEN_WOUND;
+}
+
 bool isActionOffensive(ActionEvent action) {
     return isActionInCategory(action, ActionEventCategory::STRIKE_THRUST) ||
            isActionInCategory(action, ActionEventCategory::GRAPPLE_SUBMISSION_HOLD_PIN_CONTROL);

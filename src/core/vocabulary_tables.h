@@ -25,5 +25,7 @@ bool isActionDefensive(ActionEvent action);
 bool isActionRecovery(ActionEvent action);
 // Strikes, thrusts, grapples, holds and pins: the actions that are resolved against a defender.
 bool isActionOffensive(ActionEvent action);
+// An open wound bleeds; a closed one does not.
+bool isOpenWound(WoundType wound);
 
 }  // namespace game

@@ -14,15 +14,23 @@ bool listed(const std::vector<entt::entity>& list, entt::entity e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
 
-bool isStandingAttacker(const Fight& fight, entt::entity e) {
-    return !listed(fight.fallen, e) && std::any_of(fight.attackers.begin(), fight.attackers.end(),
-                                                   [e](const Fighter& attacker) { return attacker.entity == e; });
+const Fighter* attackerOf(const Fight& fight, entt::entity e) {
+    const auto found = std::find_if(fight.attackers.begin(), fight.attackers.end(),
+                                    [e](const Fighter& attacker) { return attacker.entity == e; });
+    return found == fight.attackers.end() ? nullptr : &*found;
 }
 
-std::size_t standingAttackers(const Fight& fight) {
-    return static_cast<std::size_t>(std::count_if(fight.attackers.begin(), fight.attackers.end(), [&](const Fighter& a) {
-        return !listed(fight.fallen, a.entity);
-    }));
+bool isStandingAttacker(const Fight& fight, entt::entity e) { return attackerOf(fight, e) && !listed(fight.fallen, e); }
+
+// In it alive: the one set upon, or an attacker who has not fallen.
+bool standsIn(const Fight& fight, entt::entity e) { return fight.target.entity == e || isStandingAttacker(fight, e); }
+
+std::vector<Fighter> standingAttackers(const Fight& fight) {
+    std::vector<Fighter> standing;
+    for (const auto& attacker : fight.attackers) {
+        if (!listed(fight.fallen, attacker.entity)) standing.push_back(attacker);
+    }
+    return standing;
 }
 
 // "Ana", "Ana and Bo", "Ana, Bo and Cy"
@@ -35,7 +43,10 @@ std::string names(const std::vector<Fighter>& fighters) {
     return text;
 }
 
-const char* kindOf(const Fight& fight) { return fight.attackers.size() > 1 ? "Melee" : "Fight"; }
+// "Fight 3", "Melee 3": how every line of a chapter begins.
+std::string title(const Fight& fight) {
+    return fmt::format("{} {}", fight.attackers.size() > 1 ? "Melee" : "Fight", fight.number);
+}
 
 Fight* openFight(Book& book, const std::function<bool(const Fight&)>& wanted) {
     for (auto& fight : book.fights) {
@@ -62,15 +73,91 @@ Fight* fightAround(Book& book, entt::entity centre) {
     return duel;
 }
 
+// Those `e` fought in the fight: the attackers when it was set upon, else the one set upon.
+std::vector<Fighter> opponentsOf(const Fight& fight, entt::entity e) {
+    if (fight.target.entity == e) return fight.attackers;
+    if (attackerOf(fight, e)) return {fight.target};
+    return {};
+}
+
+std::ptrdiff_t woundingFight(const Book& book, entt::entity dead, const WoundsBy& wounds) {
+    std::ptrdiff_t best = -1;
+    int most = 0;
+    for (std::size_t i = 0; i < book.fights.size(); ++i) {
+        if (book.fights[i].gone) continue;
+        int dealt = 0;
+        for (const auto& opponent : opponentsOf(book.fights[i], dead)) {
+            if (const auto found = wounds.find(opponent.entity); found != wounds.end()) dealt += found->second;
+        }
+        if (dealt > 0 && dealt >= most) {
+            most = dealt;
+            best = static_cast<std::ptrdiff_t>(i);
+        }
+    }
+    return best;
+}
+
+// The last fight over in which the creature stood to the end.
+std::ptrdiff_t lastSurvived(const Book& book, entt::entity creature) {
+    for (auto i = static_cast<std::ptrdiff_t>(book.fights.size()) - 1; i >= 0; --i) {
+        const auto& fight = book.fights[static_cast<std::size_t>(i)];
+        if (!fight.gone && fight.over && standsIn(fight, creature)) return i;
+    }
+    return -1;
+}
+
+std::string tally(double seconds, int exchanges) {
+    return fmt::format("{}, {} exchange{}", formatDuration(seconds), exchanges, exchanges == 1 ? "" : "s");
+}
+
+void end(Fight& fight, double now, const std::string& line) {
+    fight.over = true;
+    fight.endSeconds = now;
+    fight.told.push_back(line);
+}
+
+// What the death of `dead` says in an open fight it stood in; empty when it stood in none.
+std::string deathIn(Fight& fight, const Fighter& dead, const std::string& causeWords, double now) {
+    const auto lasted = now - fight.startSeconds;
+    const auto won = [&](const std::vector<Fighter>& winners) {
+        const auto line = fmt::format("{}: {} won; {} died of {} after {}", title(fight), names(winners), dead.name,
+                                      causeWords, tally(lasted, fight.exchanges));
+        end(fight, now, line);
+        return line;
+    };
+    if (fight.target.entity == dead.entity) return won(standingAttackers(fight));
+    fight.fallen.push_back(dead.entity);
+    const auto standing = standingAttackers(fight);
+    if (standing.empty()) return won({fight.target});
+    const auto line = fmt::format("{}: {} died of {} after {}; {} {} on", title(fight), dead.name, causeWords,
+                                  formatDuration(lasted), names(standing), standing.size() == 1 ? "fights" : "fight");
+    fight.told.push_back(line);
+    return line;
+}
+
+std::string laterDeath(Fight& fight, const Fighter& dead, double now) {
+    const auto line = fmt::format("{}: {} won, and later died of wounds, {} after", title(fight), dead.name,
+                                  formatDuration(now - fight.endSeconds));
+    fight.told.push_back(line);
+    return line;
+}
+
+Fighter fighterIn(const Fight& fight, entt::entity e) {
+    if (fight.target.entity == e) return fight.target;
+    const auto* attacker = attackerOf(fight, e);
+    return attacker ? *attacker : Fighter{e, {}};
+}
+
 }  // namespace
 
 std::string headerLine(const Fight& fight) {
-    return fmt::format("{} {}: {} against {}", kindOf(fight), fight.number, names(fight.attackers), fight.target.name);
+    return fmt::format("{}: {} against {}", title(fight), names(fight.attackers), fight.target.name);
 }
 
 std::string listLine(const Fight& fight) {
-    if (fight.diedLater.empty()) return headerLine(fight);
-    return fmt::format("{} ({} later died of wounds)", headerLine(fight), names(fight.diedLater));
+    std::string text = headerLine(fight);
+    for (const auto& line : fight.told) text += "\n" + line;
+    return text;
 }
 
 std::string joinLine(const std::string& joiner, const Fight& fight) {
@@ -85,11 +172,6 @@ std::string formatDuration(double seconds) {
     if (hours > 0) return fmt::format("{} h {} min {} s", hours, minutes, rest);
     if (minutes > 0) return fmt::format("{} min {} s", minutes, rest);
     return fmt::format("{} s", rest);
-}
-
-std::string summaryLine(const std::string& name, const std::string& cause, double seconds, int exchanges) {
-    return fmt::format("{} died of {} after {}, {} exchange{}", name, cause, formatDuration(seconds), exchanges,
-                       exchanges == 1 ? "" : "s");
 }
 
 Fight* openFightBetween(Book& book, entt::entity a, entt::entity b) {
@@ -112,47 +194,53 @@ Start startFight(Book& book, const Fighter& initiator, const Fighter& target, do
     return {&book.fights.back(), false, {}};
 }
 
-void countExchange(Book& book, entt::entity attacker, entt::entity defender) {
-    if (auto* fight = openFightBetween(book, attacker, defender)) ++fight->exchanges;
+Fight* countExchange(Book& book, entt::entity attacker, entt::entity defender) {
+    auto* fight = openFightBetween(book, attacker, defender);
+    if (fight) ++fight->exchanges;
+    return fight;
 }
 
-std::vector<std::string> endFights(Book& book, entt::entity dead, const std::string& cause, double now) {
-    std::vector<std::string> summaries;
-    for (auto& fight : book.fights) {
-        if (fight.over) continue;
-        std::string name;
-        if (fight.target.entity == dead) {
-            name = fight.target.name;
-        } else if (isStandingAttacker(fight, dead)) {
-            fight.fallen.push_back(dead);
-            if (standingAttackers(fight) > 0) continue;
-            name = std::find_if(fight.attackers.begin(), fight.attackers.end(), [dead](const Fighter& a) {
-                       return a.entity == dead;
-                   })->name;
-        } else {
-            continue;
-        }
-        fight.over = true;
-        fight.endSeconds = now;
-        summaries.push_back(summaryLine(name, cause, now - fight.startSeconds, fight.exchanges));
+const Fight* fightThatWounded(const Book& book, entt::entity dead, const WoundsBy& wounds) {
+    const auto found = woundingFight(book, dead, wounds);
+    return found < 0 ? nullptr : &book.fights[static_cast<std::size_t>(found)];
+}
+
+std::vector<std::string> recordDeath(Book& book, entt::entity dead, const WoundsBy& wounds, const std::string& cause,
+                                     double now) {
+    const auto wounding = woundingFight(book, dead, wounds);
+    std::vector<std::string> lines;
+    bool toldWhereWounded = false;
+    for (std::size_t i = 0; i < book.fights.size(); ++i) {
+        auto& fight = book.fights[i];
+        if (fight.over || !standsIn(fight, dead)) continue;
+        const bool woundedHere = wounding < 0 || static_cast<std::size_t>(wounding) == i;
+        const auto causeWords =
+            woundedHere ? cause
+                        : fmt::format("{} from the wounds of {}", cause,
+                                      title(book.fights[static_cast<std::size_t>(wounding)]));
+        lines.push_back(deathIn(fight, fighterIn(fight, dead), causeWords, now));
+        toldWhereWounded = toldWhereWounded || (wounding >= 0 && woundedHere);
     }
-    return summaries;
+    if (toldWhereWounded) return lines;
+    const auto keeper = wounding >= 0 ? wounding : (lines.empty() ? lastSurvived(book, dead) : -1);
+    if (keeper < 0) return lines;
+    auto& fight = book.fights[static_cast<std::size_t>(keeper)];
+    if (fight.over && standsIn(fight, dead)) lines.push_back(laterDeath(fight, fighterIn(fight, dead), now));
+    return lines;
 }
 
-std::string diedLater(Book& book, entt::entity dead, double now) {
-    const auto tookPart = [dead](const Fight& f) { return f.target.entity == dead || isStandingAttacker(f, dead); };
-    const auto last = std::find_if(book.fights.rbegin(), book.fights.rend(), tookPart);
-    if (last == book.fights.rend() || !last->over) return {};
-    const auto& who = last->target.entity == dead ? last->target
-                                                  : *std::find_if(last->attackers.begin(), last->attackers.end(),
-                                                                  [dead](const Fighter& a) { return a.entity == dead; });
-    last->diedLater.push_back(who);
-    return fmt::format("{} {}: {} won, and later died of wounds, {} after", kindOf(*last), last->number, who.name,
-                       formatDuration(now - last->endSeconds));
-}
-
-void closeAll(Book& book) {
-    for (auto& fight : book.fights) fight.over = true;
+std::vector<std::string> closeAll(Book& book, const std::string& whatBegins) {
+    std::vector<std::string> lines;
+    for (auto& fight : book.fights) {
+        if (!fight.over) {
+            const auto line = fmt::format("{}: not finished when {} began", title(fight), whatBegins);
+            fight.over = true;
+            fight.told.push_back(line);
+            lines.push_back(line);
+        }
+        fight.gone = true;
+    }
+    return lines;
 }
 
 }  // namespace gui::chapters

@@ -1,6 +1,8 @@
 #include "ui/fight_log.h"
 
 #include "core/components.h"
+#include "core/components/wound_history.h"
+#include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/time_system.h"
 #include "ui/message_log.h"
@@ -22,23 +24,46 @@ chapters::Fighter fighter(entt::entity e) {
     return {e, info ? info->name : std::string("someone")};
 }
 
+void seenAt(chapters::Fight& fight, entt::entity e) {
+    if (const auto* at = registry.valid(e) ? registry.try_get<LocationComponent>(e) : nullptr) fight.place = {at->x, at->y};
+}
+
 void onCombatStart(const event::TriggerStateChangeEvent& e) {
     if (e.state != WorkerState::FIGHTING) return;
     const auto start = chapters::startFight(fightBook, fighter(e.initiatorEntity), fighter(e.targetEntity),
                                             timeSystem.totalElapsedSeconds, textLog.size());
     if (!start.fight) return;
-    const auto line = start.joined ? chapters::joinLine(start.joiner.name, *start.fight) : chapters::headerLine(*start.fight);
-    appendToLog(gold(line), true);
+    seenAt(*start.fight, start.fight->target.entity);
+    if (!start.joined) {
+        appendToLog(gold(chapters::headerLine(*start.fight)), true);
+        return;
+    }
+    // The header names everyone in the fight, in the log as in the Fights window.
+    replaceLogEntry(start.fight->headerEntry, gold(chapters::headerLine(*start.fight)));
+    appendToLog(gold(chapters::joinLine(start.joiner.name, *start.fight)), true);
 }
 
-void onExchange(const event::CombatEvent& e) { chapters::countExchange(fightBook, e.attacker, e.defender); }
+void onExchange(const event::CombatEvent& e) {
+    if (auto* fight = chapters::countExchange(fightBook, e.attacker, e.defender)) seenAt(*fight, e.defender);
+}
+
+// Blood loss kills: the open wounds say whose blows did it.
+chapters::WoundsBy openWoundsBy(entt::entity creature) {
+    chapters::WoundsBy wounds;
+    const auto* history = registry.valid(creature) ? registry.try_get<WoundHistoryComponent>(creature) : nullptr;
+    if (!history) return wounds;
+    for (const auto& [part, causes] : history->causes) {
+        for (const auto& cause : causes) {
+            if (game::isOpenWound(cause.wound) && cause.attacker != entt::null) ++wounds[cause.attacker];
+        }
+    }
+    return wounds;
+}
 
 void onDeath(const event::CreatureDiedEvent& e) {
-    const auto now = timeSystem.totalElapsedSeconds;
-    auto lines = chapters::endFights(fightBook, e.creature, deathCause, now);
-    if (lines.empty()) lines.push_back(chapters::diedLater(fightBook, e.creature, now));
-    for (const auto& line : lines) {
-        if (!line.empty()) appendToLog(gold(line), true);
+    for (const auto& line : chapters::recordDeath(fightBook, e.creature, openWoundsBy(e.creature), deathCause,
+                                                  timeSystem.totalElapsedSeconds)) {
+        appendToLog(gold(line), true);
     }
 }
 
@@ -48,6 +73,10 @@ void connectFightChapters() {
     event::dispatcher.sink<event::TriggerStateChangeEvent>().connect<&onCombatStart>();
     event::dispatcher.sink<event::CombatEvent>().connect<&onExchange>();
     event::dispatcher.sink<event::CreatureDiedEvent>().connect<&onDeath>();
+}
+
+void closeFightChapters(const std::string& whatBegins) {
+    for (const auto& line : chapters::closeAll(fightBook, whatBegins)) appendToLog(gold(line), true);
 }
 
 }  // namespace gui

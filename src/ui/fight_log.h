@@ -1,7 +1,9 @@
 // The fight chapters kept from the event bus: a header line when two creatures start
-// fighting, a line for each one joining, exchanges counted, a summary line when a death ends
-// it, timed on the simulation clock.
+// fighting (rewritten as others join), a line for each one joining, exchanges counted, the
+// outcome when a death ends it, timed on the simulation clock.
 #pragma once
+
+#include <string>
 
 #include "ui/fight_chapters.h"
 
@@ -12,5 +14,7 @@ extern chapters::Book fightBook;
 // Subscribes the chapter keeping to the combat start, exchange and death events;
 // calling it again keeps one connection each.
 void connectFightChapters();
+// The fighters leave as `whatBegins` ("the next round") begins: each open chapter ends with a line.
+void closeFightChapters(const std::string& whatBegins);
 
 }  // namespace gui

@@ -68,10 +68,12 @@ void LogRows::append(const std::vector<util::TextLogEntry>& log, std::size_t ent
 }
 
 void LogRows::update(const std::vector<util::TextLogEntry>& log, const LogFilter& filter, float width,
-                     float lineHeight, float spacing, const LineCounter& lines) {
+                     float lineHeight, float spacing, const LineCounter& lines, std::size_t rewrites) {
     const bool sameLayout = filter == filter_ && width == width_ && lineHeight == lineHeight_ && spacing == spacing_;
-    const bool sameHistory = log.size() >= seen_ && (seen_ == 0 || hashOf(log[seen_ - 1]) == lastHash_);
+    const bool sameHistory = log.size() >= seen_ && (seen_ == 0 || hashOf(log[seen_ - 1]) == lastHash_) &&
+                             rewrites == rewrites_;
     if (!sameLayout || !sameHistory) reset(filter, width, lineHeight, spacing);
+    rewrites_ = rewrites;
     for (; seen_ < log.size(); ++seen_) append(log, seen_, lines);
     if (seen_ > 0) lastHash_ = hashOf(log[seen_ - 1]);
 }

@@ -42,9 +42,10 @@ struct VisibleRows {
 class LogRows {
 public:
     // Brings the rows in line with the log: only new entries are looked at, unless the filter,
-    // the width or earlier entries changed, when everything is laid out again.
+    // the width or earlier entries changed (`rewrites` counts the entries rewritten in place),
+    // when everything is laid out again.
     void update(const std::vector<util::TextLogEntry>& log, const LogFilter& filter, float width, float lineHeight,
-                float spacing, const LineCounter& lines);
+                float spacing, const LineCounter& lines, std::size_t rewrites = 0);
 
     const std::vector<LogRow>& rows() const { return rows_; }
     // Top of each row from the top of the first, one more for the bottom of the last.
@@ -72,6 +73,7 @@ private:
     float spacing_ = 0;
     std::size_t seen_ = 0;       // entries looked at
     std::size_t lastHash_ = 0;   // of the last entry looked at, to notice a log replaced under us
+    std::size_t rewrites_ = 0;
     std::size_t layouts_ = 0;
     std::size_t shown_ = 0;
 };

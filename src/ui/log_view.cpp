@@ -75,7 +75,7 @@ void drawTextLog() {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     // The same wrap width the coloured text is drawn with, so cached heights match what is drawn.
     const float width = ImGui::CalcWrapWidthForPos(ImGui::GetCurrentWindow()->DC.CursorPos, 0.0f);
-    rows.update(textLog, logFilter, width, ImGui::GetFontSize(), spacing, wrappedLines);
+    rows.update(textLog, logFilter, width, ImGui::GetFontSize(), spacing, wrappedLines, logRewrites());
 
     const float startY = ImGui::GetCursorPosY();
     const auto shown = rows.visible(ImGui::GetScrollY() - startY, ImGui::GetWindowHeight());

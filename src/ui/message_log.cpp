@@ -17,10 +17,24 @@ const std::string output =
 std::vector<util::TextLogEntry> textLog{util::processText(output)};
 bool updateTextLogScroll = false;
 
+namespace {
+
+std::size_t rewrites = 0;
+
+}  // namespace
+
 void appendToLog(const std::string& taggedText, bool scroll) {
     textLog.push_back(util::processText(taggedText));
     if (scroll) updateTextLogScroll = true;
 }
+
+void replaceLogEntry(std::size_t entry, const std::string& taggedText) {
+    if (entry >= textLog.size()) return;
+    textLog[entry] = util::processText(taggedText);
+    ++rewrites;
+}
+
+std::size_t logRewrites() { return rewrites; }
 
 namespace {
 

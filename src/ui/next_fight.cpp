@@ -102,7 +102,7 @@ std::optional<std::uint32_t> start() {
     const auto clocks = readClocks();
     const bool paused = game::isPaused;
     closeFightersWindows();
-    gui::chapters::closeAll(gui::fightBook);
+    gui::closeFightChapters(caveKept ? "the next round" : "the next fight");
     prepared->restore();
     putBack(clocks);
     sim::startFight(seed, 0, 0, 0);

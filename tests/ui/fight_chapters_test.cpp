@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/components.h"
+#include "core/components/wound_history.h"
 #include "services/events.h"
 #include "services/time_system.h"
 #include "support/small_world.h"
@@ -16,6 +17,8 @@ using namespace gui::chapters;
 const Fighter ana{entt::entity{1}, "Ana Holt"};
 const Fighter bo{entt::entity{2}, "Bo Rask"};
 const Fighter cal{entt::entity{3}, "Cal Orm"};
+const Fighter dee{entt::entity{4}, "Dee Fen"};
+const Fighter eli{entt::entity{5}, "Eli Sund"};
 
 TEST(FightChapters, DurationsReadInHoursMinutesAndSeconds) {
     const std::pair<double, const char*> cases[] = {
@@ -24,14 +27,24 @@ TEST(FightChapters, DurationsReadInHoursMinutesAndSeconds) {
     for (const auto& [seconds, words] : cases) EXPECT_EQ(formatDuration(seconds), words) << seconds;
 }
 
-TEST(FightChapters, HeadersAndSummariesNameTheFightersAndTheTally) {
+TEST(FightChapters, HeadersNameTheFightersAndOutcomesTheWinnerAndTheTally) {
     Book book;
     const auto* fight = startFight(book, ana, bo, 10, 7).fight;
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(headerLine(*fight), "Fight 1: Ana Holt against Bo Rask");
-    EXPECT_EQ(summaryLine("Lorawyn Holanwick", "blood loss", 77, 38),
-              "Lorawyn Holanwick died of blood loss after 1 min 17 s, 38 exchanges");
-    EXPECT_EQ(summaryLine("Bo Rask", "blood loss", 3, 1), "Bo Rask died of blood loss after 3 s, 1 exchange");
+    for (int i = 0; i < 38; ++i) countExchange(book, ana.entity, bo.entity);
+    EXPECT_EQ(recordDeath(book, bo.entity, {{ana.entity, 4}}, "blood loss", 87),
+              std::vector<std::string>{"Fight 1: Ana Holt won; Bo Rask died of blood loss after 1 min 17 s, 38 exchanges"});
+    EXPECT_EQ(listLine(book.fights[0]),
+              "Fight 1: Ana Holt against Bo Rask\nFight 1: Ana Holt won; Bo Rask died of blood loss after 1 min 17 s, 38 "
+              "exchanges")
+        << "the Fights window shows what the log says";
+
+    startFight(book, cal, dee, 0, 9);
+    countExchange(book, dee.entity, cal.entity);
+    EXPECT_EQ(recordDeath(book, cal.entity, {}, "blood loss", 3),
+              std::vector<std::string>{"Fight 2: Dee Fen won; Cal Orm died of blood loss after 3 s, 1 exchange"})
+        << "the attacker dies: the one set upon wins";
 }
 
 TEST(FightChapters, AFightRestartedByAChaseIsStillOneChapter) {
@@ -40,9 +53,6 @@ TEST(FightChapters, AFightRestartedByAChaseIsStillOneChapter) {
     EXPECT_EQ(startFight(book, bo, ana, 5, 9).fight, nullptr) << "the same two, either way round";
     EXPECT_EQ(book.fights.size(), 1u);
 }
-
-const Fighter dee{entt::entity{4}, "Dee Fen"};
-const Fighter eli{entt::entity{5}, "Eli Sund"};
 
 // Combat starts in order, and the titles of the chapters they make.
 TEST(FightChapters, FightersSetUponOneMakeOneMeleeAndOthersFightsOfTheirOwn) {
@@ -98,15 +108,15 @@ TEST(FightChapters, ADeathClosesTheFightWithItsLengthAndExchanges) {
     for (int i = 0; i < 3; ++i) countExchange(book, ana.entity, bo.entity);
     countExchange(book, bo.entity, ana.entity);
     countExchange(book, cal.entity, bo.entity);
-    countExchange(book, ana.entity, cal.entity);  // not fighting each other: counts nowhere
+    EXPECT_EQ(countExchange(book, ana.entity, cal.entity), nullptr) << "not fighting each other: counts nowhere";
     ASSERT_EQ(book.fights.size(), 1u) << "one melee";
     EXPECT_EQ(book.fights[0].exchanges, 5);
-    EXPECT_EQ(endFights(book, bo.entity, "blood loss", 177.5),
-              std::vector<std::string>{"Bo Rask died of blood loss after 1 min 17 s, 5 exchanges"})
+    EXPECT_EQ(recordDeath(book, bo.entity, {}, "blood loss", 177.5),
+              std::vector<std::string>{
+                  "Melee 1: Ana Holt and Cal Orm won; Bo Rask died of blood loss after 1 min 17 s, 5 exchanges"})
         << "one line for the melee, not one per attacker";
     EXPECT_TRUE(book.fights[0].over);
-    EXPECT_TRUE(endFights(book, bo.entity, "blood loss", 200).empty()) << "a fight ends once";
-    EXPECT_TRUE(endFights(book, entt::entity{9}, "blood loss", 200).empty());
+    EXPECT_TRUE(recordDeath(book, entt::entity{9}, {}, "blood loss", 200).empty()) << "one who never fought";
     ASSERT_NE(startFight(book, ana, bo, 300, 40).fight, nullptr) << "after the end the two may meet again";
 }
 
@@ -114,43 +124,87 @@ TEST(FightChapters, AMeleeGoesOnUntilItsTargetOrEveryAttackerHasFallen) {
     Book book;
     startFight(book, ana, dee, 0, 0);
     startFight(book, bo, dee, 10, 3);
-    EXPECT_TRUE(endFights(book, ana.entity, "blood loss", 30).empty()) << "Bo Rask fights on";
+    EXPECT_EQ(recordDeath(book, ana.entity, {}, "blood loss", 30),
+              std::vector<std::string>{"Melee 1: Ana Holt died of blood loss after 30 s; Bo Rask fights on"});
+    EXPECT_FALSE(book.fights[0].over);
     EXPECT_EQ(openFightBetween(book, ana.entity, dee.entity), nullptr);
     EXPECT_NE(openFightBetween(book, bo.entity, dee.entity), nullptr);
-    EXPECT_EQ(endFights(book, bo.entity, "blood loss", 65),
-              std::vector<std::string>{"Bo Rask died of blood loss after 1 min 5 s, 0 exchanges"});
+    EXPECT_EQ(recordDeath(book, bo.entity, {}, "blood loss", 65),
+              std::vector<std::string>{"Melee 1: Dee Fen won; Bo Rask died of blood loss after 1 min 5 s, 0 exchanges"});
     EXPECT_TRUE(book.fights[0].over) << "Dee Fen stands alone";
     EXPECT_EQ(headerLine(book.fights[0]), "Melee 1: Ana Holt and Bo Rask against Dee Fen") << "the fallen still named";
+    EXPECT_EQ(book.fights[0].told.size(), 2u) << "the fall and the outcome, for the Fights window";
 }
 
-// A death that ends no open fight goes to the last fight the creature came out of alive.
-TEST(FightChapters, ADeathAfterTheEndBelongsToTheLastFightSurvived) {
+// Who dealt the open wounds decides which chapter a death belongs to.
+TEST(FightChapters, ALaterDeathIsToldInTheChapterWhoseWoundsCausedIt) {
+    struct Case {
+        const char* what;
+        WoundsBy wounds;  // of Ana Holt, who won fight 1 against Bo Rask and then set upon Cal Orm
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Bo Rask's wounds, Ana Holt dies fighting Cal Orm",
+         {{bo.entity, 5}, {cal.entity, 1}},
+         {"Fight 2: Cal Orm won; Ana Holt died of blood loss from the wounds of Fight 1 after 20 s, 2 exchanges",
+          "Fight 1: Ana Holt won, and later died of wounds, 1 min 20 s after"}},
+        {"Cal Orm's wounds", {{bo.entity, 1}, {cal.entity, 3}},
+         {"Fight 2: Cal Orm won; Ana Holt died of blood loss after 20 s, 2 exchanges"}},
+        {"as many from each: the later fight", {{bo.entity, 2}, {cal.entity, 2}},
+         {"Fight 2: Cal Orm won; Ana Holt died of blood loss after 20 s, 2 exchanges"}},
+        {"no wounds to go by: the fight going on", {},
+         {"Fight 2: Cal Orm won; Ana Holt died of blood loss after 20 s, 2 exchanges"}},
+        {"wounds from someone outside every fight", {{eli.entity, 4}},
+         {"Fight 2: Cal Orm won; Ana Holt died of blood loss after 20 s, 2 exchanges"}},
+    };
+    for (const auto& c : cases) {
+        Book book;
+        startFight(book, ana, bo, 0, 0);
+        recordDeath(book, bo.entity, {{ana.entity, 3}}, "blood loss", 60);
+        startFight(book, ana, cal, 120, 4);
+        countExchange(book, ana.entity, cal.entity);
+        countExchange(book, cal.entity, ana.entity);
+        EXPECT_EQ(recordDeath(book, ana.entity, c.wounds, "blood loss", 140), c.lines) << c.what;
+        EXPECT_TRUE(book.fights[1].over) << c.what;
+        EXPECT_EQ(listLine(book.fights[0]).find("later died") != std::string::npos, c.lines.size() == 2) << c.what;
+    }
+}
+
+// A death that ends no open fight goes to the chapter of its wounds, else the last fight survived.
+TEST(FightChapters, ADeathAfterTheEndBelongsToAFightTheCreatureCameOutOfAlive) {
     Book book;
     startFight(book, ana, bo, 0, 0);
-    endFights(book, bo.entity, "blood loss", 60);
+    recordDeath(book, bo.entity, {}, "blood loss", 60);
     startFight(book, cal, dee, 10, 4);
-    EXPECT_EQ(diedLater(book, ana.entity, 160), "Fight 1: Ana Holt won, and later died of wounds, 1 min 40 s after");
-    EXPECT_EQ(listLine(book.fights[0]), "Fight 1: Ana Holt against Bo Rask (Ana Holt later died of wounds)");
-    EXPECT_EQ(listLine(book.fights[1]), "Fight 2: Cal Orm against Dee Fen") << "a fight without one lists its header";
-    EXPECT_EQ(diedLater(book, dee.entity, 170), "") << "a death inside an open fight is that fight's end, not this";
-    EXPECT_EQ(diedLater(book, eli.entity, 170), "") << "one who never fought";
+    EXPECT_EQ(recordDeath(book, ana.entity, {{bo.entity, 2}}, "blood loss", 160),
+              std::vector<std::string>{"Fight 1: Ana Holt won, and later died of wounds, 1 min 40 s after"});
+    EXPECT_EQ(listLine(book.fights[0]),
+              "Fight 1: Ana Holt against Bo Rask\n"
+              "Fight 1: Ana Holt won; Bo Rask died of blood loss after 1 min 0 s, 0 exchanges\n"
+              "Fight 1: Ana Holt won, and later died of wounds, 1 min 40 s after");
+    EXPECT_EQ(listLine(book.fights[1]), "Fight 2: Cal Orm against Dee Fen") << "a fight going on lists its header";
 
     startFight(book, eli, dee, 20, 9);  // joins: a melee against Dee Fen
-    endFights(book, dee.entity, "blood loss", 200);
-    startFight(book, cal, ana, 210, 12);  // Cal Orm fights on elsewhere
-    endFights(book, ana.entity, "blood loss", 220);
-    EXPECT_EQ(diedLater(book, eli.entity, 230), "Melee 2: Eli Sund won, and later died of wounds, 30 s after");
-    EXPECT_EQ(diedLater(book, cal.entity, 240), "Fight 3: Cal Orm won, and later died of wounds, 20 s after")
-        << "the last fight survived, not the first";
+    recordDeath(book, dee.entity, {}, "blood loss", 200);
+    startFight(book, cal, bo, 210, 12);  // a fight with one already dead, to keep Cal Orm busy elsewhere
+    recordDeath(book, bo.entity, {}, "blood loss", 220);
+    EXPECT_EQ(recordDeath(book, eli.entity, {}, "blood loss", 230),
+              std::vector<std::string>{"Melee 2: Eli Sund won, and later died of wounds, 30 s after"});
+    EXPECT_EQ(recordDeath(book, cal.entity, {}, "blood loss", 240),
+              std::vector<std::string>{"Fight 3: Cal Orm won, and later died of wounds, 20 s after"})
+        << "without wounds, the last fight survived, not the first";
 }
 
-TEST(FightChapters, ClosingAllEndsEveryFightSilently) {
+TEST(FightChapters, ClosingAllEndsEveryOpenFightAndForgetsWhoWasInThem) {
     Book book;
     startFight(book, ana, bo, 0, 0);
+    recordDeath(book, bo.entity, {}, "blood loss", 10);
     startFight(book, cal, dee, 0, 0);
-    closeAll(book);
-    EXPECT_EQ(openFightBetween(book, ana.entity, bo.entity), nullptr);
-    EXPECT_TRUE(endFights(book, bo.entity, "blood loss", 10).empty());
+    EXPECT_EQ(closeAll(book, "the next round"), std::vector<std::string>{"Fight 2: not finished when the next round began"});
+    EXPECT_EQ(openFightBetween(book, cal.entity, dee.entity), nullptr);
+    EXPECT_EQ(listLine(book.fights[1]), "Fight 2: Cal Orm against Dee Fen\nFight 2: not finished when the next round began");
+    EXPECT_TRUE(recordDeath(book, ana.entity, {{bo.entity, 3}}, "blood loss", 20).empty())
+        << "a newcomer with a leaver's handle is no survivor of the leavers' fights";
     EXPECT_EQ(startFight(book, ana, bo, 20, 9).fight->number, 3) << "numbering goes on";
 }
 
@@ -204,12 +258,13 @@ TEST_F(FightChaptersOnTheBus, TheLogTellsWhereEachFightBeginsAndHowItEnds) {
     EXPECT_EQ(linesSince(first), (std::vector<std::string>{"Fight 1: Ana Holt against Bo Rask",
                                                            "Ana Holt jabs at Bo Rask!",
                                                            "Bo Rask has died from blood loss.",
-                                                           "Bo Rask died of blood loss after 1 min 17 s, 38 exchanges"}));
+                                                           "Fight 1: Ana Holt won; Bo Rask died of blood loss after 1 min 17 "
+                                                           "s, 38 exchanges"}));
     ASSERT_EQ(gui::fightBook.fights.size(), 1u);
     EXPECT_EQ(gui::fightBook.fights[0].headerEntry, first) << "the Fights list jumps to the header";
 }
 
-TEST_F(FightChaptersOnTheBus, AMeleeIsOneChapterWithALineForEachJoinerAndOneForTheDeath) {
+TEST_F(FightChaptersOnTheBus, AMeleeIsOneChapterWhoseHeaderNamesEveryoneInTheLogAsInTheList) {
     const auto c = creature("Cal Orm");
     const auto first = gui::textLog.size();
     event::dispatcher.trigger(event::TriggerStateChangeEvent{a, b, WorkerState::FIGHTING});
@@ -221,12 +276,15 @@ TEST_F(FightChaptersOnTheBus, AMeleeIsOneChapterWithALineForEachJoinerAndOneForT
     event::dispatcher.trigger(event::CreatureDiedEvent{b});
     timeSystem.totalElapsedSeconds += 5;
     event::dispatcher.trigger(event::CreatureDiedEvent{a});
-    EXPECT_EQ(linesSince(first), (std::vector<std::string>{"Fight 1: Ana Holt against Bo Rask",
-                                                           "Cal Orm joins the fight against Bo Rask",
-                                                           "Bo Rask died of blood loss after 40 s, 2 exchanges",
-                                                           "Melee 1: Ana Holt won, and later died of wounds, 5 s after"}));
+    EXPECT_EQ(linesSince(first),
+              (std::vector<std::string>{"Melee 1: Ana Holt and Cal Orm against Bo Rask",
+                                        "Cal Orm joins the fight against Bo Rask",
+                                        "Melee 1: Ana Holt and Cal Orm won; Bo Rask died of blood loss after 40 s, 2 exchanges",
+                                        "Melee 1: Ana Holt won, and later died of wounds, 5 s after"}));
     ASSERT_EQ(gui::fightBook.fights.size(), 1u);
-    EXPECT_EQ(gui::chapters::headerLine(gui::fightBook.fights[0]), "Melee 1: Ana Holt and Cal Orm against Bo Rask");
+    EXPECT_EQ(gui::chapters::headerLine(gui::fightBook.fights[0]), gui::textLog[first].text)
+        << "the header in the log is the Fights window's";
+    EXPECT_EQ(gui::textLog[first].colorRanges.size(), 1u) << "still gold";
 }
 
 TEST_F(FightChaptersOnTheBus, TheSurvivorsLaterDeathIsToldAsPartOfTheFight) {
@@ -238,6 +296,34 @@ TEST_F(FightChaptersOnTheBus, TheSurvivorsLaterDeathIsToldAsPartOfTheFight) {
     event::dispatcher.trigger(event::CreatureDiedEvent{a});
     EXPECT_EQ(linesSince(first),
               std::vector<std::string>{"Fight 1: Ana Holt won, and later died of wounds, 1 min 35 s after"});
+}
+
+// Ana Holt wins against Bo Rask, who cut her; then she sets upon Cal Orm, who only bruises her,
+// and bleeds to death: Bo Rask's fight is the one that killed her.
+TEST_F(FightChaptersOnTheBus, TheOpenWoundsSayWhichFightADeathBelongsTo) {
+    const auto c = creature("Cal Orm");
+    registry.emplace<LocationComponent>(b, 1.0f, 2.0f);
+    registry.emplace<LocationComponent>(c, 2.0f, 0.0f);
+    auto& history = registry.emplace<WoundHistoryComponent>(a);
+    history.causes[game::BodyPart::TORSO] = {{b, "Bo Rask", game::ActionEvent::STRIKE_KICK, game::WoundType::OPEN_WOUND_CUT},
+                                            {c, "Cal Orm", game::ActionEvent::STRIKE_KICK,
+                                             game::WoundType::CLOSED_WOUND_BRUISE_MUSCLE},
+                                            {c, "Cal Orm", game::ActionEvent::STRIKE_KICK,
+                                             game::WoundType::CLOSED_WOUND_BRUISE_FAT}};
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{a, b, WorkerState::FIGHTING});
+    timeSystem.totalElapsedSeconds += 30;
+    event::dispatcher.trigger(event::CreatureDiedEvent{b});
+    event::dispatcher.trigger(event::TriggerStateChangeEvent{a, c, WorkerState::FIGHTING});
+    event::dispatcher.trigger(event::CombatEvent{a, c, game::ActionEvent::STRIKE_KICK});
+    ASSERT_TRUE(gui::fightBook.fights[1].place.has_value());
+    EXPECT_EQ(gui::fightBook.fights[1].place->x, 2.0f) << "where the fight was last seen";
+    const auto first = gui::textLog.size();
+    timeSystem.totalElapsedSeconds += 15;
+    event::dispatcher.trigger(event::CreatureDiedEvent{a});
+    EXPECT_EQ(linesSince(first),
+              (std::vector<std::string>{
+                  "Fight 2: Cal Orm won; Ana Holt died of blood loss from the wounds of Fight 1 after 15 s, 1 exchange",
+                  "Fight 1: Ana Holt won, and later died of wounds, 15 s after"}));
 }
 
 TEST_F(FightChaptersOnTheBus, OtherStateChangesOpenNoChapter) {

@@ -82,6 +82,22 @@ TEST(LogRows, ALogReplacedUnderneathIsLaidOutAfresh) {
     EXPECT_EQ(layout.rows.rows().size(), 1u) << "a shorter log starts over";
 }
 
+TEST(LogRows, AnEntryRewrittenInPlaceIsLaidOutAgainAtItsNewLength) {
+    Layout layout;
+    auto log = logOf({"Fight 1: Ana against Bo", "a jab", "a kick"});
+    const auto update = [&](std::size_t rewrites) {
+        layout.rows.update(log, {}, 240, lineHeight, spacing,
+                           [&](std::string_view t, float w) { return layout.counter(t, w); }, rewrites);
+    };
+    update(0);
+    const float before = layout.rows.totalHeight();
+    log[0] = util::processText("Melee 1: Ana, Cal, Dee and Eli against Bo");
+    update(0);
+    EXPECT_EQ(layout.rows.totalHeight(), before) << "unseen without the count";
+    update(1);
+    EXPECT_EQ(layout.rows.totalHeight(), before + lineHeight) << "the longer header wraps onto a second line";
+}
+
 struct VisibleCase {
     float top;
     float height;
