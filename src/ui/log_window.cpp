@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <spdlog/spdlog.h>
 
 #include "core/components.h"
 #include "sim/fixed_step.h"
@@ -15,6 +17,9 @@
 #include "ui/log_view.h"
 #include "ui/next_fight.h"
 #include "ui/readable_colour.h"
+#include "ui/tweening.h"
+#include "ui/view_state.h"
+#include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace gui {
@@ -45,13 +50,35 @@ void searchBox() {
 
 bool fightsWindowOpen = false;
 
-// A row's title wraps at the list's width; the whole row is one selectable.
+// Where the fight is now while it goes on, else where it was last seen.
+std::optional<chapters::Spot> whereIs(const chapters::Fight& fight) {
+    const auto target = fight.target.entity;
+    if (!fight.over && registry.valid(target)) {
+        if (const auto* at = registry.try_get<LocationComponent>(target)) return chapters::Spot{at->x, at->y};
+    }
+    return fight.place;
+}
+
+// The camera glides there from where it is now, as it glides to the first fighter at the start.
+void glideTo(const chapters::Fight& fight) {
+    const auto spot = whereIs(fight);
+    if (!spot || !registry.valid(game::tweenedCameraLocationEntity)) return;
+    game::glideCameraToTile(spot->x, spot->y);
+    tweening::restartGlideFrom(game::tweenedCameraLocationEntity, camera.target);
+    SPDLOG_DEBUG("Camera glides to fight {} at tile {}, {}", fight.number, spot->x, spot->y);
+}
+
+// A row's title wraps at the list's width; the whole row is one selectable, a click on it
+// jumping the log to the header and the camera to the fight.
 void fightRow(const chapters::Fight& fight, float width) {
     const auto text = chapters::listLine(fight);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float height = ImGui::CalcTextSize(text.c_str(), nullptr, false, width).y;
     ImGui::PushID(fight.number);
-    if (ImGui::Selectable("##fight", false, ImGuiSelectableFlags_None, {0, height})) jumpToLogEntry(fight.headerEntry);
+    if (ImGui::Selectable("##fight", false, ImGuiSelectableFlags_None, {0, height})) {
+        jumpToLogEntry(fight.headerEntry);
+        glideTo(fight);
+    }
     ImGui::PopID();
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
                                         text.c_str(), nullptr, width);

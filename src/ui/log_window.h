@@ -1,6 +1,6 @@
 // The controls above the message log: the speed and replay lines, the save button, the
 // creature and search filters, and the Fights window beside the log that jumps to each
-// fight's header.
+// fight's header and takes the camera there.
 #pragma once
 
 #include <string>
@@ -20,7 +20,8 @@ void drawLogControls();
 inline const ImVec2 fightsWindowSize{620, 260};
 // Whether the Fights window is shown (its button in the controls, or its close box, toggles it).
 bool& fightsWindowShown();
-// The list of fights, one row each (title wrapped), a click jumping the log to its header.
+// The list of fights, one row each (title wrapped), a click jumping the log to its header and
+// gliding the camera to the fight.
 void showFightsWindow();
 
 }  // namespace gui

@@ -159,18 +159,22 @@ void logBodyPartGraph() {
 }
 
 void startCameraGlide() {
-    constexpr int glideMilliseconds = 2000;
     tweenedCameraLocationEntity = registry.create();
     registry.emplace<LocationComponent>(tweenedCameraLocationEntity);
     registry.emplace<TweenedLocationComponent>(tweenedCameraLocationEntity);
-    const auto cell = spriteDrawFrames[0];
     const auto& target = registry.get<LocationComponent>(combatant1);
-    const double destX = target.x * cell.width + cell.width / 2;
-    const double destY = target.y * cell.height + cell.height / 2;
-    event::dispatcher.trigger(event::GlideEvent{tweenedCameraLocationEntity, destX, destY, glideMilliseconds});
+    glideCameraToTile(target.x, target.y);
 }
 
 }  // namespace
+
+void glideCameraToTile(float x, float y) {
+    constexpr int glideMilliseconds = 2000;
+    const auto cell = spriteDrawFrames[0];
+    const double destX = x * cell.width + cell.width / 2;
+    const double destY = y * cell.height + cell.height / 2;
+    event::dispatcher.trigger(event::GlideEvent{tweenedCameraLocationEntity, destX, destY, glideMilliseconds});
+}
 
 std::vector<Vector2> largestFloorRegion() {
     std::vector<Vector2> best;

@@ -24,4 +24,7 @@ void offerFloorRegion(std::shared_ptr<const std::vector<Vector2>> region);
 // Creates the starting population and starts the game paused.
 void init();
 
+// The camera-focus entity glides to the centre of a tile as it does to fighter one at the start.
+void glideCameraToTile(float x, float y);
+
 }  // namespace game
