@@ -125,6 +125,11 @@ std::vector<std::string> creatureNames() {
     for (const auto e : registry.view<CombatantComponent, InfoComponent>()) {
         names.push_back(registry.get<InfoComponent>(e).name);
     }
+    // Those of fights before the next round have left the world, but their lines are in the log.
+    for (const auto& fight : fightBook.fights) {
+        names.push_back(fight.target.name);
+        for (const auto& attacker : fight.attackers) names.push_back(attacker.name);
+    }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

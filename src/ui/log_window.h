@@ -10,7 +10,8 @@
 
 namespace gui {
 
-// Names of the creatures in the world that can fight, sorted, each once.
+// Names of the creatures in the world that can fight and of everyone in a fight chapter
+// (those of earlier rounds too), sorted, each once.
 std::vector<std::string> creatureNames();
 // Draws the controls into the current window; they change `gui::logFilter` or jump the log.
 void drawLogControls();

@@ -4,10 +4,13 @@
 
 #include <imgui_internal.h>
 
+#include "core/components.h"
 #include "support/headless_imgui.h"
+#include "support/small_world.h"
 #include "ui/fight_log.h"
 #include "ui/log_view.h"
 #include "ui/log_window.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -91,6 +94,20 @@ TEST(LogWindow, TheControlsFitTheWindowAndLeaveTheLogInSight) {
         }
     }
     gui::logFilter = {};
+    gui::fightBook = {};
+}
+
+// The fighters of a round gone by have left the world, but their lines are in the log.
+TEST(LogWindow, TheCreatureListKeepsTheFightersOfEarlierRounds) {
+    testsupport::SmallWorld world{3, 3};
+    const auto now = registry.create();
+    registry.emplace<InfoComponent>(now).name = "Cal Orm";
+    registry.emplace<CombatantComponent>(now);
+    gui::fightBook = {};
+    gui::chapters::startFight(gui::fightBook, {entt::entity{900}, "Bo Rask"}, {entt::entity{901}, "Ana Holt"}, 0, 0);
+    gui::chapters::startFight(gui::fightBook, {entt::entity{902}, "Dee Fen"}, {entt::entity{901}, "Ana Holt"}, 0, 0);
+    gui::chapters::closeAll(gui::fightBook, "the next round");
+    EXPECT_EQ(gui::creatureNames(), (std::vector<std::string>{"Ana Holt", "Bo Rask", "Cal Orm", "Dee Fen"}));
     gui::fightBook = {};
 }
 
