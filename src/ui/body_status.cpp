@@ -162,11 +162,6 @@ DegreesOfPain painOf(WoundType wound) {
     return found == game::woundTypeToPainLevelMap.end() ? DegreesOfPain::NONE : found->second;
 }
 
-bool bleeds(WoundType wound) {
-    const auto found = game::woundTypeToCategoryMap.find(wound);
-    return found != game::woundTypeToCategoryMap.end() && found->second == game::WoundCategory::OPEN_WOUND;
-}
-
 std::string partName(BodyPart part) {
     const auto found = game::bodyPartShortHandMap.find(part);
     return found == game::bodyPartShortHandMap.end() ? std::string() : found->second;
@@ -182,7 +177,7 @@ void colouredText(const std::string& text, const ImColor& colour) {
 
 void drawVitals(const Vitals& vitals, bool armed) {
     if (vitals.dead) {
-        colouredText("DEAD", ImColor(255, 40, 40));
+        colouredText("DEAD: feels no pain, bleeds no more", ImColor(255, 40, 40));
     } else {
         colouredText(armed ? "alive, armed" : "alive, unarmed", ImColor(120, 230, 120));
     }
@@ -198,7 +193,7 @@ void drawVitals(const Vitals& vitals, bool armed) {
     colouredText(states.empty() ? "no combat states" : states, ImColor(120, 220, 230));
 }
 
-void drawFigure(const std::vector<PartReport>& parts) {
+void drawFigure(const std::vector<PartReport>& parts, bool alive) {
     constexpr float glyph = 18.0f;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const bool haveAtlas = spriteAtlas.id != 0 && spriteAtlas.width > 0 && spriteAtlas.height > 0;
@@ -219,7 +214,7 @@ void drawFigure(const std::vector<PartReport>& parts) {
         }
         if (ImGui::IsItemHovered() && report != parts.end()) {
             ImGui::SetTooltip("%s: %s", partName(cell.part).c_str(),
-                              report->worstWound ? woundWords(*report->worstWound).c_str() : "unhurt");
+                              report->worstWound ? woundWords(*report->worstWound, nullptr, alive).c_str() : "unhurt");
         }
     }
     ImGui::SetCursorScreenPos(origin);
@@ -268,12 +263,12 @@ void drawPart(const PartReport& report, float nameColumn, float wordWidth) {
 
 std::string painWords(DegreesOfPain pain) { return lookUp(painNames, pain, "unknown pain"); }
 
-std::string woundWords(WoundType wound, const WoundCause* cause) {
+std::string woundWords(WoundType wound, const WoundCause* cause, bool alive) {
     std::string words = lookUp(woundNames, wound, "wounded");
     if (cause && !cause->attackerName.empty()) {
         words += fmt::format(" by {}'s {}", cause->attackerName, lookUp(actionNames, cause->action, "attack"));
     }
-    if (bleeds(wound)) words += ", bleeding";
+    if (alive && game::isOpenWound(wound)) words += ", bleeding";
     return words;
 }
 
@@ -292,7 +287,8 @@ std::vector<PartReport> reportParts(const CombatantComponent& body, const WoundH
     for (int p = static_cast<int>(BodyPart::HEAD); p <= static_cast<int>(BodyPart::RIGHT_LEG); ++p) {
         PartReport report;
         report.part = static_cast<BodyPart>(p);
-        if (const auto pains = body.painLevels.find(report.part); pains != body.painLevels.end() && !pains->second.empty()) {
+        const auto pains = body.painLevels.find(report.part);
+        if (!body.isDead && pains != body.painLevels.end() && !pains->second.empty()) {
             report.pain = *std::max_element(pains->second.begin(), pains->second.end());
         }
         const std::vector<WoundCause>* causes = nullptr;
@@ -304,7 +300,7 @@ std::vector<PartReport> reportParts(const CombatantComponent& body, const WoundH
             for (const auto wound : wounds->second) {
                 const WoundCause* cause = nullptr;
                 if (causes && next < causes->size() && (*causes)[next].wound == wound) cause = &(*causes)[next++];
-                report.wounds.push_back(woundWords(wound, cause));
+                report.wounds.push_back(woundWords(wound, cause, !body.isDead));
                 if (!report.worstWound || painOf(wound) > painOf(*report.worstWound)) report.worstWound = wound;
             }
         }
@@ -356,7 +352,7 @@ void draw(entt::entity creature) {
     drawVitals(readVitals(*body), body->isArmed);
     ImGui::Separator();
     const auto parts = reportParts(*body, history);
-    drawFigure(parts);
+    drawFigure(parts, !body->isDead);
     ImGui::SameLine(0, 16);
     ImGui::BeginGroup();
     std::vector<std::string> names;

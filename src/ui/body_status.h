@@ -17,8 +17,9 @@ struct CombatantComponent;
 namespace gui::body_status {
 
 std::string painWords(game::DegreesOfPain pain);
-// "cut by Voraric Holenton's jab, bleeding"; without a cause, "cut, bleeding".
-std::string woundWords(game::WoundType wound, const WoundCause* cause = nullptr);
+// "cut by Voraric Holenton's jab, bleeding"; without a cause, "cut, bleeding"; on the dead,
+// who bleed no more, "cut by Voraric Holenton's jab".
+std::string woundWords(game::WoundType wound, const WoundCause* cause = nullptr, bool alive = true);
 std::string innerPartWords(game::BreakableBodyPart part);
 // "unconscious", or "falling (0.4 s left)" for a state that ends on its own.
 std::string stateWords(game::CombatantState state, float duration);
@@ -38,7 +39,8 @@ struct Vitals {
     std::vector<std::string> states;
 };
 
-// Every body part from head to right leg; causes come from the history when it has them.
+// Every body part from head to right leg; causes come from the history when it has them. The
+// dead feel no pain and do not bleed, whatever their wounds.
 std::vector<PartReport> reportParts(const CombatantComponent& body, const WoundHistoryComponent* history);
 // Inner parts damaged that no recorded blow accounts for, in words.
 std::vector<std::string> unplacedInnerParts(const CombatantComponent& body, const WoundHistoryComponent* history);

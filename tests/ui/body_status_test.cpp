@@ -87,6 +87,26 @@ TEST(BodyStatusReport, EachPartListsItsWoundsCausesInnerDamageAndWorstPain) {
     EXPECT_EQ(status::unplacedInnerParts(body, nullptr).size(), 2u);
 }
 
+// Lorawyn Holanwick lies dead with an acute pain in the head and a cut there: the window says
+// neither that she hurts nor that she bleeds.
+TEST(BodyStatusReport, TheDeadFeelNoPainAndBleedNoMore) {
+    CombatantComponent body;
+    body.wounds[BodyPart::HEAD] = {WoundType::OPEN_WOUND_CUT, WoundType::CLOSED_WOUND_BRUISE_FAT};
+    body.painLevels[BodyPart::HEAD] = {DegreesOfPain::ACUTE_PAIN};
+    WoundHistoryComponent history;
+    history.causes[BodyPart::HEAD] = {jab};
+    body.isDead = true;
+    const auto head = status::reportParts(body, &history).front();
+    EXPECT_EQ(head.pain, DegreesOfPain::NONE);
+    EXPECT_EQ(status::painWords(head.pain), "no pain");
+    EXPECT_EQ(head.wounds, (std::vector<std::string>{"cut by Voraric Holenton's jab", "fat bruised"}));
+    EXPECT_EQ(head.worstWound, WoundType::OPEN_WOUND_CUT) << "the figure still shows what was done";
+    body.isDead = false;
+    const auto alive = status::reportParts(body, &history).front();
+    EXPECT_EQ(alive.pain, DegreesOfPain::ACUTE_PAIN);
+    EXPECT_EQ(alive.wounds.front(), "cut by Voraric Holenton's jab, bleeding");
+}
+
 TEST(BodyStatusReport, VitalsGiveBloodAgainstTheFatalLossAndTheStatesInWords) {
     CombatantComponent body;
     body.totalBloodLoss[BodyPart::TORSO] = 3.5f;
