@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 #include <raylib.h>
@@ -98,6 +101,21 @@ std::string noDisplayMessage() {
                        why);
 }
 
+// raylib's own messages join the one log, so that KELVARO_LOG_FILE takes them too.
+void raylibToLog(int level, const char* format, va_list arguments) {
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    const auto spdLevel = level >= LOG_ERROR     ? spdlog::level::err
+                          : level == LOG_WARNING ? spdlog::level::warn
+                          : level == LOG_INFO    ? spdlog::level::info
+                                                 : spdlog::level::debug;
+    SPDLOG_LOGGER_CALL(spdlog::default_logger_raw(), spdLevel, "[raylib] {}", text);
+}
+
 template <typename Task>
 void guarded(const char* name, Task task) {
     try {
@@ -113,6 +131,7 @@ void guarded(const char* name, Task task) {
 
 void base_init() {
     setupLogging(spdlog::level::trace);
+    SetTraceLogCallback(raylibToLog);
     refuseBadContent();
     loadJSONData();
     loadConfigFileValues();

@@ -1,9 +1,12 @@
 #include "content/logging.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 #include <fmt/format.h>
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -15,6 +18,29 @@ constexpr const char* logPattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] [%s:%#] %v";
 constexpr std::uint64_t framesBetweenFlushes = 60;
 
 std::shared_ptr<RepeatFoldingSink> folding;
+// The log file, when there is one; reports are written into it beside the log's lines.
+spdlog::sink_ptr logFile;
+
+// The name reports are sent under, so the file's formatter writes them as they are.
+constexpr std::string_view reportName = "report";
+
+class ReportFormatter final : public spdlog::formatter {
+public:
+    explicit ReportFormatter(std::unique_ptr<spdlog::formatter> lines) : lines_{std::move(lines)} {}
+    void format(const spdlog::details::log_msg& msg, spdlog::memory_buf_t& dest) override {
+        if (msg.logger_name == reportName) {
+            dest.append(msg.payload.begin(), msg.payload.end());
+            return;
+        }
+        lines_->format(msg, dest);
+    }
+    [[nodiscard]] std::unique_ptr<spdlog::formatter> clone() const override {
+        return std::make_unique<ReportFormatter>(lines_->clone());
+    }
+
+private:
+    std::unique_ptr<spdlog::formatter> lines_;
+};
 
 std::string keyOf(const spdlog::details::log_msg& msg) {
     return fmt::format("{}\x1f{}\x1f{}\x1f{}", static_cast<int>(msg.level),
@@ -76,18 +102,22 @@ void RepeatFoldingSink::endFrame() {
 
 void RepeatFoldingSink::flush_() { out_->flush(); }
 
-void RepeatFoldingSink::set_pattern_(const std::string& pattern) { out_->set_pattern(pattern); }
+void RepeatFoldingSink::set_pattern_(const std::string& pattern) {
+    set_formatter_(std::make_unique<spdlog::pattern_formatter>(pattern));
+}
 
 void RepeatFoldingSink::set_formatter_(std::unique_ptr<spdlog::formatter> formatter) {
-    out_->set_formatter(std::move(formatter));
+    out_->set_formatter(std::make_unique<ReportFormatter>(std::move(formatter)));
 }
 
 void setupLogging(spdlog::level::level_enum level, const std::optional<std::string>& file) {
     spdlog::sink_ptr out;
     if (file) {
         out = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(*file, logFileBytes, logFilesKept);
+        logFile = out;
     } else {
         out = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+        logFile.reset();
     }
     folding = std::make_shared<RepeatFoldingSink>(out);
     spdlog::set_default_logger(std::make_shared<spdlog::logger>("", folding));
@@ -97,6 +127,17 @@ void setupLogging(spdlog::level::level_enum level, const std::optional<std::stri
 
 void endLogFrame() {
     if (folding) folding->endFrame();
+}
+
+void writeReport(std::string_view text) {
+    // Only while the logger made with the file is the one in use (a test may have put another back).
+    const auto& sinks = spdlog::default_logger()->sinks();
+    const bool toFile = logFile && std::find(sinks.begin(), sinks.end(), folding) != sinks.end();
+    if (!toFile) {
+        std::cout << text << std::flush;
+        return;
+    }
+    logFile->log(spdlog::details::log_msg(spdlog::source_loc{}, reportName, spdlog::level::info, text));
 }
 
 }  // namespace init

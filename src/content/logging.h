@@ -1,6 +1,7 @@
 // The one process-wide logger: time stamp, level, source file and line. A line that comes again
 // frame after frame is written when it starts and, with how many times it came, when it stops;
-// the log goes to the console, or to a rotating file when KELVARO_LOG_FILE names one.
+// the log goes to the console, or to a rotating file when KELVARO_LOG_FILE names one, and so
+// do the diagnostic reports that would otherwise be printed on standard output.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include <spdlog/details/log_msg_buffer.h>
@@ -30,6 +32,10 @@ void setupLogging(spdlog::level::level_enum level = spdlog::level::trace,
 
 // The frame loop's beat for the folding of repeated lines; does nothing before setupLogging.
 void endLogFrame();
+
+// A diagnostic report written as it is, without time or level: into the log file when the log
+// goes to one (KELVARO_LOG_FILE), else to standard output.
+void writeReport(std::string_view text);
 
 // Passes each message on to `out`, except a repeat of one already passed on in this frame or
 // the one before (same level, source line and text): repeats are counted, and when a frame

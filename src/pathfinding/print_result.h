@@ -6,5 +6,5 @@
 
 #include <fudge/jump_point_map.h>
 
-// Writes the report to standard output and returns it.
+// Writes the report to standard output, or into the log file when the log goes to one, and returns it.
 std::string print_result(const std::vector<fudge::Coord>& path, fudge::JumpPointMap<double>& searched);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
+#include "content/logging.h"
 #include "core/components.h"
 #include "pathfinding/grid_fixture.h"
 #include "pathfinding/path_queries.h"
@@ -99,6 +105,34 @@ TEST_F(PathQueries, MapOfTheLastQueryShowsItsFinishedSearch) {
     const auto picture = pathfindingMap->to_string();
     EXPECT_EQ(path, (std::vector<Coord>{{3, 2}, {3, 1}, {2, 0}}));
     EXPECT_EQ(picture.substr(picture.size() - 15), "S @ \n-xx@\n --G\n");
+}
+
+// With the log in a file the report goes there as it is, after the log's own lines, and
+// standard output stays empty; the query's debug lines carry it too.
+TEST_F(PathQueries, WithTheLogInAFileTheReportGoesIntoItAndNothingToStandardOutput) {
+    buildWorld({"....", ".##.", "...."});
+    const auto previous = spdlog::default_logger();
+    const auto file = std::filesystem::temp_directory_path() / "kelvaro-path-report-test.log";
+    std::filesystem::remove(file);
+    init::setupLogging(spdlog::level::trace, file.string());
+    testing::internal::CaptureStdout();
+    SPDLOG_INFO("before the query");
+    const auto path = util::getPathTo(0, 0, 3, 2);
+    const std::string report = print_result(path, *pathfindingMap);
+    const auto printed = testing::internal::GetCapturedStdout();
+    spdlog::default_logger()->flush();
+    spdlog::set_default_logger(previous);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(file);
+    EXPECT_EQ(printed, "");
+    const auto before = written.find("before the query");
+    const auto own = written.rfind("--------------------\n" + report);
+    ASSERT_NE(before, std::string::npos) << written;
+    ASSERT_NE(own, std::string::npos) << "the report as printed: " << written;
+    EXPECT_LT(before, own);
+    EXPECT_EQ(written.substr(own), "--------------------\n" + report) << "written as it is, nothing added";
+    EXPECT_NE(written.find("Pathfinding result: "), std::string::npos);
 }
 
 }  // namespace
