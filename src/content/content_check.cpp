@@ -128,6 +128,7 @@ ContentIndex buildIndex(const std::vector<LoadedFile>& files) {
     if (const json* colors = documentNamed(files, "colors.json")) indexColors(*colors, index);
     if (const json* atlas = documentNamed(files, "cp437_20x20_sprites.json")) indexAtlasCells(*atlas, index);
     if (const json* tiles = documentNamed(files, "environment.json")) indexTiles(*tiles, index);
+    if (const json* mappings = documentNamed(files, "cp437_mappings.json")) indexGlyphs(*mappings, index);
     return index;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,11 +23,15 @@ struct ContentIndex {
     // The atlas image's size in pixels, when it decodes.
     std::optional<std::pair<std::int64_t, std::int64_t>> atlasImageSize;
     std::set<std::string> tiles;
+    // Each character of the character map and the atlas cell it is drawn from.
+    std::map<std::string, std::int64_t> glyphCells;
+    bool glyphsKnown = false;  // without a readable character map, glyphs cannot be checked
 };
 
 void indexColors(const json& colors, ContentIndex& index);
 void indexAtlasCells(const json& atlas, ContentIndex& index);
 void indexTiles(const json& tiles, ContentIndex& index);
+void indexGlyphs(const json& mappings, ContentIndex& index);
 // Decodes the atlas image as the game will load it; reports what keeps it from decoding.
 void indexAtlasImage(const FileChecker& image, ContentIndex& index);
 

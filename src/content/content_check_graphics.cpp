@@ -61,13 +61,16 @@ void checkFrameColor(const FileChecker& file, const json& frame, const Path& pat
     if (name && *name != "NONE") checkColorName(file, *name, path / key, index);
 }
 
-void checkAtlasCell(const FileChecker& file, const json& cell, const Path& path, const ContentIndex& index) {
-    if (!file.expect(cell, path, Kind::INTEGER)) return;
+// True when the cell is one the atlas has (or the atlas is unknown).
+bool checkAtlasCell(const FileChecker& file, const json& cell, const Path& path, const ContentIndex& index) {
+    if (!file.expect(cell, path, Kind::INTEGER)) return false;
     const auto number = cell.get<std::int64_t>();
     const bool fitsInt = number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
     if (!fitsInt || (index.atlasKnown && !index.atlasCells.contains(static_cast<int>(number)))) {
         file.report(path, fmt::format("atlas cell {} does not exist", cell.dump()));
+        return false;
     }
+    return true;
 }
 
 void checkRandomColors(const FileChecker& file, const json& tile, const Path& path, const std::string& key,
@@ -118,15 +121,38 @@ void checkDestructible(const FileChecker& file, const json& tile, const Path& pa
     }
 }
 
+// A tile names its glyph twice, as a character and as the atlas cell drawn (`cell`, one that
+// exists, or null): the character must be one of the character map, and the cell the one the map
+// gives it, or the two say different things.
+void checkTileGlyph(const FileChecker& file, const Path& path, const json* glyph, const json* cell,
+                    const ContentIndex& index) {
+    if (!glyph || !index.glyphsKnown) return;
+    const auto character = glyph->get<std::string>();
+    if (character.empty()) return;
+    const auto known = index.glyphCells.find(character);
+    if (known == index.glyphCells.end()) {
+        file.report(path / "char_cp437",
+                    fmt::format("{} is not a character of the character map (graphics/cp437_mappings.json): a tile "
+                                "shows one of its glyphs",
+                                glyph->dump()));
+        return;
+    }
+    if (cell && cell->get<std::int64_t>() != known->second) {
+        file.report(path / "sprite_number",
+                    fmt::format("atlas cell {} is drawn, but char_cp437 {} is cell {} in the character map",
+                                cell->dump(), glyph->dump(), known->second));
+    }
+}
+
 void checkTile(const FileChecker& file, const json& tile, const Path& path, const ContentIndex& index) {
     if (!file.expect(tile, path, Kind::OBJECT)) return;
     file.onlyKnownKeys(tile, path, tileKeys);
     for (const char* key : {"id", "name", "desc"}) file.require(tile, path, key, Kind::STRING);
     const json* glyph = file.require(tile, path, "char_cp437", Kind::STRING);
     if (glyph && glyph->get<std::string>().empty()) file.report(path / "char_cp437", "empty string");
-    if (const json* cell = file.require(tile, path, "sprite_number", Kind::INTEGER)) {
-        checkAtlasCell(file, *cell, path / "sprite_number", index);
-    }
+    const json* cell = file.require(tile, path, "sprite_number", Kind::INTEGER);
+    if (cell && !checkAtlasCell(file, *cell, path / "sprite_number", index)) cell = nullptr;
+    checkTileGlyph(file, path, glyph, cell, index);
     for (const char* key : {"fg_color", "bg_color"}) {
         if (const json* color = file.require(tile, path, key, Kind::STRING)) checkColorName(file, *color, path / key, index);
     }
@@ -197,6 +223,18 @@ void indexTiles(const json& tiles, ContentIndex& index) {
     if (!tiles.is_array()) return;
     for (const auto& tile : tiles) {
         if (tile.is_object() && tile.contains("id") && tile["id"].is_string()) index.tiles.insert(tile["id"].get<std::string>());
+    }
+}
+
+void indexGlyphs(const json& mappings, ContentIndex& index) {
+    if (!mappings.is_array()) return;
+    index.glyphsKnown = true;
+    for (const auto& mapping : mappings) {
+        if (!mapping.is_object() || !mapping.contains("char_cp437") || !mapping["char_cp437"].is_string() ||
+            !mapping.contains("sprite_number") || !mapping["sprite_number"].is_number_integer()) {
+            continue;  // reported by checkCharacterMappings
+        }
+        index.glyphCells.emplace(mapping["char_cp437"].get<std::string>(), mapping["sprite_number"].get<std::int64_t>());
     }
 }
 

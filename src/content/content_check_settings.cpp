@@ -2,6 +2,7 @@
 // the name syllables and the thesaurus.
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -37,10 +38,49 @@ void requireAtLeastOne(const FileChecker& file, const json& parent, const Path& 
     }
 }
 
-void checkSize(const FileChecker& file, const json& parent, const Path& path, const std::string& key) {
+// The window and the viewport are drawn into textures, which the graphics cards the game runs on
+// hold up to this many pixels a side: a larger one leaves the window black.
+constexpr std::int64_t largestTextureSide = 8192;
+// The game's own windows (the log, the Fights list, a body-status window) fit on a screen this large.
+constexpr std::int64_t smallestScreenWidth = 320;
+constexpr std::int64_t smallestScreenHeight = 240;
+
+struct SizeBounds {
+    std::int64_t leastWidth;
+    std::int64_t leastHeight;
+    const char* leastWhy;
+};
+
+// An integer from 1 to the largest int, read without wrapping.
+bool positiveInteger(const json& parent, const char* key) {
+    if (!parent.contains(key) || !parent.at(key).is_number_integer()) return false;
+    const auto& value = parent.at(key);
+    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() >= 1 && value.get<std::uint64_t>() <= most;
+    return value.get<std::int64_t>() >= 1;
+}
+
+// A side that is a usable int (requireAtLeastOne reports one that is not) within the bounds.
+void checkSide(const FileChecker& file, const json& size, const Path& path, const char* key, std::int64_t least,
+               const SizeBounds& bounds) {
+    if (!positiveInteger(size, key)) return;
+    const auto side = size.at(key).get<std::int64_t>();
+    if (side > largestTextureSide) {
+        file.report(path / key, fmt::format("{} is above {}, the most pixels a side the graphics card's textures hold "
+                                            "(the window would stay black)",
+                                            side, largestTextureSide));
+    } else if (side < least) {
+        file.report(path / key, fmt::format("{} is below {}, {}", side, least, bounds.leastWhy));
+    }
+}
+
+void checkSize(const FileChecker& file, const json& parent, const Path& path, const std::string& key,
+               const SizeBounds& bounds) {
     if (const json* size = file.require(parent, path, key, Kind::OBJECT)) {
         requireAtLeastOne(file, *size, path / key, "width");
         requireAtLeastOne(file, *size, path / key, "height");
+        checkSide(file, *size, path / key, "width", bounds.leastWidth, bounds);
+        checkSide(file, *size, path / key, "height", bounds.leastHeight, bounds);
     }
 }
 
@@ -87,15 +127,6 @@ void checkMonth(const FileChecker& file, const json& month, const Path& path) {
     file.require(month, path, "season", Kind::STRING);
 }
 
-// An integer from 1 to the largest int, read without wrapping.
-bool positiveInteger(const json& parent, const char* key) {
-    if (!parent.contains(key) || !parent.at(key).is_number_integer()) return false;
-    const auto& value = parent.at(key);
-    constexpr auto most = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() >= 1 && value.get<std::uint64_t>() <= most;
-    return value.get<std::int64_t>() >= 1;
-}
-
 // The generator, cave, population and size rules are the start-up's own; they run once the
 // sizes themselves are usable, so a bad size is reported once.
 void checkWorldSettings(const FileChecker& file, const json& config, const json& world) {
@@ -109,8 +140,10 @@ void checkRender(const FileChecker& file, const json& config) {
     const json* render = file.require(config, Path{}, "render_data", Kind::OBJECT);
     if (!render) return;
     file.onlyKnownKeys(*render, Path{"/render_data"}, renderKeys);
-    for (const char* key : {"screen", "game_world_viewport"}) {
-        checkSize(file, *render, Path{"/render_data"}, key);
+    const SizeBounds screen{smallestScreenWidth, smallestScreenHeight, "the smallest window the game's own windows fit in"};
+    const SizeBounds viewport{1, 1, ""};
+    for (const auto& [key, bounds] : {std::pair{"screen", screen}, std::pair{"game_world_viewport", viewport}}) {
+        checkSize(file, *render, Path{"/render_data"}, key, bounds);
         if (render->contains(key)) file.onlyKnownKeys(render->at(key), Path{"/render_data"} / key, sizeKeys);
     }
 }

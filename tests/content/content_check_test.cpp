@@ -62,7 +62,8 @@ protected:
         }
         assets.write("graphics/cp437_20x20_sprites.json", {{"frames", frames}});
         assets.write("graphics/cp437_mappings.json",
-                     json::array({{{"sprite_number", 1}, {"codepoint_UTF16", "263A"}, {"char_cp437", "\x01"}}}));
+                     json::array({{{"sprite_number", 1}, {"codepoint_UTF16", "263A"}, {"char_cp437", "\x01"}},
+                                  {{"sprite_number", 2}, {"codepoint_UTF16", "002E"}, {"char_cp437", "."}}}));
         assets.write("raws/en/environment.json", json::array({cavernFloor()}));
         json animations = json::object();
         for (const auto& name : content_check::codeNamedAnimations) animations[name] = oneFrame("WHITE");
@@ -265,6 +266,27 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
          {"config.json: /render_data/screen/width: 0 is below 1"}},
         {"window wider than an int", "config.json", [](json& j) { j["render_data"]["screen"]["width"] = 4294967296; },
          {"config.json: /render_data/screen/width: 4294967296 is above 2147483647"}},
+        {"window wider than a texture holds", "config.json", [](json& j) { j["render_data"]["screen"]["width"] = 100000; },
+         {"config.json: /render_data/screen/width: 100000 is above 8192, the most pixels a side the graphics card's "
+          "textures hold (the window would stay black)"}},
+        {"viewport taller than a texture holds", "config.json",
+         [](json& j) { j["render_data"]["game_world_viewport"]["height"] = 8193; },
+         {"config.json: /render_data/game_world_viewport/height: 8193 is above 8192, the most pixels a side the "
+          "graphics card's textures hold (the window would stay black)"}},
+        {"window too small for the game's windows", "config.json",
+         [](json& j) { j["render_data"]["screen"] = {{"width", 200}, {"height", 100}}; },
+         {"config.json: /render_data/screen/width: 200 is below 320, the smallest window the game's own windows fit in",
+          "config.json: /render_data/screen/height: 100 is below 240, the smallest window the game's own windows fit "
+          "in"}},
+        {"tile glyph not in the character map", "raws/en/environment.json", [](json& j) { j[0]["char_cp437"] = "€"; },
+         {"raws/en/environment.json: /0/char_cp437: \"€\" is not a character of the character map "
+          "(graphics/cp437_mappings.json): a tile shows one of its glyphs"}},
+        {"tile glyph that is a word", "raws/en/environment.json", [](json& j) { j[0]["char_cp437"] = "NO_SUCH_GLYPH"; },
+         {"raws/en/environment.json: /0/char_cp437: \"NO_SUCH_GLYPH\" is not a character of the character map "
+          "(graphics/cp437_mappings.json): a tile shows one of its glyphs"}},
+        {"tile glyph drawn from another cell", "raws/en/environment.json", [](json& j) { j[0]["sprite_number"] = 1; },
+         {"raws/en/environment.json: /0/sprite_number: atlas cell 1 is drawn, but char_cp437 \".\" is cell 2 in the "
+          "character map"}},
         {"cave too small for any cave", "config.json",
          [](json& j) { j["world_data"] = {{"width", 30}, {"height", 40}, {"generator", "caves"}, {"cave", {{"min_cave_size", 720}}}}; },
          {"config.json: /world_data/cave/min_cave_size: 720 leaves no cave: a kept cave is larger than "
