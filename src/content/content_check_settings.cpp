@@ -8,6 +8,7 @@
 
 #include "content/content_check_files.h"
 #include "content/font_file.h"
+#include "content/gui_settings.h"
 #include "content/world_settings.h"
 
 namespace content_check {
@@ -19,8 +20,8 @@ const std::vector<std::string> monthKeys = {"name", "season", "days_in_month"};
 const std::vector<std::string> syllableKeys = {"start_syllables_first", "middle_syllables_first", "end_syllables_first",
                                                "start_syllables_last",  "middle_syllables_last",  "end_syllables_last"};
 
-const std::vector<std::string> configKeys = {"game_language", "seed",  "render_data",         "world_data",
-                                             "population",    "fonts", "global_tick_settings"};
+const std::vector<std::string> configKeys = {"game_language", "seed",  "render_data",          "world_data",
+                                             "population",    "fonts", "global_tick_settings", "gui"};
 const std::vector<std::string> renderKeys = {"screen", "game_world_viewport"};
 const std::vector<std::string> sizeKeys = {"width", "height"};
 const std::vector<std::string> tickKeys = {"ai_tick_rate_seconds"};
@@ -168,6 +169,13 @@ void checkTicks(const FileChecker& file, const json& config) {
     }
 }
 
+void checkGui(const FileChecker& file, const json& config) {
+    if (const json* gui = file.optional(config, Path{}, "gui", Kind::OBJECT)) {
+        file.onlyKnownKeys(*gui, Path{"/gui"}, init::guiKeys);
+        for (const auto& [pointer, fault] : init::guiSettingFaults(config)) file.report(Path{pointer}, fault);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> checkConfig(const FileChecker& file, const json& config) {
@@ -180,6 +188,7 @@ std::optional<std::string> checkConfig(const FileChecker& file, const json& conf
     checkSeed(file, config);
     checkFonts(file, config, language);
     checkTicks(file, config);
+    checkGui(file, config);
     if (!language) return std::nullopt;
     return language->get<std::string>();
 }

@@ -24,6 +24,7 @@ namespace gui {
 
 std::map<entt::entity, bool> isEntityStatsWindowOpen;
 ImTextCustomization tc;
+init::TooltipStyle tooltipStyle = init::TooltipStyle::LISTING;
 
 namespace {
 
@@ -219,6 +220,40 @@ std::vector<std::string> countRepeats(const std::vector<std::string>& words) {
 }
 
 std::string tooltipTextForTile(entt::entity tile) {
+    return tooltipStyle == init::TooltipStyle::WORDS ? tooltipWordsForTile(tile) : tooltipListingForTile(tile);
+}
+
+std::string tooltipListingForTile(entt::entity tile) {
+    const auto* tileComponent = registry.try_get<TileComponent>(tile);
+    if (!tileComponent) return {};
+    std::string text;
+    const auto carried = [&text](const auto* holder) {
+        if (!holder) return;
+        for (const auto item : holder->items) {
+            if (const auto* info = registry.try_get<InfoComponent>(item)) text += fmt::format("--{}\n", info->name);
+        }
+    };
+    for (const auto e : tileComponent->entitiesOnTile) {
+        const auto* info = registry.try_get<InfoComponent>(e);
+        if (!info) continue;
+        const auto* animations = registry.try_get<AnimationQueueComponent>(e);
+        const auto* combatant = registry.try_get<CombatantComponent>(e);
+        text += fmt::format("\u00b7{}{}{}\n", info->name,
+                            animations ? fmt::format(" (DefAnim:{})", animations->defaultAnimation.id) : "",
+                            combatant && combatant->isDead ? " (Dead)" : "");
+        carried(registry.try_get<InventoryComponent>(e));
+        carried(registry.try_get<ContainerComponent>(e));
+    }
+    for (const auto liquid : tileComponent->liquidsOnTile) {
+        if (!registry.all_of<BloodComponent>(liquid)) continue;
+        const auto* info = registry.try_get<InfoComponent>(liquid);
+        text += fmt::format("\u00b7{}\n", info ? info->name : std::string{});
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+std::string tooltipWordsForTile(entt::entity tile) {
     const auto* tileComponent = registry.try_get<TileComponent>(tile);
     if (!tileComponent) return {};
     std::vector<std::string> lines;

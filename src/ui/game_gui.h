@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "content/gui_settings.h"
 #include "imgui_text_customization.h"
 
 namespace gui {
@@ -26,16 +27,24 @@ void showStatsWindows();
 // `taken` stands.
 ImVec2 placeStatsWindow(const std::vector<ImVec2>& taken, ImVec2 display);
 
-// A tooltip keeps to this many lines, the last saying how many more there are, so it fits the screen.
+// A tooltip in words keeps to this many lines, the last saying how many more there are, so it fits the screen.
 constexpr std::size_t tooltipLines = 12;
 // ...and wraps at this width in pixels.
 constexpr float tooltipWrapWidth = 450;
 
+// How the tooltip reads: "gui"/"tooltip" of config.json, set at start-up.
+extern init::TooltipStyle tooltipStyle;
+
 std::vector<entt::entity> getListOfEntitiesOnTileAtMouseLocation();
 std::string generateTooltipTextAtMouseLocation();
-// The tooltip for one tile entity in words: creatures ("Ana Holt (dead)") each with what it
-// carries, then the blood lying there ("blood of Ana Holt"); repeats are counted, "(21)".
+// The tooltip for one tile entity, in the configured style.
 std::string tooltipTextForTile(entt::entity tile);
+// The listing: a line "·Ana Holt (DefAnim:combatant_default)" for each creature, " (Dead)" at its
+// end once dead, "--Buckler" for each thing it carries, "·Ana Holt's blood" for each blood pool.
+std::string tooltipListingForTile(entt::entity tile);
+// In words: creatures ("Ana Holt (dead)") each with what it carries, then the blood lying there
+// ("blood of Ana Holt"); repeats are counted, "(21)", and the lines kept to `tooltipLines`.
+std::string tooltipWordsForTile(entt::entity tile);
 // Draws a tooltip at the mouse, wrapped; the toolkit keeps a tooltip that fits inside the screen.
 void showTooltipText(const std::string& text);
 // "blood of Ana Holt" for a splatter named "Ana Holt's blood"; other names as they are.

@@ -11,6 +11,8 @@
 
 #include "content/colors.h"
 #include "content/content.h"
+#include "content/gui_settings.h"
+#include "ui/game_gui.h"
 #include "ui/imgui_colors.h"
 #include "ui/readable_colour.h"
 #include "ui/view_state.h"
@@ -163,6 +165,7 @@ void initGUI() {
     rlImGuiReloadFonts();
     gui::applyRayguiStyle(gui::readFontSettings(configJSON).english);
     rlImGuiReloadFonts();
+    gui::tooltipStyle = readGuiSettings(configJSON).tooltip;
 }
 
 }  // namespace init

@@ -278,6 +278,14 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
          {"config.json: /render_data/screen/width: 200 is below 320, the smallest window the game's own windows fit in",
           "config.json: /render_data/screen/height: 100 is below 240, the smallest window the game's own windows fit "
           "in"}},
+        {"tooltip style unknown", "config.json", [](json& j) { j["gui"] = {{"tooltip", "fancy"}}; },
+         {"config.json: /gui/tooltip: \"fancy\" is neither \"listing\" nor \"words\""}},
+        {"tooltip style that is no text", "config.json", [](json& j) { j["gui"] = {{"tooltip", true}}; },
+         {"config.json: /gui/tooltip: true is neither \"listing\" nor \"words\""}},
+        {"misspelt gui key", "config.json", [](json& j) { j["gui"] = {{"toolitp", "words"}}; },
+         {"config.json: /gui/toolitp: unknown key \"toolitp\", did you mean tooltip?"}},
+        {"gui settings that are no object", "config.json", [](json& j) { j["gui"] = 3; },
+         {"config.json: /gui: expected an object, found number 3"}},
         {"tile glyph not in the character map", "raws/en/environment.json", [](json& j) { j[0]["char_cp437"] = "€"; },
          {"raws/en/environment.json: /0/char_cp437: \"€\" is not a character of the character map "
           "(graphics/cp437_mappings.json): a tile shows one of its glyphs"}},

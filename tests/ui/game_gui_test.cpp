@@ -9,6 +9,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <nlohmann/json.hpp>
+
+#include "content/gui_settings.h"
 #include "core/components.h"
 #include "support/headless_imgui.h"
 #include "support/small_world.h"
@@ -44,6 +47,45 @@ entt::entity bloodOn(float x, float y, const std::string& name) {
     return e;
 }
 
+// Without a setting the tooltip is the listing, letter for letter: a middle dot before each
+// creature and blood pool, the default animation, "(Dead)", "--" before each thing carried.
+TEST(Tooltip, ByDefaultTheListingNamesEachCreatureItsAnimationItsItemsAndEachPool) {
+    SmallWorld world{5, 5};
+    ASSERT_EQ(gui::tooltipStyle, init::TooltipStyle::LISTING);
+    ASSERT_EQ(init::readGuiSettings(nlohmann::json::object()).tooltip, init::TooltipStyle::LISTING);
+    const auto ulf = creature(2, 2, "Ulf");
+    registry.emplace<AnimationQueueComponent>(ulf).defaultAnimation.id = "combatant_dead";
+    registry.emplace<CombatantComponent>(ulf).isDead = true;
+    registry.emplace<InventoryComponent>(ulf).items = {item("buckler"), registry.create(), item("buckler")};
+    registry.emplace<ContainerComponent>(ulf).items = {item("pebble")};
+    registry.emplace<AnimationQueueComponent>(creature(2, 2, "Bear")).defaultAnimation.id = "bear_idle";
+    creature(2, 2, "Janice");
+    bloodOn(2, 2, "blood");
+    bloodOn(2, 2, "blood");
+    const auto water = registry.create();
+    registry.emplace<InfoComponent>(water).name = "puddle";
+    registry.get<TileComponent>(SmallWorld::tile(2, 2)).liquidsOnTile.push_back(water);  // no blood: not listed
+    bloodOn(1, 1, "Bo's blood");
+    struct Case {
+        entt::entity tile;
+        const char* listing;
+    };
+    const Case cases[] = {
+        {SmallWorld::tile(2, 2),
+         "\u00b7Ulf (DefAnim:combatant_dead) (Dead)\n--buckler\n--buckler\n--pebble\n"
+         "\u00b7Bear (DefAnim:bear_idle)\n\u00b7Janice\n\u00b7blood\n\u00b7blood"},
+        {SmallWorld::tile(1, 1), "\u00b7Bo's blood"},
+        {SmallWorld::tile(0, 0), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gui::tooltipTextForTile(c.tile), c.listing);
+        EXPECT_EQ(gui::tooltipListingForTile(c.tile), c.listing);
+    }
+    gui::tooltipStyle = init::TooltipStyle::WORDS;
+    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)), "blood of Bo") << "the setting picks the words";
+    gui::tooltipStyle = init::TooltipStyle::LISTING;
+}
+
 TEST(Tooltip, SaysInWordsWhoStandsThereWhatTheyCarryAndWhoseBloodLies) {
     SmallWorld world{5, 5};
     const auto fighter = creature(2, 2, "Ana Vel");
@@ -54,7 +96,7 @@ TEST(Tooltip, SaysInWordsWhoStandsThereWhatTheyCarryAndWhoseBloodLies) {
     creature(2, 2, "Janice");
     registry.emplace<TileComponent>(registry.create());  // unrelated
     bloodOn(2, 2, "Ana Vel's blood");
-    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(2, 2)),
+    EXPECT_EQ(gui::tooltipWordsForTile(SmallWorld::tile(2, 2)),
               "Ana Vel (dead)\n   carrying Buckler\n   carrying Pebble\nJanice\nblood of Ana Vel");
 }
 
@@ -63,25 +105,25 @@ TEST(Tooltip, RepeatsAreCountedOnceEachInTheOrderFirstSeen) {
     const auto fighter = creature(1, 1, "Bo Rask");
     registry.emplace<InventoryComponent>(fighter).items = {item("Pebble"), item("Buckler"), item("Pebble")};
     for (int i = 0; i < 21; ++i) bloodOn(1, 1, i % 2 == 0 ? "Bo Rask's blood" : "Ana Vel's blood");
-    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)),
+    EXPECT_EQ(gui::tooltipWordsForTile(SmallWorld::tile(1, 1)),
               "Bo Rask\n   carrying Pebble (2)\n   carrying Buckler\nblood of Bo Rask (11)\nblood of Ana Vel (10)");
 }
 
 TEST(Tooltip, AFullTileKeepsToItsLinesAndSaysHowManyMore) {
     SmallWorld world{5, 5};
     for (int i = 0; i < 20; ++i) creature(3, 3, "Creature " + std::to_string(i));
-    const auto text = gui::tooltipTextForTile(SmallWorld::tile(3, 3));
+    const auto text = gui::tooltipWordsForTile(SmallWorld::tile(3, 3));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, static_cast<long>(gui::tooltipLines));
     EXPECT_EQ(text.substr(text.rfind('\n') + 1), "and 9 more");
 }
 
 TEST(Tooltip, EmptyTileGivesNothingAndLoneBloodHasNoTrailingNewline) {
     SmallWorld world{5, 5};
-    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(0, 0)), "");
+    EXPECT_EQ(gui::tooltipWordsForTile(SmallWorld::tile(0, 0)), "");
     bloodOn(1, 1, "Bo's blood");
-    EXPECT_EQ(gui::tooltipTextForTile(SmallWorld::tile(1, 1)), "blood of Bo");
+    EXPECT_EQ(gui::tooltipWordsForTile(SmallWorld::tile(1, 1)), "blood of Bo");
     const auto bare = registry.create();
-    EXPECT_EQ(gui::tooltipTextForTile(bare), "") << "a tile entity without a tile component";
+    EXPECT_EQ(gui::tooltipWordsForTile(bare), "") << "a tile entity without a tile component";
 }
 
 TEST(Tooltip, BloodIsNamedByWhoseItIsAndOtherNamesStayAsTheyAre) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Driven like a player: the pause screen shows at start and goes with Space; hovering
-# fighter one shows its tooltip; right-click on its tile, Inspect, its name: a window
+# fighter one shows its tooltip (the listing: name, idle animation, "--buckler"); right-click on its tile, Inspect, its name: a window
 # titled with its name opens at (100, 100) with the vitals on top and lists the head down to the right leg.
 # Fighter two's window then opens beside it, not behind it. Each step waits for the screen to
 # show what it looks for, so a busy machine only makes it slower.
@@ -14,9 +14,11 @@ wait_for_log "Camera glide finished" 60  # fighter one now sits at the screen ce
 wait_for_screen_text paused 400x30+0+0 "Game Paused" 30 >/dev/null || fail "no pause screen at start"
 wait_for_screen_text paused_keys 420x30+0+20 "N starts\|next fight\|fight once" 10 >/dev/null || fail "the pause screen does not name the N key"
 
+# The tooltip's listing, as the game shows it by default: the name, the idle animation, the buckler.
 hover_fighter_one() { move_mouse 640 360; move_mouse 642 361; }
-act_until_screen_text hover 420x40+660+362 "carrying" hover_fighter_one >/dev/null ||
-  fail "no tooltip when hovering fighter one"
+tip=$(act_until_screen_text hover 420x40+660+362 "DefAnim" hover_fighter_one) || fail "no tooltip when hovering fighter one"
+grep -qi "buckler" <<<"$(screen_text "$tip" 420x40+660+362)" || fail "the tooltip does not list the buckler"
+show_screenshot "$tip" tooltip_listing
 
 # The popup opens at the mouse: "Inspect" is its first row, its submenu opens to the right.
 open_inspect() { click 642 361 3; move_mouse 690 373; move_mouse 692 373; }

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Hovering the tile where the fight was after a fighter has died: the tooltip says in words who
-# lies there and whose blood it is, the many splatters of one creature counted on one line
-# ("blood of Ana Holt (21)"), without debug text.
+# With the tooltip in words ("gui": {"tooltip": "words"}), hovering the tile where the fight was
+# after a fighter has died: the tooltip says in words who lies there and whose blood it is, the
+# many splatters of one creature counted on one line ("blood of Ana Holt (21)"), without the
+# listing's animation names.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
+python3 - "$WORK/assets/config.json" <<'PY'
+import json, sys
+path = sys.argv[1]; cfg = json.load(open(path))
+cfg["gui"] = {"tooltip": "words"}
+json.dump(cfg, open(path, "w"))
+PY
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"
@@ -24,5 +31,5 @@ text=$(ocr_text "$shot" 470x200+$sx+$sy)
 show_screenshot "$shot" blood
 grep -qE "blood of .+\([0-9]+\)" <<<"$text" || fail "the splatters are not counted on one line: $text"
 [ "$(grep -c "blood of" <<<"$text")" -le 2 ] || fail "a line for each splatter: $text"
-grep -q "DefAnim" <<<"$text" && fail "debug text in the tooltip: $text"
+grep -q "DefAnim" <<<"$text" && fail "the listing's animation names in the tooltip in words: $text"
 echo "tooltip: ok"
