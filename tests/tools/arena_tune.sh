@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A small tune as a user runs it: bad input refused with status 2 before any fight; a tune
+# A small tune as a user runs it: bad input (a --write-content folder already holding something
+# among it) refused with status 2 before any fight; a tune
 # that meets its target writes --set lines that give a run the very fights of the content it
 # writes, which the checker passes; one worker, two workers, a tune killed and resumed and
 # (when built with it) two MPI ranks print the same result and page byte for byte; a target out
@@ -16,6 +17,7 @@ open="$wounds:/*/woundTypes/*[type=OPEN_WOUND_*]/chance"
 small=(--world 30x32 --time-limit 150 --first-fights 10 --max-fights 2000 --seed 3 --quiet)
 tune=(tune --scale "$open=0.5..2" --target 'duration=70±10%' "${small[@]}")
 
+mkdir -p taken && touch taken/config.json
 while IFS='|' read -r option expected; do
   # shellcheck disable=SC2086
   run 2 tune --scale "$open=0.5..2" --target 'duration=70±10%' "${small[@]}" $option
@@ -28,6 +30,7 @@ done <<'CASES'
 --param raws/en/combat_attack_wounds_map.json:/STRIKE_KICK/woundTypes/0/chance=0.5..0.5|is empty
 --param raws/en/combat_attack_wounds_map.json:/STRIKE_KICK/woundTypes/0/chance=0.5..0.1|is inverted
 --fights 10|tune takes no --fights
+--write-content taken|--write-content taken: there is something there already
 CASES
 
 run 0 "${tune[@]}" --workers 1 --report page.html --write-content tuned

@@ -15,13 +15,18 @@ using ordered = nlohmann::ordered_json;
 
 }  // namespace
 
-void checkContentFolder(const std::string& directory) {
+std::optional<std::string> contentFolderTaken(const std::string& directory) {
     std::error_code error;
     if (fs::exists(directory, error) && !(fs::is_directory(directory, error) && fs::is_empty(directory, error))) {
-        throw std::runtime_error(fmt::format("--write-content {}: there is something there already; give a new or "
-                                             "empty folder",
-                                             directory));
+        return fmt::format("--write-content {}: there is something there already; give a new or empty folder",
+                           directory);
     }
+    return std::nullopt;
+}
+
+void checkContentFolder(const std::string& directory) {
+    if (const auto taken = contentFolderTaken(directory)) throw std::runtime_error(*taken);
+    std::error_code error;
     fs::create_directories(directory, error);
     if (error || !fs::is_directory(directory)) {
         throw std::runtime_error(fmt::format("--write-content {}: cannot be made: {}", directory, error.message()));

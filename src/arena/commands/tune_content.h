@@ -2,6 +2,7 @@
 // --set and the tuned values written into their files, for the game, the arena and the checker.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 namespace arena {
 
-// Fails unless `directory` can be made or is an empty folder; throws naming --write-content.
+// Why `directory` cannot take the tuned content (something is there already), or nothing.
+std::optional<std::string> contentFolderTaken(const std::string& directory);
+// Fails unless `directory` can be made or is an empty folder, and makes it; throws naming --write-content.
 void checkContentFolder(const std::string& directory);
 
 // Copies `assets` into `directory` and writes each override's value into its file (keys in

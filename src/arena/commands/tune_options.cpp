@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/commands/tune_content.h"
 #include "arena/report/tune_measures.h"
 #include "content/json_checks.h"
 
@@ -177,6 +178,9 @@ void checkTargets(const TuneOptions& options) {
         throw UsageError(fmt::format("--max-fights {} is fewer than --first-fights {}", options.maxFights,
                                      options.firstFights));
     }
+    // A folder already holding something is bad input: refused before any content is read.
+    if (options.contentPath.empty()) return;
+    if (const auto taken = contentFolderTaken(options.contentPath)) throw UsageError(*taken);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "arena/commands/tune_options.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -105,6 +108,25 @@ TEST(TuneOptions, RefusesBadInputNamingTheOption) {
     }
     EXPECT_THROW(parseTuneOptions({"--target", "duration=66±1%"}), UsageError) << "no parameter";
     EXPECT_THROW(parseTuneOptions({"--scale", open + "=0.5..2"}), UsageError) << "no target";
+}
+
+// The folder for the tuned content is bad input when something is in it already: refused with
+// the options, before any content is read; an empty or missing folder is taken.
+TEST(TuneOptions, AWriteContentFolderHoldingSomethingIsBadInput) {
+    const auto folder = testsupport::uniqueTempPath("kelvaro-tune-content");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> tune{"--scale", open + "=0.5..2", "--target", "wounds=30±1", "--write-content",
+                                        folder.string()};
+    EXPECT_EQ(parseTuneOptions(tune).contentPath, folder.string()) << "an empty folder";
+    std::ofstream(folder / "config.json") << "{}";
+    try {
+        parseTuneOptions(tune);
+        ADD_FAILURE() << "a folder holding a file was accepted";
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find("there is something there already"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(parseTuneOptions(tune).contentPath, folder.string()) << "a folder yet to be made";
 }
 
 }  // namespace
