@@ -1,5 +1,7 @@
 #include "ui/fight_log.h"
 
+#include <spdlog/spdlog.h>
+
 #include "core/components.h"
 #include "core/components/wound_history.h"
 #include "core/vocabulary_tables.h"
@@ -19,6 +21,12 @@ constexpr const char* deathCause = "blood loss";
 
 std::string gold(const std::string& text) { return "[color:255:215:0]" + text + "[/color]"; }
 
+// A chapter's line goes into the message log, in gold, and to the console.
+void tell(const std::string& line) {
+    spdlog::info("{}", line);
+    appendToLog(gold(line), true);
+}
+
 chapters::Fighter fighter(entt::entity e) {
     const auto* info = registry.try_get<InfoComponent>(e);
     return {e, info ? info->name : std::string("someone")};
@@ -34,13 +42,15 @@ void onCombatStart(const event::TriggerStateChangeEvent& e) {
                                             timeSystem.totalElapsedSeconds, textLog.size());
     if (!start.fight) return;
     seenAt(*start.fight, start.fight->target.entity);
+    const auto header = chapters::headerLine(*start.fight);
     if (!start.joined) {
-        appendToLog(gold(chapters::headerLine(*start.fight)), true);
+        tell(header);
         return;
     }
     // The header names everyone in the fight, in the log as in the Fights window.
-    replaceLogEntry(start.fight->headerEntry, gold(chapters::headerLine(*start.fight)));
-    appendToLog(gold(chapters::joinLine(start.joiner.name, *start.fight)), true);
+    replaceLogEntry(start.fight->headerEntry, gold(header));
+    spdlog::info("{} (the chapter's heading now)", header);
+    tell(chapters::joinLine(start.joiner.name, *start.fight));
 }
 
 void onExchange(const event::CombatEvent& e) {
@@ -63,7 +73,7 @@ chapters::WoundsBy openWoundsBy(entt::entity creature) {
 void onDeath(const event::CreatureDiedEvent& e) {
     for (const auto& line : chapters::recordDeath(fightBook, e.creature, openWoundsBy(e.creature), deathCause,
                                                   timeSystem.totalElapsedSeconds)) {
-        appendToLog(gold(line), true);
+        tell(line);
     }
 }
 
@@ -76,7 +86,7 @@ void connectFightChapters() {
 }
 
 void closeFightChapters(const std::string& whatBegins) {
-    for (const auto& line : chapters::closeAll(fightBook, whatBegins)) appendToLog(gold(line), true);
+    for (const auto& line : chapters::closeAll(fightBook, whatBegins)) tell(line);
 }
 
 }  // namespace gui

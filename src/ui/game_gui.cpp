@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -163,7 +164,34 @@ std::string statsWindowTitle(entt::entity creature) {
     return fmt::format("{}###stats{}", info ? info->name : std::string{}, creature);
 }
 
+void keepWindowsOnScreen() {
+    static ImVec2 keptFor{-1, -1};
+    static std::set<ImGuiID> kept;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (display.x != keptFor.x || display.y != keptFor.y) {
+        keptFor = display;
+        kept.clear();
+    }
+    constexpr ImGuiWindowFlags notOwnPlace =
+        ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup | ImGuiWindowFlags_NoMove;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if ((window->Flags & notOwnPlace) != 0 || !window->WasActive || !kept.insert(window->ID).second) continue;
+        const ImVec2 size{std::min(window->SizeFull.x, display.x), std::min(window->SizeFull.y, display.y)};
+        const ImVec2 shown = window->Collapsed ? window->Size : size;
+        const ImVec2 at{std::clamp(window->Pos.x, 0.0f, std::max(display.x - shown.x, 0.0f)),
+                        std::clamp(window->Pos.y, 0.0f, std::max(display.y - shown.y, 0.0f))};
+        const bool resized = size.x != window->SizeFull.x || size.y != window->SizeFull.y;
+        const bool moved = at.x != window->Pos.x || at.y != window->Pos.y;
+        if (!resized && !moved) continue;
+        SPDLOG_DEBUG("Window \"{}\" brought onto the {}x{} screen: ({}, {}) {} x {}", window->Name, display.x,
+                     display.y, at.x, at.y, size.x, size.y);
+        if (resized) ImGui::SetWindowSize(window, size);
+        if (moved) ImGui::SetWindowPos(window, at);
+    }
+}
+
 void showGUI() {
+    keepWindowsOnScreen();
     showPauseScreen();
     showStatsWindows();
     showRightClickMenu();

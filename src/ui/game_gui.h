@@ -20,6 +20,11 @@ extern ImTextCustomization tc;
 
 void showGUI();
 void showItemGUI();
+// Moves each window that reaches past the display back onto it, shrunk to the display where it
+// is larger: every window once the display's size has changed (a resize), and each window when
+// it is first seen at this size (one placed by the toolkit's settings from a larger screen).
+// Windows the player drags afterwards go where they are put.
+void keepWindowsOnScreen();
 // One window per creature whose entry in isEntityStatsWindowOpen is set.
 void showStatsWindows();
 // The top-left corner for a new body-status window: (100, 100) first, then beside the others

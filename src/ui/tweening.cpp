@@ -100,7 +100,7 @@ void updateCameraTweening() {
         const bool untouched = camera.target.x == placed.x && camera.target.y == placed.y;
         if (tc != nullptr && untouched) camera.target = tweening::currentValue(*tc, camera.target);
         // Said once, so whoever drives the window knows the view has come to rest.
-        SPDLOG_DEBUG("Camera glide finished");
+        SPDLOG_DEBUG("Camera glide finished at ({}, {})", camera.target.x, camera.target.y);
     }
     gliding = running;
 }

@@ -195,6 +195,44 @@ void statsFrames(int frames, ImVec2 display) {
     }
 }
 
+// A frame of one window as the log window is first placed, at the display's size.
+ImRect logWindowFrame(ImVec2 display) {
+    ImGui::Render();
+    ImGui::GetIO().DisplaySize = display;
+    ImGui::NewFrame();
+    gui::keepWindowsOnScreen();
+    ImGui::SetNextWindowPos({10, 450}, ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize({620, 260}, ImGuiCond_FirstUseEver);
+    ImGui::Begin("Orvandel");
+    ImGui::End();
+    return ImGui::FindWindowByName("Orvandel")->Rect();
+}
+
+bool inside(const ImRect& rect, ImVec2 display) {
+    return rect.Min.x >= 0 && rect.Min.y >= 0 && rect.Max.x <= display.x && rect.Max.y <= display.y;
+}
+
+TEST(WindowsOnScreen, AResizeBringsEveryWindowBackOntoTheScreen) {
+    testsupport::HeadlessImGui imgui;
+    for (int frame = 0; frame < 2; ++frame) logWindowFrame({1280, 720});
+    EXPECT_EQ(logWindowFrame({1280, 720}).Max.y, 710.0f);
+    for (const ImVec2 display : {ImVec2{800, 500}, ImVec2{320, 240}, ImVec2{1280, 720}}) {
+        ImRect rect;
+        for (int frame = 0; frame < 2; ++frame) rect = logWindowFrame(display);
+        EXPECT_TRUE(inside(rect, display)) << display.x << "x" << display.y << ": " << rect.Min.x << "," << rect.Min.y
+                                           << " to " << rect.Max.x << "," << rect.Max.y;
+    }
+}
+
+TEST(WindowsOnScreen, AWindowDraggedPartlyOffTheScreenStaysWhereItWasPut) {
+    testsupport::HeadlessImGui imgui;
+    for (int frame = 0; frame < 2; ++frame) logWindowFrame({1280, 720});
+    ImGui::SetWindowPos(ImGui::FindWindowByName("Orvandel"), {900, 600});
+    for (int frame = 0; frame < 2; ++frame) logWindowFrame({1280, 720});
+    EXPECT_EQ(logWindowFrame({1280, 720}).Min.x, 900.0f) << "the display did not change";
+    EXPECT_TRUE(inside(logWindowFrame({1200, 700}), {1200, 700})) << "until it does";
+}
+
 ImRect windowRect(entt::entity creature) {
     const auto* window = ImGui::FindWindowByName(gui::statsWindowTitle(creature).c_str());
     return window ? window->Rect() : ImRect{};
