@@ -2,8 +2,9 @@
 # Driven like a player: the pause screen shows at start and goes with Space; hovering
 # fighter one shows its tooltip (the listing: name, idle animation, "--buckler"); right-click on its tile, Inspect, its name: a window
 # titled with its name opens at (100, 100) with the vitals on top and lists the head down to the right leg.
-# Fighter two's window then opens beside it, not behind it. Each step waits for the screen to
-# show what it looks for, so a busy machine only makes it slower.
+# Fighter two's window then opens beside it, not behind it. Fought to a death, the dead one's
+# window says it feels no pain and bleeds no more. Each step waits for the screen to show what it
+# looks for, so a busy machine only makes it slower.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
@@ -43,4 +44,21 @@ grep -qE "alive|unarmed" <<<"$(ocr_text "$both" 300x40+100+125)" || fail "the fi
 
 press_until_logged space "game::isPaused is now false"
 wait_for_screen_text_gone unpaused 400x30+0+0 "Game Paused" 10 >/dev/null || fail "the pause screen stayed after Space"
+
+# Fought to a death, the dead one's window says so, and that the dead feel no pain and bleed no
+# more: no part in pain, no wound "bleeding".
+press_until_logged 4 "Simulation speed is now 8x"
+wait_for_log "has lost too much blood. Setting to dead." 200
+press_until_logged space "game::isPaused is now true"
+dead=""
+for left in 100 540; do
+  shot=$(screenshot "dead_$left")
+  text=$(ocr_text "$shot" 430x340+$left+100)
+  if grep -q "DEAD" <<<"$text"; then dead=$left; break; fi
+done
+[ -n "$dead" ] || fail "neither body-status window says DEAD"
+show_screenshot "$shot" dead_body
+grep -q "feels no pain" <<<"$text" || fail "the dead one's window does not say it feels no pain: $text"
+grep -qi "bleeding" <<<"$text" && fail "a wound of the dead is still bleeding: $text"
+grep -qiE "\b(faint|dull|moderate|acute|extreme|excruciating)\b" <<<"$text" && fail "the dead feel pain: $text"
 echo "gui: ok"
