@@ -23,7 +23,7 @@ std::string gold(const std::string& text) { return "[color:255:215:0]" + text + 
 
 // A chapter's line goes into the message log, in gold, and to the console.
 void tell(const std::string& line) {
-    spdlog::info("{}", line);
+    SPDLOG_INFO("{}", line);
     appendToLog(gold(line), true);
 }
 
@@ -49,7 +49,7 @@ void onCombatStart(const event::TriggerStateChangeEvent& e) {
     }
     // The header names everyone in the fight, in the log as in the Fights window.
     replaceLogEntry(start.fight->headerEntry, gold(header));
-    spdlog::info("{} (the chapter's heading now)", header);
+    SPDLOG_INFO("{} (the chapter's heading now)", header);
     tell(chapters::joinLine(start.joiner.name, *start.fight));
 }
 
