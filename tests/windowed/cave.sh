@@ -7,13 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"]["generator"] = "caves"
-cfg["population"] = {"fighters": 6}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["world_data"]["generator"] = "caves"; cfg["population"] = {"fighters": 6}'
 start_game
 unpause_loaded_game
 wait_for_log "is now starting combat at location" 120

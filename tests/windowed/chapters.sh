@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
-# The cave with eight fighters, fought until two have died. Every chapter that ended says who
+# The cave with eight fighters, fought until four have died. Every chapter that ended says who
 # won and who died of what after how long, a death after the end is told in a chapter, and a
 # melee has one heading, the same in the saved log, in the console and in the Fights window.
 # A click on the first chapter glides the camera to where that fight was.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"]["generator"] = "caves"
-cfg["population"] = {"fighters": 8}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["world_data"]["generator"] = "caves"; cfg["population"] = {"fighters": 8}'
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"
@@ -21,7 +15,6 @@ wait_for_log "(the chapter's heading now)" 200
 wait_for_log_count "has lost too much blood. Setting to dead." 4 200
 press_until_logged space "game::isPaused is now true"
 
-ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
 for _ in 1 2 3 4 5; do
   ctrl_s
   for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
@@ -72,80 +65,6 @@ wrong = [f"{kind} {n} shown, {saved.get(n)} {n} saved" for kind, n in shown if s
 print("\n".join(wrong), file=sys.stderr)
 sys.exit(1 if wrong or not shown else 0)
 PY
-
-# A click on the first chapter glides the camera to where that fight was.
-source "$(dirname "$0")/lib.sh"
-start_display
-prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"]["generator"] = "caves"
-cfg["population"] = {"fighters": 8}
-json.dump(cfg, open(path, "w"))
-PY
-start_game
-unpause_loaded_game
-press_until_logged 4 "Simulation speed is now 8x"
-# The first winner goes for a fighter already fighting: a melee.
-wait_for_log "(the chapter's heading now)" 200
-wait_for_log_count "has lost too much blood. Setting to dead." 4 200
-press_until_logged space "game::isPaused is now true"
-
-ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
-for _ in 1 2 3 4 5; do
-  ctrl_s
-  for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
-done
-text="$WORK/$(grep -a -m1 "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
-[ -f "$text" ] || fail "Ctrl+S never saved the log"
-
-python3 - "$text" "$WORK/game.log" <<'PY' || fail "the chapters do not tell every fight's outcome (saved log: $text)"
-import re, sys
-saved = [line.rstrip("\n") for line in open(sys.argv[1], encoding="utf-8")]
-console = open(sys.argv[2], encoding="utf-8", errors="replace").read().splitlines()
-header = re.compile(r"^(Fight|Melee) (\d+): .+ against .+$")
-outcome = re.compile(r"^(Fight|Melee) (\d+): .+ won; (.+) died of blood loss( from the wounds of (Fight|Melee) \d+)? "
-                     r"after [0-9hmin s]+, \d+ exchanges?$")
-later = re.compile(r"^(Fight|Melee) (\d+): (.+) won, and later died of wounds, [0-9hmin s]+ after$")
-headings = {m.group(2): line for line in saved if (m := header.match(line))}
-ended = {m.group(2) for line in saved if (m := outcome.match(line))}
-told_dead = {m.group(3) for line in saved if (m := outcome.match(line) or later.match(line))}
-dead = [m.group(1) for line in console if (m := re.search(r"Combatant (.+) has lost too much blood", line))]
-problems = []
-if not ended:
-    problems.append("no chapter tells its outcome")
-for name in dead:
-    if name not in told_dead:
-        problems.append(f"the death of {name} is in no chapter")
-for number in ended:
-    if number not in headings:
-        problems.append(f"chapter {number} ended without a heading")
-# The heading the console last gave each chapter is the one the saved log shows.
-for line in console:
-    if (m := re.search(r"\] ((Fight|Melee) (\d+): .+ against .+?)( \(the chapter's heading now\))?$", line)):
-        last = m.group(1)
-        headings_console = last
-        if headings.get(m.group(3)) is not None and m.group(4) and headings[m.group(3)] != last:
-            problems.append(f"chapter {m.group(3)}: the console says {last!r}, the saved log {headings[m.group(3)]!r}")
-print(f"{len(headings)} chapters, {len(ended)} ended, deaths: {dead}", file=sys.stderr)
-for p in problems:
-    print(p, file=sys.stderr)
-sys.exit(1 if problems else 0)
-PY
-
-# The Fights window beside the log: the rows say how the fights ended, with the log's headings.
-open_fights() { click 540 534 1; move_mouse 1200 40; }
-shot=$(act_until_screen_text fights 610x225+655+478 "won" open_fights) || fail "the Fights window tells no outcome"
-show_screenshot "$shot" fights_window
-list=$(screen_text "$shot" 610x225+655+478)
-for kind_number in $(grep -oE "(Fight|Melee) [0-9]+:" <<<"$list" | sort -u | tr ' ' '_'); do
-  chapter=${kind_number//_/ }
-  number=${chapter#* }
-  grep -qE "^${chapter} .+ against " "$text" ||
-    grep -qE "^(Fight|Melee) ${number} .+ against " "$text" && ! grep -qE "^${chapter} .+ against " "$text" &&
-    fail "the Fights window says ${chapter} where the saved log heads it otherwise"
-done
 
 # A click on the first chapter: the camera glides to where its fight was and comes to rest there.
 glides=$(grep -ac "Camera glide finished" "$WORK/game.log" || true)

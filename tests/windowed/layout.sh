@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# At 1280x720, in a cave of twelve fighters: the Fights window, opened from the log window, shows
-# at least six chapters beside the log, each title whole (a long one wraps); the log window's
-# header lines fit; and the log window stays in sight while the right-click menu is open.
+# At 1280x720, in a cave of twelve fighters: the Fights window, opened from the log window, lists
+# at least six chapters beside the log (scrolled down once the ended ones tell their outcomes),
+# each title whole (a long one wraps); the log window's header lines fit; and the log window
+# stays in sight while the right-click menu is open.
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"]["generator"] = "caves"
-cfg["population"] = {"fighters": 12}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["world_data"]["generator"] = "caves"; cfg["population"] = {"fighters": 12}'
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"
@@ -21,13 +16,17 @@ press_until_logged 4 "Simulation speed is now 8x"
 open_fights() { click 540 534 1; move_mouse 1200 40; }
 chapters() { grep -oE "(Fight|Melee) [0-9]+:" <<<"$1" | sort -u | wc -l; }
 deadline=$((SECONDS + 150))
-list=""
+seen=""
 while :; do
-  [ $SECONDS -ge $deadline ] && fail "the Fights window never showed six chapters: $list"
+  [ $SECONDS -ge $deadline ] && fail "the Fights window never listed six chapters: $seen"
   shot=$(screenshot fights)
-  list=$(screen_text "$shot" 610x225+655+478)
-  [ "$(chapters "$list")" -ge 6 ] && break
-  grep -q "Fight 1:\|Melee 1:" <<<"$list" || open_fights
+  if ! grep -q "Fights" <<<"$(screen_text "$shot" 120x22+652+452)"; then open_fights; sleep 1; continue; fi
+  seen=$(printf '%s\n%s' "$seen" "$(screen_text "$shot" 610x225+655+478)")
+  [ "$(chapters "$seen")" -ge 6 ] && break
+  # A chapter that ended tells its outcome under its title, so the later ones are further down.
+  move_mouse 960 600
+  for _ in 1 2 3; do xdotool click 5; sleep 0.05; done
+  move_mouse 1200 40
   sleep 1
 done
 show_screenshot "$shot" fights_window

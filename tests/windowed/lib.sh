@@ -55,6 +55,16 @@ start_display() {
 # Copies the assets into the scratch folder; edit them there before start_game.
 prepare_assets() { cp -r "$SOURCE_DIR/assets" "$WORK/assets"; }
 
+# Changes the scratch copy's config.json: the Python statements edit its document `cfg`.
+edit_config() {  # python statements
+  python3 - "$WORK/assets/config.json" "$1" <<'PY'
+import json, sys
+path = sys.argv[1]; cfg = json.load(open(path))
+exec(sys.argv[2])
+json.dump(cfg, open(path, "w"))
+PY
+}
+
 start_game() {  # [game arguments...]
   (cd "$WORK" || exit 1; ulimit -c unlimited 2>/dev/null || true; exec "$GAME_BIN" "$@" >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
@@ -111,6 +121,7 @@ press_until_logged() {  # key, log text
   fail "pressing $1 never produced: $2"
 }
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
+ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
 move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouseup "$3"; sleep 0.2; }
 

@@ -5,13 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"]["generator"] = "caves"
-cfg["population"] = {"fighters": 6}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["world_data"]["generator"] = "caves"; cfg["population"] = {"fighters": 6}'
 # The file takes the place of the console log the other tests read; standard output apart.
 (cd "$WORK" || exit 1; export KELVARO_LOG_FILE="$WORK/game.log"; exec "$GAME_BIN" >"$WORK/stdout.log" 2>"$WORK/stderr.log") &
 GAME_PID=$!

@@ -20,7 +20,6 @@ wait_for_log_count "is now starting combat at location" 2 120
 screenshot next_fight >/dev/null
 wait_for_log_count "has lost too much blood. Setting to dead." 2 300
 
-ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
 for _ in 1 2 3 4 5; do
   ctrl_s
   for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
@@ -49,7 +48,7 @@ if len(recorded) < 10 or told[:len(recorded)] != recorded:
 PY
 
 open_fights() { click 540 534 1; move_mouse 1200 40; }
-act_until_screen_text fights_list 610x60+655+478 "Fight 2" open_fights >/dev/null || fail "no Fights window"
+act_until_screen_text fights_list 610x225+655+478 "Fight 2" open_fights >/dev/null || fail "no Fights window"
 jump=$(act_until_screen_text fights_jump 600x60+15+548 "Fight 1:" click 700 486 1) ||
   fail "a click on the first fight does not show its chapter at once"
 echo "next_fight: ok"

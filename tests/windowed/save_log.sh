@@ -10,7 +10,6 @@ start_game
 unpause_loaded_game
 wait_for_log_count "has decided to do action" 4 90
 
-ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
 save_until_logged() {  # how many "Log saved to" lines in all
   local tries deadline
   for tries in 1 2 3 4 5; do

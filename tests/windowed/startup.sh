@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
 # A large world keeps the loading screen up long enough to photograph.
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["world_data"] = {"width": 900, "height": 900}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["world_data"] = {"width": 900, "height": 900}'
 start_game
 wait_for_window 30
 wait_for_log "Starting taskflow task WORLD_GEN." 30

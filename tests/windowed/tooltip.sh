@@ -6,12 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
-python3 - "$WORK/assets/config.json" <<'PY'
-import json, sys
-path = sys.argv[1]; cfg = json.load(open(path))
-cfg["gui"] = {"tooltip": "words"}
-json.dump(cfg, open(path, "w"))
-PY
+edit_config 'cfg["gui"] = {"tooltip": "words"}'
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"
