@@ -221,6 +221,38 @@ TEST(SensitivityRank, CommonSamplesNarrowTheIntervalsOnlyWhereTheNoiseIsShared) 
     }
 }
 
+// Placed values whose intervals overlap a neighbour's in the ranking are measured until they
+// part, or until each is known within a tenth of itself (two values of one effect never part).
+TEST(SensitivityRank, SeparatingTheRankingPartsCloseEffectsAndStopsAtTies) {
+    synthetic::Linear f;
+    f.effects = {{1.0, 1.15, 1.0, 3.0, 0.0, -1.3}};
+    for (std::size_t k = 0; k < f.effects[0].size(); ++k) f.values.push_back({"v" + std::to_string(k), 0.5, 0.05, 0.05, {}});
+    f.base = {70};
+    f.shared = {10};
+    f.independent = {2};
+    const std::vector<sensitivity::Measure> measures{{"m", 0.2}};
+    sensitivity::Settings settings;
+    const auto placedOnly = sensitivity::rank(f.values, measures, settings, std::ref(f));
+    settings.separate = true;
+    const auto separated = sensitivity::rank(f.values, measures, settings, std::ref(f));
+    EXPECT_GT(separated.spent, placedOnly.spent);
+    EXPECT_FALSE(separated.budgetReached);
+    const auto order = sensitivity::ranking(separated, 0);
+    EXPECT_EQ(order[0], 3);
+    EXPECT_EQ(order[1], 5);
+    EXPECT_EQ(order[2], 1);
+    for (std::size_t k = 1; k + 1 < order.size(); ++k) {
+        const auto& a = separated.effects[static_cast<std::size_t>(order[k - 1])][0];
+        const auto& b = separated.effects[static_cast<std::size_t>(order[k])][0];
+        ASSERT_EQ(b.verdict, Verdict::PLACED);
+        const bool parted = std::min(std::abs(a.low), std::abs(a.high)) > std::max(std::abs(b.low), std::abs(b.high));
+        const bool tied = a.high - a.low <= 0.1 * std::abs(a.estimate) && b.high - b.low <= 0.1 * std::abs(b.estimate);
+        EXPECT_TRUE(parted || tied) << f.values[static_cast<std::size_t>(order[k - 1])].name << " and "
+                                    << f.values[static_cast<std::size_t>(order[k])].name;
+    }
+    EXPECT_EQ(separated.effects[4][0].verdict, Verdict::NO_EFFECT);
+}
+
 // A value that changes one sample in a thousand, by a lot: on the first hundred samples no pair
 // differs, and only the bound of what so few differing pairs could hide keeps it from "no effect".
 TEST(SensitivityRank, ARareEffectIsNotClearedOnSamplesThatNeverSawIt) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "kelvaro_sensitivity/search.h"
 
@@ -41,6 +42,10 @@ double smallestWeight(const Node& node, const std::vector<Value>& values) {
 
 }  // namespace
 
+bool Search::placedBy(const Estimate& e) const {
+    return e.informative >= settings_.minInformative && e.high - e.low < settings_.placedWidth * std::abs(e.estimate);
+}
+
 bool Search::undecided(const Node& node, std::size_t measure) const {
     return std::any_of(node.values.begin(), node.values.end(), [&](int v) {
         return result_.effects[static_cast<std::size_t>(v)][measure].stage < 0;
@@ -74,7 +79,7 @@ bool Search::decideValue(Open& open, Stage& stage, bool refine) {
         fill(effect, e, w, d.samples());
         const double threshold = measures_[m].threshold * w;
         const double size = std::abs(e.estimate);
-        const bool placed = e.informative >= settings_.minInformative && e.high - e.low < settings_.placedWidth * size;
+        const bool placed = placedBy(e);
         if (placed || largest(e) <= threshold) {
             effect.verdict = placed ? Verdict::PLACED : Verdict::NO_EFFECT;
             effect.stage = stage.number;
@@ -225,6 +230,54 @@ void Search::leaveUndecided() {
             if (!patterns.empty()) clear(open, m, bound, none);
         }
     }
+}
+
+std::map<int, long long> Search::unseparated() const {
+    std::map<int, long long> wanted;
+    const auto size = [](const Effect& e) { return std::abs(e.estimate); };
+    for (std::size_t m = 0; m < measures_.size(); ++m) {
+        std::vector<int> placed;
+        for (const auto& [v, open] : alone_) {
+            if (result_.effects[static_cast<std::size_t>(v)][m].verdict == Verdict::PLACED) placed.push_back(v);
+        }
+        std::stable_sort(placed.begin(), placed.end(), [&](int a, int b) {
+            return size(result_.effects[static_cast<std::size_t>(a)][m]) > size(result_.effects[static_cast<std::size_t>(b)][m]);
+        });
+        for (std::size_t k = 1; k < placed.size(); ++k) {
+            const Effect& a = result_.effects[static_cast<std::size_t>(placed[k - 1])][m];
+            const Effect& b = result_.effects[static_cast<std::size_t>(placed[k])][m];
+            // A placed interval excludes 0: its sizes run from its end nearer 0 to the other.
+            const double aLeast = std::min(std::abs(a.low), std::abs(a.high));
+            const double bMost = std::max(std::abs(b.low), std::abs(b.high));
+            if (aLeast > bMost) continue;
+            const double gap = (size(a) - size(b)) / 2;
+            for (const int v : {placed[k - 1], placed[k]}) {
+                const Effect& e = result_.effects[static_cast<std::size_t>(v)][m];
+                if (e.high - e.low <= settings_.tiedWidth * size(e)) continue;
+                const double needed = std::max(gap, settings_.tiedWidth * size(e) / 2);
+                const long long more = nextSamples(e.samples, (e.high - e.low) / 2, needed, settings_);
+                wanted[v] = std::max(wanted[v], more);
+            }
+        }
+    }
+    return wanted;
+}
+
+bool Search::remeasured(Open& open) {
+    const auto v = static_cast<std::size_t>(open.node.values.front());
+    const Difference& d = open.patterns.front();
+    bool placed = true;
+    for (std::size_t m = 0; m < measures_.size(); ++m) {
+        Effect& effect = result_.effects[v][m];
+        if (effect.verdict != Verdict::PLACED) continue;
+        const Estimate e = estimate(d, m);
+        fill(effect, e, weight(values_[v]), d.samples());
+        if (placedBy(e)) continue;
+        effect.verdict = Verdict::UNDECIDED;
+        effect.stage = -1;
+        placed = false;
+    }
+    return placed;
 }
 
 }  // namespace sensitivity::detail

@@ -37,7 +37,8 @@ void requireSound(const std::vector<Value>& values, const std::vector<Measure>& 
         if (!names.insert(m.name).second) throw std::invalid_argument(m.name + ": the measure is given twice");
     }
     if (s.firstSamples < 2 || !(s.growth >= 1.5) || !(s.placedWidth > 0 && s.placedWidth < 2) || s.patterns < 1 ||
-        s.minInformative < 0 || !(s.confidence > 0 && s.confidence < 1)) {
+        s.minInformative < 0 || !(s.confidence > 0 && s.confidence < 1) ||
+        !(s.tiedWidth > 0 && s.tiedWidth < s.placedWidth)) {
         throw std::invalid_argument("sensitivity settings out of bounds");
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -47,7 +49,10 @@ Result Search::run() {
         throw std::invalid_argument("a budget of " + std::to_string(settings_.budget) + " samples is below the first stage's " +
                                     std::to_string(stageCost()));
     }
-    while (!open_.empty() && stage(true)) {
+    for (;;) {
+        while (!open_.empty() && stage(true)) {
+        }
+        if (!open_.empty() || !settings_.separate || !separate()) break;
     }
     leaveUndecided();
     return result_;
@@ -89,8 +94,8 @@ bool Search::fitBudget() {
     return stageCost() > 0;
 }
 
-bool Search::stage(bool refine) {
-    if (!fitBudget()) return false;
+std::optional<Stage> Search::measure() {
+    if (!fitBudget()) return std::nullopt;
     Stage s;
     s.number = static_cast<int>(result_.stages.size());
     std::vector<Request> requests;
@@ -112,18 +117,54 @@ bool Search::stage(bool refine) {
     result_.spent += s.samples;
     s.requests = static_cast<int>(requests.size());
     s.spent = result_.spent;
+    return s;
+}
+
+void Search::finish(Stage& stage) {
+    for (const auto& effects : result_.effects) {
+        stage.open += std::any_of(effects.begin(), effects.end(), [](const Effect& e) { return e.stage < 0; }) ? 1 : 0;
+    }
+    result_.stages.push_back(stage);
+    if (observe_) observe_(stage);
+}
+
+bool Search::stage(bool refine) {
+    auto s = measure();
+    if (!s) return false;
     std::vector<Open> next;
     for (Open& o : open_) {
-        const bool done = o.node.single() ? decideValue(o, s, refine) : decideGroup(o, s, next);
-        if (!done) next.push_back(std::move(o));
+        const bool done = o.node.single() ? decideValue(o, *s, refine) : decideGroup(o, *s, next);
+        if (!done) {
+            next.push_back(std::move(o));
+        } else if (o.node.single() && settings_.separate) {
+            alone_.emplace(o.node.values.front(), std::move(o));
+        }
     }
     open_ = std::move(next);
-    for (const auto& effects : result_.effects) {
-        s.open += std::any_of(effects.begin(), effects.end(), [](const Effect& e) { return e.stage < 0; }) ? 1 : 0;
-    }
-    result_.stages.push_back(s);
-    if (observe_) observe_(s);
+    finish(*s);
     return true;
+}
+
+bool Search::separate() {
+    for (const auto& [v, samples] : unseparated()) {
+        Open& o = alone_.at(v);
+        o.patterns.front().wanted = samples;
+        open_.push_back(std::move(o));
+        alone_.erase(v);
+    }
+    if (open_.empty()) return false;
+    auto s = measure();
+    std::vector<Open> next;
+    for (Open& o : open_) {
+        if (s && !remeasured(o)) {
+            next.push_back(std::move(o));
+        } else {
+            alone_.emplace(o.node.values.front(), std::move(o));
+        }
+    }
+    open_ = std::move(next);
+    if (s) finish(*s);
+    return s.has_value();
 }
 
 void Search::answer(const std::vector<Request>& requests, const std::vector<std::vector<double>>& answers,

@@ -2,6 +2,8 @@
 // budget, the answers put away, and the decision on each. Internal to the search.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "kelvaro_sensitivity/screening.h"
@@ -31,8 +33,21 @@ private:
     [[nodiscard]] long long stageCost() const;
     // Brings the stage's samples within the budget; false when nothing fits.
     bool fitBudget();
+    // The samples the open nodes want, within the budget, asked in one call and put away; none
+    // when nothing fits.
+    std::optional<Stage> measure();
+    void finish(Stage& stage);
     // One stage: the requests, their answers, the decisions; false when the budget stopped it.
     bool stage(bool refine);
+    // Once every value is decided, a stage for the values placed next to one another in a ranking
+    // whose intervals overlap, until the intervals part or each is narrower than the settings'
+    // share of its effect; false when none is left or the budget stopped it.
+    bool separate();
+    // The values that want more samples to part from a neighbour, and how many.
+    [[nodiscard]] std::map<int, long long> unseparated() const;
+    // Brings a placed value's numbers up to its samples; false when they no longer place it, and
+    // it is open again.
+    bool remeasured(Open& open);
     // Puts each answer away at its side of its difference ([measure][sample]).
     void answer(const std::vector<Request>& requests, const std::vector<std::vector<double>>& answers,
                 const std::vector<std::vector<std::vector<double>>*>& sides);
@@ -57,6 +72,8 @@ private:
     void record(Open& open);
     void leaveUndecided();
     [[nodiscard]] bool undecided(const Node& node, std::size_t measure) const;
+    // Narrow against its size, on enough pairs that differ.
+    [[nodiscard]] bool placedBy(const Estimate& estimate) const;
     [[nodiscard]] Estimate estimate(const Difference& difference, std::size_t measure) const;
     [[nodiscard]] double spread(std::size_t measure) const;
     void fill(Effect& effect, const Estimate& estimate, double weight, long long samples) const;
@@ -67,6 +84,7 @@ private:
     const Evaluate& evaluate_;
     const StageObserver& observe_;
     std::vector<Open> open_;
+    std::map<int, Open> alone_;  // values decided on their own samples, by index
     Result result_;
     // Per measure, every sample seen: count, mean and the sum of squared deviations (Welford).
     std::vector<double> seen_;

@@ -73,6 +73,10 @@ struct Settings {
     int minInformative = 20;
     double confidence = 0.95;
     bool paired = true;       // false: each down point reads stream 1, for what pairing is worth
+    // Once every value is decided, measure further the placed values whose interval overlaps a
+    // neighbour's in a ranking, until they part or each is narrower than `tiedWidth` of its effect.
+    bool separate = false;
+    double tiedWidth = 0.1;
     std::uint64_t seed = 0;   // of the groups' random sign patterns
 };
 
