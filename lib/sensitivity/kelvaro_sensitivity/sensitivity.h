@@ -3,6 +3,10 @@
 // of f_up(i) - f_down(i), scaled to "per +10% of the value". Groups of values are screened first
 // and split only where an effect may hide; each value left is then refined until it is placed or
 // shown to do less than a threshold. Knows nothing of fights: the caller evaluates points.
+//
+// Intervals are Student's t on the paired differences: their spread is estimated from the same
+// pairs, and on the zero-heavy, long-tailed differences of common seeds (most pairs equal, a few
+// far apart) t is the more cautious of the two; from a hundred pairs on, t and normal nearly agree.
 #pragma once
 
 #include <cstdint>
