@@ -7,18 +7,13 @@
 #include <set>
 #include <stdexcept>
 
+#include "kelvaro_sensitivity/mixing.h"
+
 namespace sensitivity {
 namespace {
 
-std::uint64_t splitMix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-// Uniform in (0, 1) from a key, the same under any compiler and library.
-double unit(std::uint64_t key) { return (static_cast<double>(splitMix(key) >> 11) + 0.5) * 0x1.0p-53; }
+using detail::splitMix;
+using detail::unit;
 
 void requireSound(const std::vector<Range>& ranges, const std::vector<std::string>& measures, const GlobalSettings& s) {
     if (ranges.empty()) throw std::invalid_argument("no values to share the variance among");

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <utility>
 
+#include "kelvaro_sensitivity/mixing.h"
 #include "kelvaro_sensitivity/screening.h"
 
 namespace sensitivity::detail {
@@ -30,13 +31,6 @@ std::uint64_t hashed(std::string_view text, std::uint64_t hash) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
-}
-
-std::uint64_t splitMix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
 }
 
 }  // namespace
