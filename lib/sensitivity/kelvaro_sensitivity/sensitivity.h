@@ -73,7 +73,8 @@ struct Settings {
     // with random signs. A group is screened as one only when it holds more values than this.
     int patterns = 6;
     // Fewer pairs that differ than this cannot place a value, and widen the interval to what so
-    // few could have missed (a value that changes one sample in a hundred may still matter).
+    // few could have missed (a value that changes one sample in a hundred may still matter); on a
+    // measure that has not varied on any sample seen, nothing is cleared on so few.
     int minInformative = 20;
     double confidence = 0.95;
     bool paired = true;       // false: each down point reads stream 1, for what pairing is worth
@@ -134,8 +135,8 @@ struct Stage {
     int requests = 0;
     long long samples = 0;  // taken by this stage
     long long spent = 0;    // by the search so far
-    int placed = 0;         // values placed in this stage
-    int noEffect = 0;       // values found to have no effect
+    int placed = 0;         // effects (a value on a measure) placed in this stage
+    int noEffect = 0;       // effects found to be none
     int split = 0;          // groups split
     int open = 0;           // values undecided after it
 };
