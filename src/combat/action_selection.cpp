@@ -11,17 +11,16 @@
 #include <spdlog/spdlog.h>
 
 #include "combat/rule_tables.h"
+#include "combat/traced_draws.h"
+#include "core/combat_rules.h"
 #include "core/components.h"
+#include "core/draw_trace.h"
 #include "core/vocabulary_tables.h"
 #include "services/random.h"
 #include "world/world_state.h"
 
 namespace game {
 namespace {
-
-// A part hurting this much, or that has bled this much, can no longer act.
-constexpr DegreesOfPain painLimit = DegreesOfPain::EXCRUCIATING_PAIN;
-constexpr float bloodLossLimit = 4.0f;
 
 // A recovery is only chosen while one of these states calls for it.
 const std::map<ActionEvent, std::vector<CombatantState>> recoveryNeededWhen = {
@@ -46,7 +45,7 @@ static_assert(magic_enum::enum_count<BodyPart>() <= 32);
 
 PartSet bit(BodyPart part) { return PartSet{1} << static_cast<unsigned>(part); }
 
-// The parts whose worst pain and blood loss still let them act.
+// The parts whose worst pain and blood loss still let them act (the rules' unusableBodyPart limits).
 PartSet usableBodyParts(const CombatantComponent& combatant) {
     const bool debugging = spdlog::should_log(spdlog::level::debug);
     PartSet usable = 0;
@@ -60,7 +59,7 @@ PartSet usableBodyParts(const CombatantComponent& combatant) {
         const auto pain = *std::max_element(pains.begin(), pains.end());
         const auto lost = combatant.totalBloodLoss.find(part);
         const float bloodLoss = lost == combatant.totalBloodLoss.end() ? 0.0f : lost->second;
-        if (pain < painLimit && bloodLoss < bloodLossLimit) {
+        if (pain < combatRules.unusableBodyPartPain && bloodLoss < combatRules.unusableBodyPartBloodLoss) {
             usable |= bit(part);
             if (debugging) {
                 SPDLOG_DEBUG("Body part {} is usable. Pain level: {}, Blood loss: {}", magic_enum::enum_name(part),
@@ -170,6 +169,8 @@ std::vector<ActionEvent> generateActionEventPoolForCombatant(entt::entity combat
 ActionEvent decideNextAction(entt::entity combatant) {
     const auto& cc = registry.get<CombatantComponent>(combatant);
     const auto& name = registry.get<InfoComponent>(combatant).name;
+    // Choosing the action is where a fighter's turn begins.
+    if (auto* r = trace::recorder()) r->beginTurn(name);
     const auto& rules = poolRules();
     auto chosen = poolOf(cc, name) & ~rules.evasiveOrDefensive;
     const auto recoveries = chosen & rules.recovery;
@@ -187,6 +188,7 @@ ActionEvent decideNextAction(entt::entity combatant) {
         return ActionEvent::NONE;
     }
     const int index = rng::uniformInt(0, static_cast<int>(pool.size()) - 1);
+    if (auto* r = trace::recorder()) traced::pick(*r, trace::Decision::ACTION, name, {}, index, traced::names(pool));
     return pool[static_cast<std::size_t>(index)];
 }
 

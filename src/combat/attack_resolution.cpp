@@ -14,9 +14,12 @@
 #include "combat/combatant_state.h"
 #include "combat/rule_tables.h"
 #include "combat/tile_movement.h"
+#include "combat/traced_draws.h"
 #include "content/content.h"
+#include "core/combat_rules.h"
 #include "core/components.h"
 #include "core/components/wound_history.h"
+#include "core/draw_trace.h"
 #include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/random.h"
@@ -27,7 +30,7 @@
 //  2. slip on blood (Bernoulli), only when the defender's tile holds blood; it replaces draw 1;
 //  3. the attacker's limb (uniform index over the action's limbs), always;
 //  4. pain fumble (Bernoulli), only when even the attacker's least painful limb hurts
-//     more than MODERATE_PAIN;
+//     more than the rules allow (MODERATE_PAIN as built);
 //  5. the wound (uniform float), unless the action's wound list is empty;
 //  6. the counter action (uniform index), only when the defender has one available;
 //  7. the counter roll (uniform float), always;
@@ -113,14 +116,40 @@ DegreesOfPain lowestPainAmong(const CombatantComponent& attacker, const std::vec
     return lowest;
 }
 
+void noteInnerInjury(trace::Recorder& recorder, BodyPart part, WoundType wound, BreakableBodyPart candidate, float drawn,
+                     float chance) {
+    const std::string partName(magic_enum::enum_name(part));
+    const std::string woundName(magic_enum::enum_name(wound));
+    const std::string candidateName(magic_enum::enum_name(candidate));
+    const auto pointer = json::json_pointer{} / "innerInjuryChance" / partName / woundName / candidateName;
+    traced::trial(recorder, trace::Decision::INNER_INJURY, {}, partName + " " + woundName + " " + candidateName, drawn,
+                  chance, {{traced::contentValue("combat_rules.json", pointer), candidateName, chance}});
+}
+
+// Skills, as the counter's chances read them.
+std::vector<trace::Consulted> skillsOf(const CombatantComponent& attacker, const CombatantComponent& defender) {
+    return {traced::input("attacker's skill", attacker.combatSkillLevel),
+            traced::input("defender's skill", defender.combatSkillLevel)};
+}
+
+// What the counter's chance was made of: the rule it used and the skills, or the state that rules it out.
+std::vector<trace::Consulted> counterConsulted(const CombatantComponent& attacker, const CombatantComponent& defender) {
+    if (cannotAnswer(defender)) return {traced::input("defender cannot answer (stunned, unconscious or paralysed)", 1)};
+    auto consulted = skillsOf(attacker, defender);
+    consulted.push_back(defender.combatSkillLevel > attacker.combatSkillLevel
+                            ? traced::rule(&CombatRules::counterChancePerSkillAdvantage)
+                            : traced::rule(&CombatRules::baseCounterChance));
+    return consulted;
+}
+
 // The defender's answer: draws 6 to 8. An incapacitated defender neither counters nor
 // lets the attacker fumble, so it also clears attackerFumbled.
 ActionEventCounterResult rollCounter(entt::entity attacker, entt::entity defender, ActionEvent action,
                                      bool& attackerFumbled) {
-    const auto& attackerSkill = registry.get<CombatantComponent>(attacker).combatSkillLevel;
+    const auto& attackerCombatant = registry.get<CombatantComponent>(attacker);
     const auto& defenderCombatant = registry.get<CombatantComponent>(defender);
-    const auto& defenderSkill = defenderCombatant.combatSkillLevel;
     const auto& name = registry.get<InfoComponent>(defender).name;
+    const auto actionName = std::string(magic_enum::enum_name(action));
 
     const auto pool = generateActionEventPoolForCombatant(defender);
     const auto& counters = possibleCountersForActionEventMap[action];
@@ -145,34 +174,67 @@ ActionEventCounterResult rollCounter(entt::entity attacker, entt::entity defende
     if (!available.empty()) {
         const int index = rng::uniformInt(0, static_cast<int>(available.size()) - 1);
         counter.actionEvent = available[static_cast<std::size_t>(index)];
+        if (auto* r = trace::recorder()) {
+            traced::pick(*r, trace::Decision::COUNTER_ACTION, name, actionName, index, traced::names(available));
+        }
         SPDLOG_DEBUG("-- Opponent {} will counter with {}", name, magic_enum::enum_name(counter.actionEvent));
     } else {
         SPDLOG_DEBUG("-- Opponent {} will not counter", name);
     }
 
-    const float counterChance = defenderSkill > attackerSkill
-                                    ? counterChancePerSkillAdvantage * (defenderSkill - attackerSkill)
-                                    : baseCounterChance;
+    const float chance = counterChance(attackerCombatant, defenderCombatant);
     const float counterDraw = rng::uniformFloat();
-    counter.countered = counterDraw < counterChance;
-
-    if (holds(defenderCombatant, CombatantState::UNCONSCIOUS) || holds(defenderCombatant, CombatantState::PARALYZED) ||
-        holds(defenderCombatant, CombatantState::STUNNED)) {
-        counter.countered = false;
-        attackerFumbled = false;
+    counter.countered = counterDraw < chance;
+    if (auto* r = trace::recorder()) {
+        traced::trial(*r, trace::Decision::COUNTER, name, actionName, counterDraw, chance,
+                      counterConsulted(attackerCombatant, defenderCombatant));
     }
+    if (cannotAnswer(defenderCombatant)) attackerFumbled = false;
 
-    const float counterFumbleChance = std::max(0.0f, counterFumbleChancePerSkillDeficit * (attackerSkill - defenderSkill));
     if (counter.countered) {
+        const float fumbleChance = counterFumbleChance(attackerCombatant, defenderCombatant);
         const float fumbleDraw = rng::uniformFloat();
-        counter.fumbled = fumbleDraw < counterFumbleChance;
+        counter.fumbled = fumbleDraw < fumbleChance;
+        if (auto* r = trace::recorder()) {
+            auto consulted = skillsOf(attackerCombatant, defenderCombatant);
+            consulted.push_back(traced::rule(&CombatRules::counterFumbleChancePerSkillDeficit));
+            traced::trial(*r, trace::Decision::COUNTER_FUMBLE, name, actionName, fumbleDraw, fumbleChance,
+                          std::move(consulted));
+        }
     }
     if (counter.actionEvent == ActionEvent::NONE) counter.fumbled = true;
     return counter;
 }
 
-
 }  // namespace
+
+std::optional<double> skillFumbleChance(const CombatantComponent& attacker, const CombatantComponent& defender) {
+    if (defender.combatSkillLevel > attacker.combatSkillLevel) return combatRules.skillFumbleChance;
+    return std::nullopt;
+}
+
+std::optional<double> painFumbleChance(DegreesOfPain lowestPain) {
+    if (lowestPain > combatRules.painFumbleAbove) return combatRules.painFumbleChance;
+    return std::nullopt;
+}
+
+bool cannotAnswer(const CombatantComponent& defender) {
+    return holds(defender, CombatantState::UNCONSCIOUS) || holds(defender, CombatantState::PARALYZED) ||
+           holds(defender, CombatantState::STUNNED);
+}
+
+float counterChance(const CombatantComponent& attacker, const CombatantComponent& defender) {
+    if (cannotAnswer(defender)) return 0.0f;
+    if (defender.combatSkillLevel > attacker.combatSkillLevel) {
+        return combatRules.counterChancePerSkillAdvantage * (defender.combatSkillLevel - attacker.combatSkillLevel);
+    }
+    return combatRules.baseCounterChance;
+}
+
+float counterFumbleChance(const CombatantComponent& attacker, const CombatantComponent& defender) {
+    return std::max(0.0f, combatRules.counterFumbleChancePerSkillDeficit *
+                              (attacker.combatSkillLevel - defender.combatSkillLevel));
+}
 
 StatesHeld statesHeld(const std::map<CombatantState, bool>& states) {
     StatesHeld held{};
@@ -210,15 +272,29 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         return {};
     }
 
-    if (defender.combatSkillLevel > attacker.combatSkillLevel) {
-        fumbled = rng::bernoulli(skillFumbleChance);
+    auto* const recording = trace::recorder();
+    const auto attackerName = recording ? registry.get<InfoComponent>(sourceCombatant).name : std::string();
+
+    if (const auto chance = skillFumbleChance(attacker, defender)) {
+        const auto trial = rng::trial(*chance);
+        fumbled = trial.success;
+        if (recording) {
+            traced::trial(*recording, trace::Decision::SKILL_FUMBLE, attackerName, actionName, trial.drawn, *chance,
+                          {traced::rule(&CombatRules::skillFumbleChance), traced::input("attacker's skill", attacker.combatSkillLevel, trace::Consulted::noBand),
+                           traced::input("defender's skill", defender.combatSkillLevel, trace::Consulted::noBand)});
+        }
         SPDLOG_DEBUG("{}: Fumbled(due to skill level): {}", defenderName, fumbled);
     }
 
     const auto liquid = bloodUnder(defenderLocation);
     if (liquid) {
-        slipped = rng::bernoulli(slipOnBloodChance);
+        const auto trial = rng::trial(combatRules.slipOnBloodChance);
+        slipped = trial.success;
         fumbled = slipped;
+        if (recording) {
+            traced::trial(*recording, trace::Decision::SLIP, attackerName, *liquid, trial.drawn,
+                          combatRules.slipOnBloodChance, {traced::rule(&CombatRules::slipOnBloodChance)});
+        }
         SPDLOG_DEBUG("{}: Fumbled(due to blood): {}", defenderName, fumbled);
     }
 
@@ -231,9 +307,16 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
     const auto lowestPain = lowestPainAmong(attacker, candidates, actionName);
     const int limbIndex = rng::uniformInt(0, static_cast<int>(candidates.size()) - 1);
     const auto sourceBodyPart = candidates[static_cast<std::size_t>(limbIndex)];
-    if (lowestPain > DegreesOfPain::MODERATE_PAIN) {
-        const bool painFumble = rng::bernoulli(painFumbleChance);
-        if (painFumble) fumbled = true;
+    if (recording) traced::pick(*recording, trace::Decision::LIMB, attackerName, actionName, limbIndex, traced::names(candidates));
+    if (const auto chance = painFumbleChance(lowestPain)) {
+        const auto trial = rng::trial(*chance);
+        if (trial.success) fumbled = true;
+        if (recording) {
+            traced::trial(*recording, trace::Decision::PAIN_FUMBLE, attackerName, actionName, trial.drawn, *chance,
+                          {traced::rule(&CombatRules::painFumbleChance), traced::rule(&CombatRules::painFumbleAbove),
+                           traced::input(std::string(magic_enum::enum_name(lowestPain)) + ", the least painful limb's pain",
+                                         static_cast<double>(lowestPain), trace::Consulted::noBand)});
+        }
     }
 
     const auto wound = generateWoundForBodyPart(actionName, bodyPartTarget);
@@ -303,16 +386,34 @@ WoundType generateWoundForBodyPart(std::string actionString, BodyPart bodyPartTa
         }
         const auto& allowed = possibleWoundsForBodyPartMap[bodyPartTarget];
         const float draw = rng::uniformFloat();
+        traced::TableRoll roll(trace::Decision::WOUND, actionString, draw);
+        if (roll.on()) {
+            roll.consult(traced::input("aimed at " + std::string(magic_enum::enum_name(bodyPartTarget)),
+                                       static_cast<double>(bodyPartTarget), trace::Consulted::noBand));
+        }
         float runningTotal = 0;
+        std::size_t index = 0;
         for (const auto& element : wounds) {
-            runningTotal += element.at("chance").get<float>();
+            const std::size_t i = index++;
+            const float chance = element.at("chance").get<float>();
+            const float low = runningTotal;
+            runningTotal += chance;
             const auto typeName = element.at("type").get<std::string>();
             const auto type = parseName<WoundType>(typeName, woundsFile, actionString);
+            if (roll.on()) {
+                roll.entry(typeName, low, runningTotal, draw < runningTotal,
+                           {traced::contentValue(woundsFile, json::json_pointer{} / actionString / "woundTypes" / i / "chance"),
+                            typeName, chance});
+            }
             if (draw >= runningTotal) continue;
-            if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) return type;
+            if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) {
+                roll.outcome(typeName);
+                return type;
+            }
             SPDLOG_DEBUG("Wound type {} is not valid for body part {}. Continuing wound search", typeName,
                          magic_enum::enum_name(bodyPartTarget));
         }
+        roll.outcome("NONE");
         if (runningTotal == 0.0f) {
             SPDLOG_ERROR("No wound type found. Check if the chance values are set correctly in the json file.");
         }
@@ -326,7 +427,7 @@ void deliverWound(entt::entity targetEntity, WoundType woundType, BodyPart bodyP
     SPDLOG_DEBUG("Body part is {}", magic_enum::enum_name(bodyPartTarget));
     cc.wounds[bodyPartTarget].push_back(woundType);
     if (woundTypeToCategoryMap[woundType] == WoundCategory::OPEN_WOUND) {
-        cc.bloodLossRatePerSecond[bodyPartTarget] += bloodLossRatePerOpenWound;
+        cc.bloodLossRatePerSecond[bodyPartTarget] += combatRules.bloodLossRatePerOpenWound;
         cc.painLevels[bodyPartTarget].push_back(woundTypeToPainLevelMap[woundType]);
     }
 }
@@ -342,6 +443,7 @@ BreakableBodyPart generateBreakableBodyPartForWoundType(WoundType woundType, Bod
     for (const auto candidate : candidates) {
         const float chance = chances[candidate];
         const float draw = rng::uniformFloat();
+        if (auto* r = trace::recorder()) noteInnerInjury(*r, bodyPartTarget, woundType, candidate, draw, chance);
         if (draw < chance) {
             SPDLOG_DEBUG("Chance to damage breakable body part {} is met.", magic_enum::enum_name(candidate));
             return candidate;
@@ -365,17 +467,27 @@ CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionE
     return readingContent(statesFile, actionName, [&] {
         const auto& member = combatActionToStateJSON.at(actionName);
         const float draw = rng::uniformFloat();
+        traced::TableRoll roll(trace::Decision::STATE_CHANGE, actionName, draw);
         float runningTotal = 0;
         // The JSON library keeps members sorted by name, so they are visited in that order.
         for (const auto& [stateName, value] : member.items()) {
-            runningTotal += value.at("chance").get<float>();
+            const float chance = value.at("chance").get<float>();
+            const float low = runningTotal;
+            runningTotal += chance;
+            if (roll.on()) {
+                roll.entry(stateName, low, runningTotal, !(runningTotal < draw),
+                           {traced::contentValue(statesFile, json::json_pointer{} / actionName / stateName / "chance"),
+                            stateName, chance});
+            }
             if (runningTotal < draw) continue;
             const auto state = parseName<CombatantState>(stateName, statesFile, actionName);
             if (admitted(state)) {
                 SPDLOG_DEBUG("State change {} is valid for action {}", stateName, actionName);
+                roll.outcome(stateName);
                 return state;
             }
         }
+        roll.outcome("none");
         if (runningTotal == 0.0f) {
             SPDLOG_ERROR("No state change found. Check if the chance values are set correctly in the json file.");
         }

@@ -4,23 +4,30 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
 #include <magic_enum/magic_enum.hpp>
 
+#include "core/components/creature.h"
 #include "core/vocabulary.h"
 
 namespace game {
 
-constexpr double skillFumbleChance = 0.5;
-constexpr double slipOnBloodChance = 0.5;
-constexpr double painFumbleChance = 0.5;
-constexpr float baseCounterChance = 0.1f;
-constexpr float counterChancePerSkillAdvantage = 0.7f;
-constexpr float counterFumbleChancePerSkillDeficit = 0.3f;
-constexpr float bloodLossRatePerOpenWound = 0.1f;
+// The chances of an exchange, each a pure function of the two fighters under the rules in force
+// (core/combat_rules.h); the resolution takes one draw on each. No chance: no draw is taken.
+// The attacker fumbles for want of skill only against a more skilled defender.
+std::optional<double> skillFumbleChance(const CombatantComponent& attacker, const CombatantComponent& defender);
+// The attacker fumbles for pain only when even its least painful limb hurts more than the rules allow.
+std::optional<double> painFumbleChance(DegreesOfPain lowestPain);
+// A stunned, unconscious or paralysed defender cannot counter, nor can the attacker fumble against it.
+bool cannotAnswer(const CombatantComponent& defender);
+// The base chance, or one growing with the defender's skill advantage; none for a defender who cannot answer.
+float counterChance(const CombatantComponent& attacker, const CombatantComponent& defender);
+// A counter goes wrong with the attacker's skill advantage, never against a more skilled defender.
+float counterFumbleChance(const CombatantComponent& attacker, const CombatantComponent& defender);
 
 // Which states a combatant holds, by enumerator: kept before a change to tell what it changed,
 // without copying the map.

@@ -8,8 +8,10 @@
 #include <spdlog/spdlog.h>
 
 #include "combat/narration.h"
+#include "combat/traced_draws.h"
 #include "content/content.h"
 #include "core/components.h"
+#include "core/draw_trace.h"
 #include "services/events.h"
 #include "services/random.h"
 #include "world/world_state.h"
@@ -17,10 +19,10 @@
 // States only change here, in the combat driver's recovery actions, and nowhere on a
 // timer: a state's duration counts up every frame, but only a recalibration (after an
 // attack or a recovery) acts on it. Entering a state restarts its duration; clearing it
-// leaves the duration alone. Blood loss above MAX_BLOOD_LOSS kills for good; total pain
-// (each open wound's pain weight, summed) above PAIN_FAINT_THRESHOLD knocks out, and an
+// leaves the duration alone. Blood loss above the rules' maxBloodLoss kills for good; total
+// pain (each open wound's pain weight, summed) above painFaintThreshold knocks out, and an
 // unconscious or dead combatant that is not on the ground starts falling, landing on the
-// ground at the first recalibration more than FALLING_DURATION later.
+// ground at the first recalibration more than fallingDuration later (core/combat_rules.h).
 
 namespace game {
 namespace {
@@ -30,22 +32,22 @@ using CS = CombatantState;
 struct ReadyRecovery {
     CS state;
     bool blockedWhileUnconscious;
-    double chance;
+    double CombatRules::*chance;
     const char* recovered;  // completes "[ECS] Combatant {name} "
     const char* botched;
 };
 
 // Asked to get ready for combat, a combatant tries to shake off each of these in turn.
 const ReadyRecovery readyRecoveries[] = {
-    {CS::UNCONSCIOUS, false, chanceToRecoverUnconscious, "is unconscious. Recovering.",
+    {CS::UNCONSCIOUS, false, &CombatRules::chanceToRecoverUnconscious, "is unconscious. Recovering.",
      "is unconscious. Attempt to recover consciousness botched."},
-    {CS::UNABLE_TO_BREATHE, false, chanceToRecoverUnableToBreathe, "is unable to breathe. Recovering.",
+    {CS::UNABLE_TO_BREATHE, false, &CombatRules::chanceToRecoverUnableToBreathe, "is unable to breathe. Recovering.",
      "is unable to breathe. Attempt to ready for combat botched."},
-    {CS::OFF_BALANCE, true, chanceToRecoverOffBalance, "is off balance. Recovering balance.",
+    {CS::OFF_BALANCE, true, &CombatRules::chanceToRecoverOffBalance, "is off balance. Recovering balance.",
      "is off balance. Attempt to ready for combat botched."},
-    {CS::ON_GROUND, true, chanceToRecoverOnGround, "is on ground. Recovering.",
+    {CS::ON_GROUND, true, &CombatRules::chanceToRecoverOnGround, "is on ground. Recovering.",
      "is on ground. Attempt to ready for combat botched."},
-    {CS::PINNED_TO_WALL, true, chanceToRecoverPinnedToWall, "is pinned to wall. Recovering.",
+    {CS::PINNED_TO_WALL, true, &CombatRules::chanceToRecoverPinnedToWall, "is pinned to wall. Recovering.",
      "is pinned to wall. Attempt to ready for combat botched."},
 };
 
@@ -119,8 +121,13 @@ void replaceWithGround(CombatantComponent& cc, CS newState, const std::string& n
 void tryToGetReady(CombatantComponent& cc, const std::string& name) {
     for (const auto& row : readyRecoveries) {
         if (!holds(cc, row.state) || (row.blockedWhileUnconscious && holds(cc, CS::UNCONSCIOUS))) continue;
-        const bool recovered = rng::bernoulli(row.chance);
-        if (recovered) {
+        const double chance = combatRules.*row.chance;
+        const auto trial = rng::trial(chance);
+        if (auto* r = trace::recorder()) {
+            traced::trial(*r, trace::Decision::RECOVERY, name, std::string(magic_enum::enum_name(row.state)), trial.drawn,
+                          chance, {traced::rule(row.chance)});
+        }
+        if (trial.success) {
             SPDLOG_DEBUG("[ECS] Combatant {} {}", name, row.recovered);
             clear(cc, row.state);
         } else {
@@ -190,26 +197,26 @@ void recalibrateCombatantState(entt::entity combatant) {
 
     const int pain = totalPain(cc);
     SPDLOG_DEBUG("[ECS] Total pain for combatant {} is {}", name, pain);
-    if (static_cast<float>(pain) > PAIN_FAINT_THRESHOLD) faintFromPain(cc, name);
+    if (static_cast<float>(pain) > combatRules.painFaintThreshold) faintFromPain(cc, name);
 
     if ((cc.isDead || holds(cc, CS::UNCONSCIOUS)) && !holds(cc, CS::ON_GROUND) && !holds(cc, CS::FALLING)) {
         SPDLOG_DEBUG("[ECS] Combatant {} is dead or unconscious but not on the ground or falling. Setting to falling.",
                      name);
         enter(cc, CS::FALLING);
     }
-    if (holds(cc, CS::FALLING) && durationOf(cc, CS::FALLING) > FALLING_DURATION) {
+    if (holds(cc, CS::FALLING) && durationOf(cc, CS::FALLING) > combatRules.fallingDuration) {
         SPDLOG_DEBUG("[ECS] Combatant {} has been falling for too long. Setting to on ground.", name);
         enter(cc, CS::ON_GROUND);
         clear(cc, CS::FALLING);
         clear(cc, CS::FLYING);
         clear(cc, CS::OFF_BALANCE);
     }
-    if (holds(cc, CS::FLYING) && durationOf(cc, CS::FLYING) > MAX_FLYING_DURATION) {
+    if (holds(cc, CS::FLYING) && durationOf(cc, CS::FLYING) > combatRules.maxFlyingDuration) {
         SPDLOG_DEBUG("[ECS] Combatant {} has been flying for too long. Setting to off balance.", name);
         enter(cc, CS::OFF_BALANCE);
         clear(cc, CS::FLYING);
     }
-    if (holds(cc, CS::UNABLE_TO_BREATHE) && durationOf(cc, CS::UNABLE_TO_BREATHE) > MAX_UNABLE_TO_BREATHE_DURATION) {
+    if (holds(cc, CS::UNABLE_TO_BREATHE) && durationOf(cc, CS::UNABLE_TO_BREATHE) > combatRules.maxUnableToBreatheDuration) {
         SPDLOG_DEBUG("[ECS] Combatant {} has been unable to breathe for too long. Setting to unconscious.", name);
         enter(cc, CS::UNCONSCIOUS);
         clear(cc, CS::UNABLE_TO_BREATHE);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/injury_tables.h"  // the inner parts a wound reaches, and the chances
 #include "core/vocabulary.h"
 
 namespace game {
@@ -22,11 +23,6 @@ extern std::map<CombatantState, std::vector<ActionEvent>> invalidActionEventsFor
 extern std::map<ActionEvent, std::vector<BodyPart>> actionEventToBodyPartTargetMap;
 // Wounds a body part can receive; a rolled wound outside this list is skipped.
 extern std::map<BodyPart, std::vector<WoundType>> possibleWoundsForBodyPartMap;
-// Inner parts a wound of a type on a body part may damage, tried in order.
-extern std::map<BodyPart, std::map<WoundType, std::vector<BreakableBodyPart>>> bodyPartToBreakableBodyPartMap;
-// The chance that each of those candidates is damaged; no entry means never.
-extern std::map<BodyPart, std::map<WoundType, std::map<BreakableBodyPart, float>>>
-    woundTypeToBreakableBodyPartInjuryChanceMap;
 // While the key state holds, the listed states may be entered.
 extern std::map<CombatantState, std::vector<CombatantState>> validStateTransitionsMap;
 // The defender's actions that can answer an offensive action.

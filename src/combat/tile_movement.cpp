@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
+#include "combat/traced_draws.h"
 #include "core/components.h"
+#include "core/draw_trace.h"
 #include "services/events.h"
 #include "services/random.h"
 #include "world/world_state.h"
@@ -38,6 +42,21 @@ bool isWall(Vector2 at) {
     return tile != nullptr && tile->isImpassable;
 }
 
+const std::vector<std::string>& directionNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto name : magic_enum::enum_names<MovementDirection>()) out.emplace_back(name);
+        return out;
+    }();
+    return names;
+}
+
+void noteSidestep(trace::Recorder& recorder, entt::entity fighter, ActionEvent action, int direction) {
+    const auto* info = registry.try_get<InfoComponent>(fighter);
+    traced::pick(recorder, trace::Decision::SIDESTEP, info ? info->name : std::string(), std::string(magic_enum::enum_name(action)),
+                 direction, directionNames());
+}
+
 }  // namespace
 
 void applyOneTileMovement(Vector2& newLoc, MovementDirection direction) {
@@ -62,6 +81,7 @@ void handleTileMovementForAction(ActionEvent action, entt::entity fighter, entt:
     do {
         newLoc = {from.x, from.y};
         const int direction = rng::uniformInt(0, 7);
+        if (auto* r = trace::recorder()) noteSidestep(*r, fighter, action, direction);
         applyOneTileMovement(newLoc, static_cast<MovementDirection>(direction));
         if (isWall(newLoc) && ++wallsHit > maxWallHits) {
             SPDLOG_DEBUG("Fighter {} is hemmed in by walls and does not step aside", fighter);

@@ -13,7 +13,9 @@
 #include "combat/combatant_state.h"
 #include "combat/narration.h"
 #include "combat/rule_tables.h"
+#include "combat/traced_draws.h"
 #include "core/components.h"
+#include "core/draw_trace.h"
 #include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "services/random.h"
@@ -65,6 +67,9 @@ BodyPart chooseTarget(ActionEvent action) {
     SPDLOG_DEBUG("-- Size of valid body parts for action {} is {}", magic_enum::enum_name(action), parts.size());
     // Drawn even without a target, so an empty row does not shift later draws.
     const int index = rng::uniformInt(0, std::max(static_cast<int>(parts.size()) - 1, 0));
+    if (auto* r = trace::recorder()) {
+        traced::pick(*r, trace::Decision::TARGET, {}, std::string(magic_enum::enum_name(action)), index, traced::names(parts));
+    }
     if (parts.empty()) {
         SPDLOG_DEBUG("No valid body parts for action {}", magic_enum::enum_name(action));
         return BodyPart::NONE;

@@ -4,6 +4,8 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/combat_rules.h"
+
 namespace combat {
 
 // Seconds since the last blood splatter, shared by every combatant; the combat driver
@@ -14,14 +16,12 @@ extern float bloodLossTimer;
 
 namespace game {
 
-constexpr float BLOOD_SPLATTER_INTERVAL = 10.0f;
-
 void updateCombatantVitals(entt::entity combatant, float delta);
 
 // The parts of a frame's vitals that only accumulate, shared with the combat driver's quiet
 // steps (driver.h), which count on nothing else changing.
 inline void lastLonger(float& stateDuration, float delta) { stateDuration += delta; }
 inline void bleed(float& bloodLost, float ratePerSecond, float delta) { bloodLost += ratePerSecond * delta; }
-inline bool bloodSplatterDue(float bloodLossTimer) { return bloodLossTimer >= BLOOD_SPLATTER_INTERVAL; }
+inline bool bloodSplatterDue(float bloodLossTimer) { return bloodLossTimer >= combatRules.bloodSplatterInterval; }
 
 }  // namespace game

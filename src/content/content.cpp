@@ -1,21 +1,24 @@
 #include "content/content.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include <boost/algorithm/string.hpp>
 #include <spdlog/spdlog.h>
 
 #include "content/colors.h"
+#include "content/combat_rules.h"
 #include "content/json_numbers.h"
 #include "content/json_parse.h"
 #include "content/loaders.h"
 #include "content/overrides.h"
 #include "content/world_settings.h"
+#include "core/combat_rules.h"
 
 json configJSON, activityJSON, uiStringsJSON, colorsJSON, environmentJSON, floraJSON, humanJSON, levelsJSON,
     materialsJSON, namegenJSON, professionJSON, particleEffectsJSON, cp437SpritesJSON, cp437MappingsJSON,
     animationsJSON, worldGenJSON, muscleJSON, timeJSON, levelCurvesJSON, behaviorTreeConfigJSON, itemsJSON,
-    thesaurusJSON, combatActionToStateJSON, combatAttackWoundsJSON, combatAvailableActionsByStateJSON;
+    thesaurusJSON, combatActionToStateJSON, combatAttackWoundsJSON, combatAvailableActionsByStateJSON, combatRulesJSON;
 
 std::map<int, Rectangle> spriteDrawFrames;
 std::map<int, std::pair<char, int>> spriteNumberToCP437_char_and_UTF16;
@@ -138,11 +141,35 @@ void loadAnimations(const json& animations, const std::string& path) {
 
 void setAssetsDirectory(const std::string& directory) { assetsRoot() = directory; }
 const std::string& assetsDirectory() { return assetsRoot(); }
-std::string rawsDirectory() { return assetsRoot() + "/raws/" + configJSON.at("game_language").get<std::string>() + "/"; }
+std::string rawsDirectory() { return assetsRoot() + "/" + rawsFolder(); }
+std::string rawsFolder() { return "raws/" + configJSON.at("game_language").get<std::string>() + "/"; }
 
 json readJSONFile(const std::string& path) {
     json document = content_json::readFile(path);
     overrides::apply(overrides::relativeTo(assetsRoot(), path), document);
+    return document;
+}
+
+void layOver(json& under, const json& over) {
+    if (!under.is_object() || !over.is_object()) {
+        under = over;
+        return;
+    }
+    for (const auto& [key, value] : over.items()) layOver(under[key], value);
+}
+
+json laidOverBuiltIn(json (*builtIn)(), json read) {
+    if (!builtIn) return read;
+    json document = builtIn();
+    layOver(document, read);
+    return document;
+}
+
+json readContentFile(const ContentFile& file) {
+    if (!file.builtIn) return readJSONFile(file.path);
+    json document = std::filesystem::exists(file.path) ? laidOverBuiltIn(file.builtIn, content_json::readFile(file.path))
+                                                       : file.builtIn();
+    overrides::apply(overrides::relativeTo(assetsRoot(), file.path), document);
     return document;
 }
 
@@ -185,6 +212,7 @@ std::vector<ContentFile> contentFiles(const std::string& root, const std::string
         {raws + "combat_action_to_state_map.json", &combatActionToStateJSON},
         {raws + "combat_attack_wounds_map.json", &combatAttackWoundsJSON},
         {raws + "combat_available_actions_per_state.json", &combatAvailableActionsByStateJSON},
+        {raws + "combat_rules.json", &combatRulesJSON, builtInCombatRules},
     };
 }
 
@@ -195,13 +223,14 @@ void loadJSONData() {
     fromFile(configPath, [&] { languagePath = configJSON.at("game_language").get<std::string>(); });
     SPDLOG_DEBUG("Got language path: {}", languagePath);
     const auto raws = rawsDirectory();
-    for (const auto& [path, document] : contentFiles(assetsRoot(), languagePath)) *document = readJSONFile(path);
+    for (const auto& file : contentFiles(assetsRoot(), languagePath)) *file.document = readContentFile(file);
 
     loadSpriteFrames(cp437SpritesJSON, graphicsPath("cp437_20x20_sprites.json"));
     loadCharacterMaps(cp437MappingsJSON, graphicsPath("cp437_mappings.json"));
     loadTileDefinitions(environmentJSON, raws + "environment.json");
     loadColors(colorsJSON, raws + "colors.json");
     loadAnimations(animationsJSON, graphicsPath("animations.json"));
+    loadCombatRules(combatRulesJSON, raws + "combat_rules.json");
 }
 
 void clearContentTables() {
@@ -211,6 +240,7 @@ void clearContentTables() {
     environmentTilesMap.clear();
     colorsMap.clear();
     animationsMap.clear();
+    game::resetCombatRules();
 }
 
 ConfigValues configFileValues() { return configValues(configJSON, assetsRoot() + "/config.json"); }

@@ -39,6 +39,7 @@ extern json thesaurusJSON;
 extern json combatActionToStateJSON;
 extern json combatAttackWoundsJSON;
 extern json combatAvailableActionsByStateJSON;
+extern json combatRulesJSON;  // the built-in rules with combat_rules.json, when there is one, laid over them
 
 extern std::map<int, Rectangle> spriteDrawFrames;
 extern std::map<int, std::pair<char, int>> spriteNumberToCP437_char_and_UTF16;
@@ -53,6 +54,8 @@ namespace init {
 void setAssetsDirectory(const std::string& directory);
 const std::string& assetsDirectory();
 std::string rawsDirectory();
+// The language's raws relative to the assets folder, as content overrides name files ("raws/en/").
+std::string rawsFolder();
 
 void loadJSONData();
 // Empties the derived tables, so content can be loaded again from another directory.
@@ -78,9 +81,21 @@ json readJSONFile(const std::string& path);
 struct ContentFile {
     std::string path;
     json* document;
+    // Set for a file that may be absent: the document that stands in for it, over which the
+    // file, when there is one, is laid key by key.
+    json (*builtIn)() = nullptr;
 };
 // Every content file in load order, under `root` with the raws of `language`.
 std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language);
+
+// Lays `over` on `under`: an object member by member, anything else replaced whole.
+void layOver(json& under, const json& over);
+// What a file's parsed document stands for: laid over the built-in document for an optional
+// file (`builtIn` set), itself for any other.
+json laidOverBuiltIn(json (*builtIn)(), json read);
+// A content file's document as the game reads it (an optional one laid over its built-in
+// document), the active overrides applied; errors name the file and the key.
+json readContentFile(const ContentFile& file);
 
 // The glyph atlas image under `root`, the texture every tile and creature is drawn from.
 std::string atlasImagePath(const std::string& root);

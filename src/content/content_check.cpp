@@ -73,6 +73,7 @@ const std::map<std::string, Rule> rules = {
     {"combat_action_to_state_map.json", checkStateChances},
     {"combat_attack_wounds_map.json", checkWoundChances},
     {"combat_available_actions_per_state.json", checkActionsPerState},
+    {"combat_rules.json", checkCombatRules},
 };
 
 // Written by the build, not kept with the sources.
@@ -80,9 +81,11 @@ bool isGenerated(const std::string& fileName) {
     return fileName == "cp437_20x20_sprites.json" || fileName == "cp437_mappings.json";
 }
 
-std::optional<json> readDocument(const FileChecker& file) {
+// An optional file (one with a built-in document) is checked as laid over that document.
+std::optional<json> readDocument(const FileChecker& file, json (*builtIn)() = nullptr) {
     const auto name = fs::path(file.file()).filename().string();
     auto text = content_json::readText(file.file());
+    if (builtIn && text.missing) return builtIn();
     if (text.fault) {
         file.report(Path{}, isGenerated(name) && text.missing ? generatedFileMissing : *text.fault);
         return std::nullopt;
@@ -90,7 +93,7 @@ std::optional<json> readDocument(const FileChecker& file) {
     auto parsed = content_json::parse(text.text);
     for (const auto& fault : parsed.faults) file.report(Path{fault.pointer}, fault.message);
     if (!parsed.faults.empty()) return std::nullopt;
-    return std::move(parsed.document);
+    return init::laidOverBuiltIn(builtIn, std::move(parsed.document));
 }
 
 // Content overrides (--set) change a document as the loader would see it.
@@ -201,7 +204,7 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     std::vector<LoadedFile> files;
     for (const auto& content : init::contentFiles(assetsDirectory, *language)) {
         files.push_back({FileChecker{content.path, problems}, std::nullopt});
-        files.back().document = readDocument(files.back().checker);
+        files.back().document = readDocument(files.back().checker, content.builtIn);
         applyOverrides(assetsDirectory, files.back().checker, files.back().document);
         // The image the sprite description cuts its cells from, listed beside it.
         if (fs::path(content.path).filename() == "cp437_20x20_sprites.json") {

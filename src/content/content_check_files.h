@@ -51,6 +51,8 @@ void checkThesaurus(const FileChecker& file, const json& thesaurus, const Conten
 void checkWoundChances(const FileChecker& file, const json& wounds, const ContentIndex& index);
 void checkStateChances(const FileChecker& file, const json& states, const ContentIndex& index);
 void checkActionsPerState(const FileChecker& file, const json& actions, const ContentIndex& index);
+// The rules' numbers, pains and inner-injury chances (combat_rules.json laid over the built-in rules).
+void checkCombatRules(const FileChecker& file, const json& rules, const ContentIndex& index);
 
 // Files no running code reads yet: anything in them would be ignored, so each must be empty.
 void checkUnreadList(const FileChecker& file, const json& document, const ContentIndex& index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -47,12 +48,15 @@ std::optional<std::string> applyOne(const Override& o, json& document) {
     return std::nullopt;
 }
 
-std::optional<json> readDocument(const std::string& path) {
+// The document a file's overrides apply to; an optional file's is its built-in one, with the file
+// laid over it when there is one.
+std::optional<json> readDocument(const std::string& path, json (*builtIn)() = nullptr) {
     const auto text = content_json::readText(path);
+    if (builtIn && text.missing) return builtIn();
     if (text.fault) return std::nullopt;
     auto parsed = content_json::parse(text.text);
     if (!parsed.faults.empty()) return std::nullopt;
-    return std::move(parsed.document);
+    return init::laidOverBuiltIn(builtIn, std::move(parsed.document));
 }
 
 // Related when one path lies inside the other: the checker reports a sum of chances at the
@@ -153,17 +157,18 @@ std::vector<std::string> problems(const std::string& assetsDirectory) {
         if (o.file == "config.json") applyOne(o, *config);
     }
     if (!config->contains("game_language") || !(*config)["game_language"].is_string()) return {};
-    std::vector<std::string> contentFiles{"config.json"};
+    std::map<std::string, init::ContentFile> contentFiles{{"config.json", {}}};
     for (const auto& file : init::contentFiles(assetsDirectory, (*config)["game_language"].get<std::string>())) {
-        contentFiles.push_back(relativeTo(assetsDirectory, file.path));
+        contentFiles.emplace(relativeTo(assetsDirectory, file.path), file);
     }
     std::vector<std::string> messages;
     for (const auto& o : active()) {
-        if (std::find(contentFiles.begin(), contentFiles.end(), o.file) == contentFiles.end()) {
+        const auto file = contentFiles.find(o.file);
+        if (file == contentFiles.end()) {
             messages.push_back(fmt::format("{}: {} is not a content file of {}", o.option(), o.file, assetsDirectory));
             continue;
         }
-        auto document = readDocument(assetsDirectory + "/" + o.file);
+        auto document = readDocument(assetsDirectory + "/" + o.file, file->second.builtIn);
         if (!document) continue;  // the checker reports an unreadable file, and loading it fails
         // Earlier overrides of the same file first, so the kind compared is the one this replaces.
         for (const auto& earlier : active()) {

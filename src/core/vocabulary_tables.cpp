@@ -50,7 +50,7 @@ std::map<WoundType, WoundCategory> woundTypeToCategoryMap = {
     {WT::OPEN_WOUND_TEAR_TENDON, WoundCategory::OPEN_WOUND},
 };
 
-std::map<WoundType, DegreesOfPain> woundTypeToPainLevelMap = {
+const std::map<WoundType, DegreesOfPain> builtInWoundPainMap = {
     {WT::CLOSED_WOUND_BRUISE_MUSCLE, Pain::FAINT_PAIN},
     {WT::CLOSED_WOUND_BRUISE_FAT, Pain::MODERATE_PAIN},
     {WT::CLOSED_WOUND_BLOOD_TUMOR, Pain::DULL_PAIN},
@@ -63,6 +63,7 @@ std::map<WoundType, DegreesOfPain> woundTypeToPainLevelMap = {
     {WT::OPEN_WOUND_TEAR_LIGAMENT, Pain::EXCRUCIATING_PAIN},
     {WT::OPEN_WOUND_TEAR_TENDON, Pain::EXCRUCIATING_PAIN},
 };
+std::map<WoundType, DegreesOfPain> woundTypeToPainLevelMap = builtInWoundPainMap;
 
 std::map<CombatantState, std::string> stateShortHandMap = {
     {CS::COMBAT_READY, "Ready for combat"},

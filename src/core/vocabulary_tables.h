@@ -14,7 +14,9 @@ namespace game {
 
 extern std::map<ActionEventCategory, std::vector<ActionEvent>> actionEventCatalogue;
 extern std::map<WoundType, WoundCategory> woundTypeToCategoryMap;
+// How much each wound hurts: the built-in values until combat_rules.json moves them.
 extern std::map<WoundType, DegreesOfPain> woundTypeToPainLevelMap;
+extern const std::map<WoundType, DegreesOfPain> builtInWoundPainMap;
 extern std::map<CombatantState, std::string> stateShortHandMap;
 extern std::map<BodyPart, std::string> bodyPartShortHandMap;
 extern std::map<WoundType, std::string> woundTypeShorthandMap;

@@ -58,6 +58,7 @@ void seed(std::uint32_t value) { generator().seed(value); }
 int uniformInt(int low, int high) { return uniformInt(generator(), low, high); }
 float uniformFloat() { return uniformFloat(generator()); }
 bool bernoulli(double probability) { return bernoulli(generator(), probability); }
+Trial trial(double probability) { return trial(generator(), probability); }
 
 int uniformInt(std::mt19937& engine, int low, int high) {
     if (low > high) {
@@ -76,8 +77,11 @@ float uniformFloat(std::mt19937& engine) {
 }
 
 // Two outputs whatever the probability, 0 and 1 included, so the draws that follow stay in place.
-bool bernoulli(std::mt19937& engine, double probability) {
-    return canonicalDouble(engine) < std::clamp(probability, 0.0, 1.0);
+Trial trial(std::mt19937& engine, double probability) {
+    const double drawn = canonicalDouble(engine);
+    return {drawn < std::clamp(probability, 0.0, 1.0), drawn};
 }
+
+bool bernoulli(std::mt19937& engine, double probability) { return trial(engine, probability).success; }
 
 }  // namespace rng

@@ -21,9 +21,18 @@ int uniformInt(int low, int high);  // both ends included
 float uniformFloat();               // [0, 1)
 bool bernoulli(double probability);
 
+// A Bernoulli trial with the value it drew, in [0, 1): it succeeds when that value is below the
+// probability (taken as 0 below 0 and as 1 above 1). bernoulli() is its success alone.
+struct Trial {
+    bool success;
+    double drawn;
+};
+Trial trial(double probability);
+
 // The same draws from another engine.
 int uniformInt(std::mt19937& engine, int low, int high);
 float uniformFloat(std::mt19937& engine);
 bool bernoulli(std::mt19937& engine, double probability);
+Trial trial(std::mt19937& engine, double probability);
 
 }  // namespace rng

@@ -233,7 +233,11 @@ std::string contentHash(const std::string& assetsDirectory) {
     }
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     fnv1a(hash, config);
-    for (const auto& file : init::contentFiles(assetsDirectory, language)) fnv1a(hash, readBytes(file.path));
+    for (const auto& file : init::contentFiles(assetsDirectory, language)) {
+        // An optional file that is absent leaves the hash as it was before there were such files.
+        if (file.builtIn && !std::filesystem::exists(file.path)) continue;
+        fnv1a(hash, readBytes(file.path));
+    }
     for (const auto& o : overrides::active()) fnv1a(hash, "\n--set " + o.text());
     return fmt::format("{:016x}", hash);
 }

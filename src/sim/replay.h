@@ -53,8 +53,8 @@ std::string replayAsJson(const Replay& replay);
 // and the key.
 void activateOverrides(const Replay& replay, const std::string& assetsDirectory, const std::string& path);
 
-// FNV-1a 64 over the bytes of config.json and then every content file in load order, then
-// over the active content overrides (none: the hash of the files alone), as 16 hex digits;
+// FNV-1a 64 over the bytes of config.json and then every content file in load order (an
+// optional file only when it is there), then over the active content overrides (none: the hash of the files alone), as 16 hex digits;
 // reads the configuration itself to find the language.
 std::string contentHash(const std::string& assetsDirectory);
 

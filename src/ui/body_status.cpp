@@ -8,6 +8,7 @@
 
 #include "combat/combatant_state.h"
 #include "content/content.h"
+#include "core/combat_rules.h"
 #include "core/components.h"
 #include "core/vocabulary_tables.h"
 #include "ui/readable_colour.h"
@@ -127,11 +128,11 @@ const std::map<CombatantState, const char*> stateNames = {
     {CombatantState::FLYING, "flying through the air"},
 };
 
-// The states that end by themselves after so many seconds (see combatant_state.h).
-const std::map<CombatantState, float> stateLimits = {
-    {CombatantState::FALLING, game::FALLING_DURATION},
-    {CombatantState::FLYING, game::MAX_FLYING_DURATION},
-    {CombatantState::UNABLE_TO_BREATHE, game::MAX_UNABLE_TO_BREATHE_DURATION},
+// The states that end by themselves after so many seconds of the rules in force.
+const std::map<CombatantState, float game::CombatRules::*> stateLimits = {
+    {CombatantState::FALLING, &game::CombatRules::fallingDuration},
+    {CombatantState::FLYING, &game::CombatRules::maxFlyingDuration},
+    {CombatantState::UNABLE_TO_BREATHE, &game::CombatRules::maxUnableToBreatheDuration},
 };
 
 // Where each part sits in the 3x4 glyph figure, and its CP437 glyph.
@@ -277,7 +278,7 @@ std::string innerPartWords(BreakableBodyPart part) { return lookUp(innerPartName
 std::string stateWords(CombatantState state, float duration) {
     std::string words = lookUp(stateNames, state, "unknown state");
     if (const auto limit = stateLimits.find(state); limit != stateLimits.end()) {
-        words += fmt::format(" ({:.1f} s left)", std::max(0.0f, limit->second - duration));
+        words += fmt::format(" ({:.1f} s left)", std::max(0.0f, game::combatRules.*limit->second - duration));
     }
     return words;
 }
@@ -331,7 +332,7 @@ std::vector<std::string> unplacedInnerParts(const CombatantComponent& body, cons
 Vitals readVitals(const CombatantComponent& body) {
     Vitals vitals;
     for (const auto& [part, lost] : body.totalBloodLoss) vitals.bloodLost += lost;
-    vitals.fatalBloodLoss = game::MAX_BLOOD_LOSS;
+    vitals.fatalBloodLoss = game::combatRules.maxBloodLoss;
     vitals.dead = body.isDead;
     for (const auto& [state, active] : body.applicableStates) {
         if (!active || state == CombatantState::ERROR) continue;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <magic_enum/magic_enum.hpp>
 
@@ -9,6 +11,7 @@
 #include "combat/draw_script.h"
 #include "combat/rule_tables.h"
 #include "content/content.h"
+#include "core/combat_rules.h"
 #include "core/components/wound_history.h"
 #include "services/events.h"
 #include "support/log_capture.h"
@@ -367,6 +370,86 @@ TEST_F(AttackResolution, RefusalsReturnTheDefaultResultAndDrawNothingMore) {
         EXPECT_TRUE(combatant(bo).wounds[BodyPart::HEAD].empty());
         EXPECT_EQ(combatant(bo).applicableStates, boBefore);
         EXPECT_TRUE(registry.get<AnimationQueueComponent>(bo).animationQueue.empty());
+    }
+}
+
+struct ChanceCase {
+    const char* name;
+    float attackerSkill;
+    float defenderSkill;
+    std::vector<CombatantState> defenderStates;
+    std::function<void(game::CombatRules&)> rules;
+    std::optional<double> skillFumble;
+    float counter;
+    float counterFumble;
+};
+
+// What each chance is can be asked of the rules before any draw, under the rules in force.
+TEST_F(AttackResolution, EachChanceIsAQueryOfTheTwoFightersUnderTheRules) {
+    const auto asBuilt = [](game::CombatRules&) {};
+    const ChanceCase cases[] = {
+        {"equals", 0, 0, {}, asBuilt, std::nullopt, 0.1f, 0.0f},
+        {"a more skilled defender", 0, 1, {}, asBuilt, 0.5, 0.7f, 0.0f},
+        {"a defender twice as skilled counters past certainty", 0, 2, {}, asBuilt, 0.5, 1.4f, 0.0f},
+        {"a more skilled attacker", 1.5f, 0.5f, {}, asBuilt, std::nullopt, 0.1f, 0.3f},
+        {"a stunned defender cannot counter", 0, 2, {CombatantState::STUNNED}, asBuilt, 0.5, 0.0f, 0.0f},
+        {"an unconscious one neither", 0, 0, {CombatantState::UNCONSCIOUS}, asBuilt, std::nullopt, 0.0f, 0.0f},
+        {"moved rules", 1, 2, {},
+         [](game::CombatRules& r) {
+             r.skillFumbleChance = 0.25;
+             r.counterChancePerSkillAdvantage = 0.3f;
+             r.counterFumbleChancePerSkillDeficit = 0.9f;
+         },
+         0.25, 0.3f, 0.0f},
+        {"a moved base chance", 2, 1, {}, [](game::CombatRules& r) { r.baseCounterChance = 0.4f; }, std::nullopt, 0.4f,
+         0.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshWorld();
+        c.rules(game::combatRules);
+        combatant(ana).combatSkillLevel = c.attackerSkill;
+        combatant(bo).combatSkillLevel = c.defenderSkill;
+        for (const auto state : c.defenderStates) setStates(bo, {state});
+        EXPECT_EQ(game::skillFumbleChance(combatant(ana), combatant(bo)), c.skillFumble);
+        EXPECT_FLOAT_EQ(game::counterChance(combatant(ana), combatant(bo)), c.counter);
+        EXPECT_FLOAT_EQ(game::counterFumbleChance(combatant(ana), combatant(bo)), c.counterFumble);
+        game::combatRules = {};
+    }
+    EXPECT_EQ(game::painFumbleChance(DegreesOfPain::MODERATE_PAIN), std::nullopt);
+    EXPECT_EQ(game::painFumbleChance(DegreesOfPain::ACUTE_PAIN), 0.5);
+    game::combatRules.painFumbleAbove = DegreesOfPain::ACUTE_PAIN;
+    EXPECT_EQ(game::painFumbleChance(DegreesOfPain::ACUTE_PAIN), std::nullopt);
+}
+
+// The resolution draws on the rules in force: a certain counter always takes, a certain
+// slip always fumbles, and an open wound bleeds at the rules' rate.
+TEST_F(AttackResolution, TheRulesInForceDecideTheExchange) {
+    const testsupport::LogCapture quiet;  // the jab's state roll is empty, and says so
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        freshWorld();
+        game::combatRules.baseCounterChance = 1.0f;
+        rng::seed(seed);
+        const auto countered = game::executeAttackActionEventOnBodyPart(ana, bo, ActionEvent::STRIKE_PUNCH_JAB, BodyPart::TORSO);
+        EXPECT_TRUE(countered.counterResult.countered) << seed;
+
+        freshWorld();
+        game::combatRules.baseCounterChance = 0.0f;
+        game::combatRules.slipOnBloodChance = 1.0;
+        game::combatRules.bloodLossRatePerOpenWound = 0.25f;
+        makeSplatter("Bo's blood", 6, 5);
+        rng::seed(seed);
+        const auto slipped = game::executeAttackActionEventOnBodyPart(ana, bo, ActionEvent::STRIKE_PUNCH_JAB, BodyPart::TORSO);
+        EXPECT_TRUE(slipped.environmentFumble) << seed;
+        EXPECT_FALSE(slipped.counterResult.countered) << seed;
+
+        freshWorld();
+        game::combatRules.baseCounterChance = 0.0f;
+        game::combatRules.bloodLossRatePerOpenWound = 0.25f;
+        rng::seed(seed);
+        game::executeAttackActionEventOnBodyPart(ana, bo, ActionEvent::STRIKE_PUNCH_JAB, BodyPart::TORSO);
+        EXPECT_FLOAT_EQ(combatant(bo).bloodLossRatePerSecond[BodyPart::TORSO], 0.25f) << seed;
+        game::combatRules = {};
     }
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <magic_enum/magic_enum.hpp>
 
 #include "combat/combatant_state.h"
 #include "combat/combatants.h"
 #include "combat/draw_counter.h"
 #include "content/content.h"
+#include "core/combat_rules.h"
+#include "services/random.h"
 #include "support/log_capture.h"
 #include "ui/message_log.h"
 
@@ -251,6 +255,39 @@ TEST_F(CombatantStates, EveryConsciousRecoveryRowDrawsOnceAndAFailureCostsReadin
         anyFailed = anyFailed || !recovered[i];
     }
     EXPECT_EQ(combatant(fighter).applicableStates[CS::COMBAT_READY], !anyFailed);
+}
+
+// Recalibration and recovery read the rules in force, not the numbers the game was built with.
+TEST_F(CombatantStates, TheRulesInForceSetDeathFaintingTheTimedEndingsAndRecovery) {
+    game::combatRules.maxBloodLoss = 5.0f;
+    game::combatRules.painFaintThreshold = 3.0f;
+    game::combatRules.fallingDuration = 3.0f;
+    game::combatRules.chanceToRecoverOnGround = 1.0;
+
+    const auto bleeder = makeCombatant("Ana");
+    combatant(bleeder).totalBloodLoss[BodyPart::TORSO] = 5.01f;
+    game::recalibrateCombatantState(bleeder);
+    EXPECT_TRUE(combatant(bleeder).isDead);
+
+    const auto hurt = makeCombatant("Bo");
+    setStates(hurt, {CS::ON_GROUND});
+    combatant(hurt).painLevels[BodyPart::TORSO] = {DegreesOfPain::MODERATE_PAIN, DegreesOfPain::FAINT_PAIN};
+    game::recalibrateCombatantState(hurt);
+    EXPECT_EQ(heldStates(combatant(hurt)), (std::vector<CS>{CS::ON_GROUND, CS::UNCONSCIOUS})) << "pain 4 is above 3";
+
+    const auto faller = makeCombatant("Cy");
+    setStates(faller, {CS::FALLING});
+    combatant(faller).stateDuration[CS::FALLING] = 2.5f;
+    game::recalibrateCombatantState(faller);
+    EXPECT_EQ(heldStates(combatant(faller)), std::vector<CS>{CS::FALLING}) << "still falling at 2.5 of 3 s";
+
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        const auto downed = makeCombatant("Di");
+        setStates(downed, {CS::ON_GROUND});
+        rng::seed(seed);
+        game::attemptToApplyNewState(downed, CS::COMBAT_READY);
+        EXPECT_EQ(heldStates(combatant(downed)), std::vector<CS>{CS::COMBAT_READY}) << "a certain recovery, seed " << seed;
+    }
 }
 
 TEST_F(CombatantStates, PainTextIsTheWorstPainOfThePart) {

@@ -1,6 +1,7 @@
 #include "combat/combatants.h"
 
 #include "combat/rule_tables.h"
+#include "core/combat_rules.h"
 #include "core/vocabulary_tables.h"
 #include "services/events.h"
 #include "ui/message_log.h"
@@ -34,6 +35,7 @@ struct CombatTablesSnapshot::Tables {
         game::woundTypeToBreakableBodyPartInjuryChanceMap;
     decltype(game::validStateTransitionsMap) validTransitions = game::validStateTransitionsMap;
     decltype(game::possibleCountersForActionEventMap) counters = game::possibleCountersForActionEventMap;
+    game::CombatRules rules = game::combatRules;
 };
 
 CombatTablesSnapshot::CombatTablesSnapshot() : saved_{std::make_unique<Tables>()} {}
@@ -51,6 +53,7 @@ CombatTablesSnapshot::~CombatTablesSnapshot() {
     game::woundTypeToBreakableBodyPartInjuryChanceMap = saved_->injuryChances;
     game::validStateTransitionsMap = saved_->validTransitions;
     game::possibleCountersForActionEventMap = saved_->counters;
+    game::combatRules = saved_->rules;
 }
 
 void CombatWorld::SetUp() {

@@ -14,7 +14,7 @@
 
 namespace testsupport {
 
-// A copy of every combat table that a look-up may grow, put back when it goes.
+// A copy of every combat table that a look-up may grow, and of the rules' numbers, put back when it goes.
 class CombatTablesSnapshot {
 public:
     CombatTablesSnapshot();

@@ -355,12 +355,18 @@ TEST_F(ContentCheck, EveryFileTheGameReadsIsChecked) {
     for (const auto& file : init::contentFiles(assets.root().string(), "en")) {
         SCOPED_TRACE(file.path);
         const auto relative = std::filesystem::relative(file.path, assets.root()).string();
-        const auto original = read(relative);
+        // An optional file is not shipped; written, it is read like any other.
+        const bool shipped = std::filesystem::exists(file.path);
+        const auto original = shipped ? read(relative) : json();
         assets.writeText(relative, "\"hello\"");
         const auto lines = problems();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.starts_with(relative + ": "); }))
             << testing::PrintToString(lines);
-        assets.write(relative, original);
+        if (shipped) {
+            assets.write(relative, original);
+        } else {
+            std::filesystem::remove(file.path);
+        }
     }
 }
 

@@ -20,6 +20,7 @@ using nlohmann::json;
 
 const std::string wounds = "raws/en/combat_attack_wounds_map.json";
 const std::string glancingChance = "/NORMAL_STRIKE_GLANCING_BLOW/woundTypes/2/chance";
+const std::string rules = "raws/en/combat_rules.json";
 
 overrides::Override set(const std::string& text) { return overrides::parse(text); }
 
@@ -155,6 +156,11 @@ TEST(ContentOverrides, ProblemsNameTheOptionTheFileAndThePointer) {
         // The chances of one roll add up past 1: reported at the list, blamed on the override inside it.
         {{wounds + ":" + glancingChance + "=0.9"}, {{"--set " + wounds + ":" + glancingChance, "/woundTypes"}}},
         {{renamed}, {{"--set " + renamed, "environment.json", "NO SUCH COLOUR"}}},
+        // The rules file is not shipped: its overrides apply to the built-in rules.
+        {{rules + ":/baseCounterChance=0.25"}, {}},
+        {{rules + ":/baseCounterChanse=0.25"}, {{rules, "/baseCounterChanse", "names nothing"}}},
+        {{rules + ":/maxBloodLoss=\"lots\""}, {{rules, "/maxBloodLoss", "holds a number"}}},
+        {{rules + ":/baseCounterChance=1.5"}, {{"--set " + rules + ":/baseCounterChance", "outside [0, 1]"}}},
         {{"raws/en/nothing.json:/a=1", wounds + ":/NONE=1"},
          {{"raws/en/nothing.json", "is not a content file"}, {wounds, "/NONE", "names nothing"}}},
     };
