@@ -3,6 +3,9 @@
 // two fighters. CPU time of the process (clock_gettime(CLOCK_PROCESS_CPUTIME_ID)), since the
 // machine is shared and wall time also counts other processes' turns.
 //
+// The default world is also run with the draw trace on (every draw recorded, as explaining a
+// fight does), beside the same fights with it off.
+//
 // Ratio lines, against a figure passed in or measured:
 //   --baseline-default=F --baseline-cave=F   fights per CPU-second measured before;
 //   --baseline-arena=PATH                    a kelvaro-arena build to measure now: it and the
@@ -31,6 +34,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/fight/fight.h"
+#include "core/draw_trace.h"
 #include "sim/saved_world.h"
 
 namespace {
@@ -103,6 +107,31 @@ void BM_FightsPerCpuSecond(benchmark::State& state, const World& world) {
     measured()[world.name] = median(rates);
 }
 
+// The same fights with every draw recorded; the trace of each is dropped after it.
+void BM_TracedFightsPerCpuSecond(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::off);
+    arena::prepareSimulation(defaultAssets(), std::nullopt);
+    const sim::SavedWorld prepared;
+    const arena::FightSettings settings{runSeed, 0, 0, 600};
+    std::vector<double> rates;
+    std::size_t draws = 0;
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        for (int index = 0; index < fightsPerRun; ++index) {
+            prepared.restore();
+            trace::Recorder recorder;
+            const trace::Recording on(recorder);
+            const auto record = arena::runFight(settings, index);
+            benchmark::DoNotOptimize(record.frames);
+            draws += recorder.draws().size();
+        }
+        rates.push_back(fightsPerRun / (processCpuSeconds() - start));
+    }
+    state.counters["fights_per_cpu_s"] = median(rates);
+    state.counters["draws_per_fight"] = static_cast<double>(draws) / (fightsPerRun * static_cast<double>(state.iterations()));
+    measured()["default_world_traced"] = median(rates);
+}
+
 // CPU seconds of the children: the arena and the worker it forks.
 double childrenCpuSeconds() {
     rusage usage{};
@@ -164,6 +193,12 @@ Baseline takeBaselineFlags(int& argc, char** argv) {
 }
 
 void printRatios(const Baseline& baseline, const char* self) {
+    const auto off = measured().find("default_world");
+    const auto on = measured().find("default_world_traced");
+    if (off != measured().end() && on != measured().end() && off->second > 0) {
+        std::printf("ratio fights_per_cpu_s/%-30s %8.2fx of the trace off (this build): %.1f\n", "default_world_traced",
+                    on->second / off->second, on->second);
+    }
     for (const auto& world : worlds) {
         const auto now = measured().find(world.name);
         const auto before = baseline.figures.find(world.name);
@@ -205,6 +240,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     }
+    benchmark::RegisterBenchmark("BM_FightsPerCpuSecond/default_world_traced", BM_TracedFightsPerCpuSecond)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printRatios(baseline, argv[0]);

@@ -126,10 +126,11 @@ void noteInnerInjury(trace::Recorder& recorder, BodyPart part, WoundType wound, 
                   chance, {{traced::contentValue("combat_rules.json", pointer), candidateName, chance}});
 }
 
-// Skills, as the counter's chances read them.
-std::vector<trace::Consulted> skillsOf(const CombatantComponent& attacker, const CombatantComponent& defender) {
-    return {traced::input("attacker's skill", attacker.combatSkillLevel),
-            traced::input("defender's skill", defender.combatSkillLevel)};
+// The two skills, as a chance was made from them (band 0) or as they decided that a draw was taken.
+std::vector<trace::Consulted> skillsOf(const CombatantComponent& attacker, const CombatantComponent& defender,
+                                       std::size_t band = 0) {
+    return {traced::input("attacker's skill", attacker.combatSkillLevel, band),
+            traced::input("defender's skill", defender.combatSkillLevel, band)};
 }
 
 // What the counter's chance was made of: the rule it used and the skills, or the state that rules it out.
@@ -279,9 +280,10 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         const auto trial = rng::trial(*chance);
         fumbled = trial.success;
         if (recording) {
+            auto consulted = skillsOf(attacker, defender, trace::Consulted::noBand);
+            consulted.push_back(traced::rule(&CombatRules::skillFumbleChance));
             traced::trial(*recording, trace::Decision::SKILL_FUMBLE, attackerName, actionName, trial.drawn, *chance,
-                          {traced::rule(&CombatRules::skillFumbleChance), traced::input("attacker's skill", attacker.combatSkillLevel, trace::Consulted::noBand),
-                           traced::input("defender's skill", defender.combatSkillLevel, trace::Consulted::noBand)});
+                          std::move(consulted));
         }
         SPDLOG_DEBUG("{}: Fumbled(due to skill level): {}", defenderName, fumbled);
     }
@@ -307,14 +309,16 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
     const auto lowestPain = lowestPainAmong(attacker, candidates, actionName);
     const int limbIndex = rng::uniformInt(0, static_cast<int>(candidates.size()) - 1);
     const auto sourceBodyPart = candidates[static_cast<std::size_t>(limbIndex)];
-    if (recording) traced::pick(*recording, trace::Decision::LIMB, attackerName, actionName, limbIndex, traced::names(candidates));
+    if (recording) {
+        traced::pick(*recording, trace::Decision::LIMB, attackerName, actionName, limbIndex, traced::names(candidates));
+    }
     if (const auto chance = painFumbleChance(lowestPain)) {
         const auto trial = rng::trial(*chance);
         if (trial.success) fumbled = true;
         if (recording) {
             traced::trial(*recording, trace::Decision::PAIN_FUMBLE, attackerName, actionName, trial.drawn, *chance,
                           {traced::rule(&CombatRules::painFumbleChance), traced::rule(&CombatRules::painFumbleAbove),
-                           traced::input(std::string(magic_enum::enum_name(lowestPain)) + ", the least painful limb's pain",
+                           traced::input(std::string(magic_enum::enum_name(lowestPain)) + ", the least painful limb's",
                                          static_cast<double>(lowestPain), trace::Consulted::noBand)});
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
+#include "core/draw_trace.h"
 #include "core/text_tokens.h"
 #include "services/random.h"
 #include "services/synonyms.h"
@@ -33,6 +34,30 @@ TEST_F(Synonyms, OneUniformDrawPicksTheSynonym) {
         rng::seed(seed);
         EXPECT_EQ(util::getRandomSynonymFor("blow"), thesaurusJSON["blow"][index].get<std::string>());
     }
+}
+
+// With a trace on, the draw names the thesaurus entry it picked from and every synonym in it.
+TEST_F(Synonyms, ATracedDrawNamesTheEntryItPickedFrom) {
+    const json config = configJSON;
+    configJSON = {{"game_language", "en"}};
+    trace::Recorder recorder;
+    rng::seed(3);
+    std::string word;
+    {
+        const trace::Recording on(recorder);
+        word = util::getRandomSynonymFor("blow");
+    }
+    configJSON = config;
+    ASSERT_EQ(recorder.draws().size(), 1u);
+    const auto& draw = recorder.draws()[0];
+    EXPECT_EQ(draw.decision, trace::Decision::SYNONYM);
+    EXPECT_EQ(draw.about, "blow");
+    EXPECT_EQ(draw.outcome, word);
+    ASSERT_EQ(draw.bands.size(), 3u);
+    EXPECT_EQ(draw.bands[2].label, "smack");
+    ASSERT_EQ(draw.consulted.size(), 1u);
+    EXPECT_EQ(draw.consulted[0].source, "raws/en/eng_synonyms.json:/blow");
+    EXPECT_EQ(draw.consulted[0].value, 3);
 }
 
 struct BadWord {

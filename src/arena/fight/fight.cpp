@@ -9,6 +9,7 @@
 #include "combat/turn.h"
 #include "content/content.h"
 #include "core/components.h"
+#include "core/draw_trace.h"
 #include "sim/fight_limits.h"
 #include "sim/fixed_step.h"
 #include "sim/replay.h"
@@ -69,6 +70,7 @@ FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCap
         frames += sim::advanceQuietSteps(sim::stepSeconds, limit - frames);
         if (frames == limit) break;
         if (narration != nullptr) narration->setStep(frames + 1);
+        if (auto* draws = trace::recorder()) draws->setStep(frames + 1);
         sim::step(sim::stepSeconds);
         observer.afterFrame();
         ++frames;

@@ -38,7 +38,7 @@ int timeLimitFrames(double seconds);
 
 // Needs the prepared world untouched: it adds the fighters and runs them, so a batch puts
 // the saved world back before each fight (see sim/saved_world.h). `narration`, when given,
-// is told the step of each line.
+// is told the step of each line; so is the draw trace's recorder, when one is on.
 FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration = nullptr);
 
 }  // namespace arena
