@@ -165,6 +165,15 @@ json laidOverBuiltIn(json (*builtIn)(), json read) {
     return document;
 }
 
+std::optional<json> builtInDocument(const std::string& file) {
+    for (const auto& content : contentFiles("", "")) {
+        if (content.builtIn && std::filesystem::path(content.path).filename() == std::filesystem::path(file).filename()) {
+            return content.builtIn();
+        }
+    }
+    return std::nullopt;
+}
+
 json readContentFile(const ContentFile& file) {
     if (!file.builtIn) return readJSONFile(file.path);
     json document = std::filesystem::exists(file.path) ? laidOverBuiltIn(file.builtIn, content_json::readFile(file.path))

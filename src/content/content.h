@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,9 @@ void layOver(json& under, const json& over);
 // What a file's parsed document stands for: laid over the built-in document for an optional
 // file (`builtIn` set), itself for any other.
 json laidOverBuiltIn(json (*builtIn)(), json read);
+// The built-in document of an optional content file, named as overrides name files
+// ("raws/en/combat_rules.json"); nothing for any other file.
+std::optional<json> builtInDocument(const std::string& file);
 // A content file's document as the game reads it (an optional one laid over its built-in
 // document), the active overrides applied; errors name the file and the key.
 json readContentFile(const ContentFile& file);

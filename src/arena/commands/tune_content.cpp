@@ -40,8 +40,9 @@ void writeTunedContent(const std::string& assets, const std::string& directory,
     for (const auto& o : values) byFile[o.file].push_back(&o);
     for (const auto& [file, changes] : byFile) {
         const std::string path = directory + "/" + file;
-        std::ifstream in(path);
-        ordered document = ordered::parse(in, nullptr, true, false);
+        // An optional file that is not there is written with the tuned values alone, laid over its built-in rules.
+        ordered document = ordered::object();
+        if (std::ifstream in(path); in) document = ordered::parse(in, nullptr, true, false);
         for (const auto* o : changes) document[ordered::json_pointer(o->pointer)] = o->value;
         std::ofstream out(path, std::ios::trunc);
         out << document.dump(2) << "\n";

@@ -9,6 +9,7 @@
 #include <fmt/ranges.h>
 #include <fnmatch.h>
 
+#include "content/content.h"
 #include "content/content_check.h"
 
 namespace arena {
@@ -84,11 +85,13 @@ void walk(const json& node, const json::json_pointer& at, const std::vector<Segm
 // The file as the run reads it, its own --set applied.
 json contentFile(const TuneOptions& options, const TuneParameterOption& p) {
     const std::string& assets = options.run.run.assetsDirectory;
+    // An optional file need not be there: its built-in document stands in, the file laid over it.
+    const auto builtIn = init::builtInDocument(p.file);
     std::ifstream in(assets + "/" + p.file);
-    if (!in) throw UsageError(fmt::format("{}: {} is not a content file of {}", p.option, p.file, assets));
-    json document;
+    if (!in && !builtIn) throw UsageError(fmt::format("{}: {} is not a content file of {}", p.option, p.file, assets));
+    json document = builtIn.value_or(json::object());
     try {
-        document = json::parse(in, nullptr, true, false);
+        if (in) init::layOver(document, json::parse(in, nullptr, true, false));
     } catch (const json::exception& error) {
         throw UsageError(fmt::format("{}: {}/{} is not JSON: {}", p.option, assets, p.file, error.what()));
     }

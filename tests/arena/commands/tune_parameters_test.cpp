@@ -77,6 +77,19 @@ TEST(TuneParameters, OneValueStartsAtTheContentsAndMovesWithinItsRange) {
     EXPECT_EQ(at[0].text(), "raws/en/combat_action_to_state_map.json:/STRIKE_HEADBUTT/STUNNED/chance=0.45");
 }
 
+// The rules file is not shipped; its numbers are tuned from the built-in rules, clipped by the checker.
+TEST(TuneParameters, ARuleNumberOfTheAbsentRulesFileIsTunedFromItsBuiltInValue) {
+    const auto parameters = read({"--param", "raws/en/combat_rules.json:/baseCounterChance=0.05..2"});
+    const auto& p = parameters.front();
+    ASSERT_EQ(p.values.size(), 1U);
+    EXPECT_EQ(p.values[0].start, 0.1);
+    EXPECT_EQ(p.start, 0.1);
+    EXPECT_LE(p.high, 1.0);
+    EXPECT_GT(p.high, 1.0 - 1e-4);
+    ASSERT_EQ(p.notes.size(), 1U);
+    EXPECT_NE(p.notes[0].find("outside [0, 1]"), std::string::npos) << p.notes[0];
+}
+
 TEST(TuneParameters, RefusesWhatCannotBeTunedNamingTheOption) {
     const std::string kick = "raws/en/combat_action_to_state_map.json:/STRIKE_HEADBUTT/STUNNED/chance";
     const std::string thrust = wounds + ":/THRUST_INFICT_DAMAGE/woundTypes/";
