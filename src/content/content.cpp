@@ -37,6 +37,8 @@ std::string& assetsRoot() {
 
 std::string graphicsPath(const std::string& name) { return assetsRoot() + "/graphics/" + name; }
 
+std::uint64_t generation = 0;
+
 // Runs one table-building step; any JSON error is re-thrown naming the file it came from.
 template <typename Step>
 void fromFile(const std::string& path, Step step) {
@@ -226,6 +228,7 @@ std::vector<ContentFile> contentFiles(const std::string& root, const std::string
 }
 
 void loadJSONData() {
+    ++generation;
     const auto configPath = assetsRoot() + "/config.json";
     configJSON = readJSONFile(configPath);
     std::string languagePath;
@@ -242,7 +245,18 @@ void loadJSONData() {
     loadCombatRules(combatRulesJSON, raws + "combat_rules.json");
 }
 
+std::uint64_t contentGeneration() { return generation; }
+
+void rebuildColorsAndAnimations() {
+    ++generation;
+    colorsMap.clear();
+    animationsMap.clear();
+    loadColors(colorsJSON, rawsDirectory() + "colors.json");
+    loadAnimations(animationsJSON, graphicsPath("animations.json"));
+}
+
 void clearContentTables() {
+    ++generation;
     spriteDrawFrames.clear();
     spriteNumberToCP437_char_and_UTF16.clear();
     CP437_charToSpriteNumber.clear();

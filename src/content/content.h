@@ -2,6 +2,7 @@
 // and the look-up tables derived from them.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ std::string rawsFolder();
 void loadJSONData();
 // Empties the derived tables, so content can be loaded again from another directory.
 void clearContentTables();
+// Moves on at every load and every clearing of the content: what a system read from the content
+// into plain values it reads again when this is no longer the count it read at.
+std::uint64_t contentGeneration();
+// The colour and animation tables built again from their documents, once those have been swapped
+// for others while the game runs; the content generation moves on.
+void rebuildColorsAndAnimations();
 
 // The sizes "config.json" sets: the window, the world viewport and the world in tiles.
 struct ConfigValues {

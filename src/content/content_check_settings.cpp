@@ -21,7 +21,8 @@ const std::vector<std::string> syllableKeys = {"start_syllables_first", "middle_
                                                "start_syllables_last",  "middle_syllables_last",  "end_syllables_last"};
 
 const std::vector<std::string> configKeys = {"game_language", "seed",  "render_data",          "world_data",
-                                             "population",    "fonts", "global_tick_settings", "gui"};
+                                             "population",    "fonts", "global_tick_settings", "gui",
+                                             "watch_content"};
 const std::vector<std::string> renderKeys = {"screen", "game_world_viewport"};
 const std::vector<std::string> sizeKeys = {"width", "height"};
 const std::vector<std::string> tickKeys = {"ai_tick_rate_seconds"};
@@ -189,6 +190,7 @@ std::optional<std::string> checkConfig(const FileChecker& file, const json& conf
     checkFonts(file, config, language);
     checkTicks(file, config);
     checkGui(file, config);
+    file.optional(config, Path{}, "watch_content", Kind::BOOLEAN);
     if (!language) return std::nullopt;
     return language->get<std::string>();
 }

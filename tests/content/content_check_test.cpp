@@ -232,6 +232,8 @@ TEST_F(ContentCheck, EachKindOfFaultIsOneLineNamingFilePathAndFault) {
           "\"x\""}},
         {"colour with a slip", "raws/en/environment.json", [](json& j) { j[0]["fg_color"] = "WHTIE"; },
          {"raws/en/environment.json: /0/fg_color: colour \"WHTIE\" is not in the colour table, did you mean WHITE?"}},
+        {"watching asked for with a word", "config.json", [](json& j) { j["watch_content"] = "yes"; },
+         {"config.json: /watch_content: expected a boolean, found string \"yes\""}},
         {"seed outside its type", "config.json", [](json& j) { j["seed"] = -1; },
          {"config.json: /seed: expected a non-negative integer, found number -1"}},
         {"font size of 0", "config.json", [](json& j) { j["fonts"]["default_size"] = 0; },
