@@ -53,6 +53,7 @@ void showPauseScreen() {
     fullScreenOverlay("PauseScreen");
     coloured(tc, "Game Paused - Space Bar to unpause", white);
     coloured(tc, next_fight::offer(), white);
+    if (const auto again = next_fight::restartOffer(); !again.empty()) coloured(tc, again, white);
     ImGui::End();
 }
 

@@ -53,6 +53,7 @@ void applyKeyboard(const InputFrame& in) {
         SPDLOG_DEBUG("game::isPaused is now {}", game::isPaused);
     }
     if (in.nextFightPressed) next_fight::start();
+    if (in.restartPressed && next_fight::restartEnabled()) next_fight::restart();
     if (in.speedKey >= 1 && in.speedKey <= static_cast<int>(std::size(sim::speedChoices))) {
         sim::speedMultiplier = sim::speedChoices[in.speedKey - 1];
         SPDLOG_DEBUG("Simulation speed is now {}x", sim::speedMultiplier);
@@ -90,6 +91,7 @@ InputFrame pollInput() {
     in.f8Pressed = IsKeyPressed(KEY_F8);
     in.spacePressed = IsKeyPressed(KEY_SPACE);
     in.nextFightPressed = IsKeyPressed(KEY_N);
+    in.restartPressed = IsKeyPressed(KEY_R);
     for (int key = 1; key <= static_cast<int>(std::size(sim::speedChoices)); ++key) {
         if (IsKeyPressed(KEY_ZERO + key)) in.speedKey = key;
     }

@@ -19,6 +19,7 @@ struct InputFrame {
     bool f10Pressed = false, f7Pressed = false, f8Pressed = false, spacePressed = false;
     bool saveLogPressed = false;  // Ctrl+S
     bool nextFightPressed = false;  // N
+    bool restartPressed = false;    // R: the current fight again, while the content is watched
     int speedKey = 0;             // 1 to 4: simulation speed 1, 2, 4 or 8 times; 0 none
     bool leftPressed = false, rightPressed = false, middleHeld = false;
     float wheel = 0;

@@ -1,6 +1,7 @@
 #include "ui/next_fight.h"
 
 #include <memory>
+#include <random>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -18,6 +19,7 @@
 #include "ui/message_log.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
+#include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace next_fight {
@@ -25,6 +27,11 @@ namespace {
 
 std::unique_ptr<sim::SavedWorld> prepared;
 bool caveKept = false;
+bool restartOn = false;
+// The seed of the fight now on, none for the first; and the first's seed and generator as it began.
+std::optional<std::uint32_t> currentSeed;
+std::uint32_t firstSeed = 0;
+std::mt19937 firstFightGenerator;
 
 // To the console and, dimmed, to the message log, so a saved log keeps the seeds too.
 void tell(const std::string& text) {
@@ -67,17 +74,37 @@ void closeFightersWindows() {
     }
 }
 
+// Clears the world back to the prepared one, keeping the calendar and the pause, and lets
+// `populate` bring the fighters of `whatBegins`.
+template <typename Populate>
+void beginAgain(const std::string& whatBegins, Populate populate) {
+    const auto clocks = readClocks();
+    const bool paused = game::isPaused;
+    closeFightersWindows();
+    gui::closeFightChapters(whatBegins);
+    prepared->restore();
+    putBack(clocks);
+    populate();
+    game::isPaused = paused;
+    tweening::restartGlideFrom(game::tweenedCameraLocationEntity, camera.target);
+}
+
 }  // namespace
 
 void keepPreparedWorld() {
     prepared = std::make_unique<sim::SavedWorld>();
+    currentSeed.reset();
+    firstFightGenerator = rng::generator();
     caveKept = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
-    const auto seed = configJSON.at("seed").get<std::uint32_t>();
-    tell(caveKept ? fmt::format("First round: seed {} of config.json. {}.", seed, offer())
-                : fmt::format("First fight: seed {} of config.json. {}.", seed, offer()));
+    firstSeed = configJSON.at("seed").get<std::uint32_t>();
+    tell(caveKept ? fmt::format("First round: seed {} of config.json. {}.", firstSeed, offer())
+                : fmt::format("First fight: seed {} of config.json. {}.", firstSeed, offer()));
 }
 
-void forgetPreparedWorld() { prepared.reset(); }
+void forgetPreparedWorld() {
+    prepared.reset();
+    currentSeed.reset();
+}
 
 bool available() { return prepared != nullptr && !sim::activeReplay() && aFighterHasDied(); }
 
@@ -87,6 +114,36 @@ std::string offer() {
     if (sim::activeReplay()) return "N (the next fight) is off while a replay plays its one recorded fight";
     if (caveKept) return "N starts the next round once a fighter has died";
     return "N starts the next fight once one has ended";
+}
+
+void enableRestart(bool enabled) { restartOn = enabled; }
+
+bool restartEnabled() { return restartOn; }
+
+std::string restartOffer() {
+    if (!restartOn) return {};
+    if (sim::activeReplay()) return "R (this fight again) is off while a replay plays";
+    return caveKept ? "R starts this round again from its seed" : "R starts this fight again from its seed";
+}
+
+bool restart() {
+    if (prepared == nullptr || sim::activeReplay()) {
+        spdlog::info("{} (no fight to start again)", restartOffer());
+        return false;
+    }
+    const auto seed = currentSeed;
+    beginAgain(caveKept ? "the same round from its seed" : "the same fight from its seed", [seed] {
+        if (seed) {
+            sim::startFight(*seed, 0, 0, 0);
+        } else {
+            rng::generator() = firstFightGenerator;
+            game::init();
+        }
+    });
+    const char* what = caveKept ? "Round" : "Fight";
+    const auto from = seed ? fmt::format("seed {}", *seed) : fmt::format("seed {} of config.json", firstSeed);
+    tell(fmt::format("{} again: {}, on the content as it is now", what, from));
+    return true;
 }
 
 std::string arenaCommand(std::uint32_t seed) {
@@ -99,15 +156,8 @@ std::optional<std::uint32_t> start() {
         return std::nullopt;
     }
     const auto seed = static_cast<std::uint32_t>(rng::generator()());
-    const auto clocks = readClocks();
-    const bool paused = game::isPaused;
-    closeFightersWindows();
-    gui::closeFightChapters(caveKept ? "the next round" : "the next fight");
-    prepared->restore();
-    putBack(clocks);
-    sim::startFight(seed, 0, 0, 0);
-    game::isPaused = paused;
-    tweening::restartGlideFrom(game::tweenedCameraLocationEntity, camera.target);
+    beginAgain(caveKept ? "the next round" : "the next fight", [seed] { sim::startFight(seed, 0, 0, 0); });
+    currentSeed = seed;
     // The arena builds its own cave from its own seed, so a round of this cave cannot be saved there.
     tell(caveKept ? fmt::format("Next round: seed {}; new fighters on the floor of the largest cave", seed)
                 : fmt::format("Next fight: seed {} ({})", seed, arenaCommand(seed)));

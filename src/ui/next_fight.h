@@ -28,6 +28,18 @@ std::string offer();
 // generator and logged. Keeps the pause state. Returns the seed, or nothing when not available.
 std::optional<std::uint32_t> start();
 
+// While the content is watched, R plays the current fight again from its seed, on the content as
+// it is now: the same fight watched again under a change. Off otherwise.
+void enableRestart(bool enabled);
+bool restartEnabled();
+// What R does, for the pause screen; empty while R is off.
+std::string restartOffer();
+// The creatures leave, the world is put back as prepared, and the current fight's starting
+// population comes again from the seed that made it (the first fight's from the generator as it
+// was then). Keeps the pause state and the calendar. False, doing nothing, without a kept world
+// or while a replay plays.
+bool restart();
+
 // The command that saves the fight of `seed` as a replay file.
 std::string arenaCommand(std::uint32_t seed);
 

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <boost/algorithm/string/case_conv.hpp>
 #include <spdlog/spdlog.h>
 
 #include "content/content.h"
 #include "core/components.h"
+#include "names/name_gen.h"
 #include "services/events.h"
 #include "services/random.h"
 #include "services/time_system.h"
@@ -57,12 +59,15 @@ protected:
     }
     void TearDown() override {
         next_fight::forgetPreparedWorld();
+        next_fight::enableRestart(false);
         gui::fightBook = {};
         gui::isEntityStatsWindowOpen.clear();
         event::dispatcher = entt::dispatcher{};
         spdlog::set_level(level_);
     }
-    static void openWindowAndPlayTheFirstFight() {
+    static void openWindowAndPlayTheFirstFight() { playTheFirstFight(); }
+    // Its narration line by line.
+    static std::vector<sim::ReplayLine> playTheFirstFight() {
         sim::initSimulation("assets", 0);
         rng::seed(configJSON.at("seed").get<std::uint32_t>());
         gui::connectMessageLog();
@@ -72,8 +77,9 @@ protected:
         game::init();
         game::isPaused = false;
         EXPECT_FALSE(next_fight::available()) << "no fight has ended yet";
-        fightToTheEnd();
-        ASSERT_TRUE(someoneDied());
+        auto lines = fightToTheEnd();
+        EXPECT_TRUE(someoneDied());
+        return lines;
     }
 
     testsupport::SimulationGuard guard_;
@@ -187,7 +193,64 @@ TEST_F(NextFight, DuringAReplayNIsNotOfferedAndThePauseTextSaysWhy) {
     sim::activeReplay() = std::make_unique<sim::ReplaySession>(sim::Replay{}, "");
     EXPECT_FALSE(next_fight::available());
     EXPECT_EQ(next_fight::offer(), "N (the next fight) is off while a replay plays its one recorded fight");
+    next_fight::enableRestart(true);
+    EXPECT_EQ(next_fight::restartOffer(), "R (this fight again) is off while a replay plays");
+    EXPECT_FALSE(next_fight::restart());
     sim::activeReplay().reset();
+}
+
+// R, while the content is watched: the fight now on begins again from its seed, the first one as
+// the next ones, and plays as it played.
+TEST_F(NextFight, RPlaysTheCurrentFightAgainFromItsSeedLineForLineKeepingThePause) {
+    next_fight::enableRestart(true);
+    const auto first = playTheFirstFight();
+    EXPECT_EQ(next_fight::restartOffer(), "R starts this fight again from its seed");
+    game::isPaused = true;
+    const double clock = timeSystem.totalElapsedSeconds;
+    ASSERT_TRUE(next_fight::restart());
+    EXPECT_TRUE(game::isPaused) << "the pause stays as it was";
+    EXPECT_GE(timeSystem.totalElapsedSeconds, clock) << "the calendar goes on";
+    EXPECT_EQ(gui::textLog.back().text, "Fight again: seed 1337 of config.json, on the content as it is now");
+    game::isPaused = false;
+    EXPECT_EQ(fightToTheEnd(), first) << "the first fight again";
+
+    const auto seed = next_fight::start();
+    ASSERT_TRUE(seed.has_value());
+    const auto next = fightToTheEnd();
+    game::isPaused = false;
+    ASSERT_TRUE(next_fight::restart());
+    EXPECT_FALSE(game::isPaused);
+    EXPECT_EQ(gui::textLog.back().text, "Fight again: seed " + std::to_string(*seed) + ", on the content as it is now");
+    EXPECT_EQ(fightToTheEnd(), next) << "the next fight again, not a new one";
+}
+
+// The same fight under changed content: name syllables written in capitals, as many as before,
+// so every draw is the one it was and only the fighters' names differ.
+TEST_F(NextFight, RUnderChangedContentIsTheSameFightToldWithTheNewContent) {
+    next_fight::enableRestart(true);
+    const auto first = playTheFirstFight();
+    for (auto& [list, syllables] : namegenJSON.items()) {
+        for (auto& syllable : syllables) syllable = boost::to_upper_copy(syllable.get<std::string>());
+    }
+    name_gen::clearSyllables();  // loaded twice over, as start-up and a swap of content load them
+    name_gen::init();
+    name_gen::init();
+    ASSERT_TRUE(next_fight::restart());
+    game::isPaused = false;
+    const auto again = fightToTheEnd();
+    ASSERT_EQ(again.size(), first.size());
+    int told = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(boost::to_lower_copy(again[i].text), boost::to_lower_copy(first[i].text)) << "line " << i + 1;
+        told += again[i].text != first[i].text ? 1 : 0;
+    }
+    EXPECT_GT(told, 0) << "the new names are in the narration";
+}
+
+TEST_F(NextFight, RIsOffUnlessTheContentIsWatched) {
+    openWindowAndPlayTheFirstFight();
+    EXPECT_FALSE(next_fight::restartEnabled());
+    EXPECT_EQ(next_fight::restartOffer(), "");
 }
 
 }  // namespace
