@@ -5,6 +5,7 @@
 #include <raylib.h>
 
 #include "app/app_state.h"
+#include "app/content_watching.h"
 #include "content/colors.h"
 #include "content/logging.h"
 #include "rlImGui.h"
@@ -12,6 +13,7 @@
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "ui/animation_system.h"
+#include "ui/content_refusal.h"
 #include "ui/frame_stats.h"
 #include "ui/game_gui.h"
 #include "ui/input.h"
@@ -59,6 +61,7 @@ void loadingScreenStateGameLoop() {
 }
 
 void mainGameStateGameLoop() {
+    live::takeDecisions();
     BeginDrawing();
     ClearBackground(graphics::backgroundColour());
     rlImGuiBegin();
@@ -85,6 +88,7 @@ void mainGameStateGameLoop() {
     frame_stats::record(GetFrameTime(), stepsRun);
     graphics::drawWorldMap(GetFrameTime());
     gui::showGUI();
+    gui::content_refusal::draw();
 
     ImGui::PopFont();
     rlImGuiEnd();

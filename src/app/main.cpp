@@ -1,4 +1,5 @@
 // Kelvaro: start-up, then one frame of the current game state until the window closes.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app/app_state.h"
+#include "app/content_watching.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "content/content.h"
@@ -21,16 +23,16 @@
 
 namespace {
 
-constexpr std::string_view usage = "usage: kelvaro [--replay FILE]\n";
+constexpr std::string_view usage = "usage: kelvaro [--replay FILE | --watch]\n";
 
-// The one option, `--replay FILE`; a bad file stops here, before any window opens.
-int readCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return EXIT_SUCCESS;
-    if (arguments[0] != "--replay") return cli::refuse("kelvaro", cli::unknownOption(arguments[0]), usage);
-    if (arguments.size() != 2) return cli::refuse("kelvaro", "--replay takes one file", usage);
+struct Options {
+    bool watch = false;
+};
+
+int readReplay(const std::string& path) {
     try {
-        sim::Replay replay = sim::readReplay(arguments[1]);
-        sim::activateOverrides(replay, init::assetsDirectory(), arguments[1]);
+        sim::Replay replay = sim::readReplay(path);
+        sim::activateOverrides(replay, init::assetsDirectory(), path);
         const std::string hash = sim::contentHash(init::assetsDirectory());
         sim::activeReplay() = std::make_unique<sim::ReplaySession>(std::move(replay), hash);
     } catch (const std::exception& e) {
@@ -38,6 +40,27 @@ int readCommandLine(const std::vector<std::string>& arguments) {
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
+}
+
+// `--replay FILE` or `--watch`; a bad replay file stops here, before any window opens.
+int readCommandLine(const std::vector<std::string>& arguments, Options& options) {
+    if (arguments.empty()) return EXIT_SUCCESS;
+    const auto given = [&arguments](const char* option) {
+        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    };
+    if (given("--watch") && given("--replay")) {
+        return cli::refuse("kelvaro", "--watch and --replay do not go together: a replay plays the content it was "
+                                      "recorded on",
+                           usage);
+    }
+    if (arguments[0] == "--watch") {
+        if (arguments.size() > 1) return cli::refuse("kelvaro", cli::unknownOption(arguments[1]), usage);
+        options.watch = true;
+        return EXIT_SUCCESS;
+    }
+    if (arguments[0] != "--replay") return cli::refuse("kelvaro", cli::unknownOption(arguments[0]), usage);
+    if (arguments.size() != 2) return cli::refuse("kelvaro", "--replay takes one file", usage);
+    return readReplay(arguments[1]);
 }
 
 }  // namespace
@@ -48,10 +71,12 @@ int main(int argc, char** argv) {
 
     const auto arguments = cli::arguments(argc, argv);
     if (cli::asksForHelp(arguments)) return cli::help(usage);
-    if (const int status = readCommandLine(arguments); status != EXIT_SUCCESS) return status;
+    Options options;
+    if (const int status = readCommandLine(arguments, options); status != EXIT_SUCCESS) return status;
 
     try {
         init::base_init();
+        live::startWatchingIfAsked(options.watch);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Kelvaro could not start: %s\n", e.what());
         return EXIT_FAILURE;
@@ -79,6 +104,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     init::waitForLoading();
+    live::stopWatching();
     rlImGuiShutdown();
     CloseWindow();
     return 0;

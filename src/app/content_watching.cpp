@@ -1,0 +1,112 @@
+#include "app/content_watching.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/algorithm/string/replace.hpp>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include "ai/ai_system.h"
+#include "content/content.h"
+#include "content/content_check.h"
+#include "content/content_watcher.h"
+#include "names/name_gen.h"
+#include "sim/replay_session.h"
+#include "ui/content_refusal.h"
+#include "ui/gui_setup.h"
+#include "ui/message_log.h"
+#include "ui/next_fight.h"
+
+namespace live {
+namespace {
+
+std::unique_ptr<live_content::ContentWatcher> watcher;
+
+// To the console and, dimmed, to the message log, as the next fight's seeds are told; the GUI's
+// font has no arrows, so the log's copy writes "->".
+void tell(const std::string& text) {
+    spdlog::info("{}", text);
+    gui::appendToLog("[color:160:160:160]" + boost::replace_all_copy(text, "→", "->") + "[/color]", true);
+}
+
+// The cave trial of the start-up check draws from the game's own generator, so the watcher runs
+// the content checker alone; the world's settings it tries apply only at the next start, which tries them.
+std::vector<content_check::Problem> checkContent(const std::string& root) { return content_check::checkContent(root); }
+
+void refuse(const live_content::Decision& decision) {
+    std::vector<std::string> lines;
+    for (const auto& problem : decision.problems) {
+        lines.push_back(content_check::describe(problem));
+        SPDLOG_ERROR("content refused: {}", lines.back());
+    }
+    gui::content_refusal::show(std::move(lines));
+    tell(fmt::format("content refused: {} problem{} (shown in the window); the game goes on with the content it had",
+                     decision.problems.size(), decision.problems.size() == 1 ? "" : "s"));
+}
+
+void accept(live_content::Decision& decision) {
+    const bool wasRefusing = gui::content_refusal::showing();
+    gui::content_refusal::clear();
+    if (!decision.documents.empty()) {
+        live_content::swapIn(decision.documents);
+        rereadContentCaches();
+    }
+    for (const auto& line : decision.lines) tell(line);
+    if (decision.lines.empty() && wasRefusing) tell("content mended: the files say again what the game runs on");
+    const auto waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decision.seen);
+    SPDLOG_DEBUG("Content taken {:.0f} ms after its change was seen", waited.count());
+}
+
+}  // namespace
+
+void startWatchingIfAsked(bool commandLine) {
+    if (!commandLine && !configJSON.value("watch_content", false)) return;
+    if (sim::activeReplay()) {
+        spdlog::info("Content watching is off while a replay plays the content it was recorded on");
+        return;
+    }
+    const auto language = configJSON.at("game_language").get<std::string>();
+    watcher = std::make_unique<live_content::ContentWatcher>(
+        init::assetsDirectory(), language, live_content::runningDocuments(language), checkContent, settleTime);
+    next_fight::enableRestart(true);
+    spdlog::info("Watching the content under {}: a saved change is checked and taken while the game runs; R starts "
+                 "the current fight again from its seed",
+                 init::assetsDirectory());
+}
+
+void stopWatching() {
+    watcher.reset();
+    next_fight::enableRestart(false);
+}
+
+bool watching() { return watcher != nullptr; }
+
+void takeDecisions() {
+    if (!watcher) return;
+    for (auto& decision : watcher->decisions()) {
+        try {
+            if (decision.refused()) {
+                refuse(decision);
+            } else {
+                accept(decision);
+            }
+        } catch (const std::exception& e) {
+            SPDLOG_ERROR("Taking the changed content failed: {}", e.what());
+        }
+    }
+}
+
+void rereadContentCaches() {
+    // Start-up loads the syllables twice over; names are drawn from the same lists as after a start.
+    name_gen::clearSyllables();
+    name_gen::init();
+    name_gen::init();
+    ai_system::init();
+    gui::applyStyle(ImGui::GetStyle());
+}
+
+}  // namespace live
