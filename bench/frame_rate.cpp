@@ -8,21 +8,29 @@
 // Run from the source folder; the console log goes to a rotating file in a scratch folder.
 // With --check-ground=N it measures nothing: at N moments of the fight it compares the world as
 // the frame draws it with every tile drawn one by one, and exits 1 if a pixel differs.
+// With --live-content=N the game watches its content (kelvaro --watch) and N changes of a wound
+// chance are saved a second apart while it fights: it prints how long each took from the save to
+// "content changed" in the message log, and the frames while a change was checked and swapped
+// beside the others (the slowest, and how many took longer than 33 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <raylib.h>
 #include <rlgl.h>
 
 #include "app/app_state.h"
+#include "app/content_watching.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "content/content.h"
@@ -30,6 +38,8 @@
 #include "sim/fixed_step.h"
 #include "core/components.h"
 #include "ui/fight_log.h"
+#include "ui/message_log.h"
+#include "ui/next_fight.h"
 #include "ui/view_state.h"
 #include "ui/world_render.h"
 #include "world/world_state.h"
@@ -42,6 +52,7 @@ std::string world = "cavern";
 int fighters = 8;
 int framesMeasured = 600;
 int groundChecks = 0;
+int liveEdits = 0;
 
 // A copy of the shipped assets with the world asked for.
 fs::path scratchAssets() {
@@ -59,10 +70,11 @@ fs::path scratchAssets() {
 }
 
 // Start-up as `main` does it, then loading frames until the world is there.
-bool startGame(const fs::path& root) {
+bool startGame(const fs::path& root, bool watch = false) {
     setenv("KELVARO_LOG_FILE", (root / "kelvaro.log").c_str(), 1);
     init::setAssetsDirectory((root / "assets").string());
     init::base_init();
+    live::startWatchingIfAsked(watch);
     std::atomic<bool> loadingDone{false};
     init::startInitWithTaskflow(loadingDone);
     while (currentGameState != GameState::MAIN_GAME) {
@@ -127,6 +139,76 @@ int checkGround(int checks) {
     return failures == 0 ? 0 : 1;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// One frame of the game, timed.
+double timedFrame() {
+    const auto start = Clock::now();
+    mainGameStateGameLoop();
+    return milliseconds(Clock::now() - start);
+}
+
+bool toldAChangeSince(std::size_t entries) {
+    for (std::size_t i = entries; i < gui::textLog.size(); ++i) {
+        if (gui::textLog[i].text.starts_with("content changed: ")) return true;
+    }
+    return false;
+}
+
+struct FrameTimes {
+    std::vector<double> ms;
+    void add(double frame) { ms.push_back(frame); }
+    void print(const char* what) {
+        std::sort(ms.begin(), ms.end());
+        const auto over = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 33.0; });
+        std::printf("%-32s %6zu frames, median %5.1f ms, slowest %5.1f ms, %ld over 33 ms\n", what, ms.size(),
+                    ms.empty() ? 0.0 : ms[ms.size() / 2], ms.empty() ? 0.0 : ms.back(), static_cast<long>(over));
+    }
+};
+
+// Saves a wound chance a second apart, alternating between two values, while the fights go on.
+int liveContent(int edits) {
+    const fs::path root = scratchAssets();
+    if (!startGame(root, true)) return 2;
+    sim::speedMultiplier = 8;
+    game::isPaused = false;
+    while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
+    const fs::path wounds = root / "assets/raws/en/combat_attack_wounds_map.json";
+    FrameTimes checked;
+    FrameTimes others;
+    std::vector<double> latencies;
+    for (int edit = 0; edit < edits; ++edit) {
+        for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;) others.add(timedFrame());
+        if (next_fight::available()) next_fight::start();
+        auto document = nlohmann::json::parse(std::ifstream(wounds));
+        document["NORMAL_STRIKE_GLANCING_BLOW"]["woundTypes"][2]["chance"] = edit % 2 == 0 ? 0.4 : 0.25;
+        const auto entries = gui::textLog.size();
+        std::ofstream(wounds) << document.dump(2);
+        const auto saved = Clock::now();
+        while (!toldAChangeSince(entries)) {
+            if (Clock::now() - saved > std::chrono::seconds(10)) {
+                std::fprintf(stderr, "change %d was never taken\n", edit + 1);
+                return 1;
+            }
+            checked.add(timedFrame());
+        }
+        latencies.push_back(milliseconds(Clock::now() - saved));
+        checked.add(timedFrame());  // the frame after the swap
+    }
+    std::sort(latencies.begin(), latencies.end());
+    std::printf("%s, %d changes saved: save to \"content changed\" median %.0f ms, slowest %.0f ms\n", world.c_str(),
+                edits, latencies[latencies.size() / 2], latencies.back());
+    checked.print("while a change was checked:");
+    others.print("otherwise:");
+    live::stopWatching();
+    init::waitForLoading();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}
+
 void BM_Frame(benchmark::State& state) {
     const fs::path root = scratchAssets();
     if (!startGame(root)) {
@@ -168,6 +250,8 @@ int main(int argc, char** argv) {
             framesMeasured = std::stoi(value);
         } else if (option(argv[i], "--check-ground", value)) {
             groundChecks = std::stoi(value);
+        } else if (option(argv[i], "--live-content", value)) {
+            liveEdits = std::stoi(value);
         } else {
             argv[kept++] = argv[i];
         }
@@ -178,6 +262,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (groundChecks > 0) return checkGround(groundChecks);
+    if (liveEdits > 0) return liveContent(liveEdits);
     benchmark::RegisterBenchmark(("BM_Frame/" + world).c_str(), BM_Frame)
         ->Iterations(framesMeasured)
         ->UseRealTime()

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <spdlog/spdlog.h>
+
 namespace live_content {
 namespace {
 
@@ -67,11 +69,11 @@ int ContentWatcher::considered() const {
 
 void ContentWatcher::run() {
     // A file may have been saved while the game was loading, before the folders were watched.
-    consider(std::chrono::steady_clock::now());
+    look(std::chrono::steady_clock::now());
     while (!watch_.stopped()) {
         std::chrono::steady_clock::time_point seen;
         if (watch_.waitUntilSettled(quiet_, idle, &seen).empty()) continue;
-        consider(seen);
+        look(seen);
     }
 }
 
@@ -80,20 +82,28 @@ void ContentWatcher::decide(Decision decision) {
     decisions_.push_back(std::move(decision));
 }
 
+void ContentWatcher::look(std::chrono::steady_clock::time_point seen) {
+    consider(seen);
+    const std::lock_guard lock{mutex_};
+    ++consideredCount_;
+}
+
 void ContentWatcher::consider(std::chrono::steady_clock::time_point seen) {
-    {
-        const std::lock_guard lock{mutex_};
-        ++consideredCount_;
-    }
     const Bytes bytes = readBytes(root_, files_);
     const Hashes now = hashes(bytes);
-    if (now == considered_) return;  // saved again as it was: nothing to do
+    if (now == considered_) {
+        SPDLOG_DEBUG("Content saved as it was: nothing to take");
+        return;
+    }
     Decision decision;
     decision.seen = seen;
     decision.problems = check_(root_);
     // Written again while it was checked: what was checked is gone, and the write that did it
     // has its own change to come.
-    if (hashes(readBytes(root_, files_)) != now) return;
+    if (hashes(readBytes(root_, files_)) != now) {
+        SPDLOG_DEBUG("Content written again while it was checked: the next look takes it");
+        return;
+    }
     considered_ = now;
     Documents documents;
     if (!decision.refused()) {
@@ -116,7 +126,10 @@ void ContentWatcher::consider(std::chrono::steady_clock::time_point seen) {
     acceptedHashes_ = now;
     // A change back to the accepted content changes nothing, but it still ends a refusal.
     const bool endsRefusal = std::exchange(refusing_, false);
-    if (decision.lines.empty() && !endsRefusal) return;
+    if (decision.lines.empty() && !endsRefusal) {
+        SPDLOG_DEBUG("Content saved with every value as it was: nothing to take");
+        return;
+    }
     decide(std::move(decision));
 }
 

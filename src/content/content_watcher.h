@@ -42,11 +42,12 @@ public:
 
     // The decisions made since the last call, oldest first; never waits for a check.
     std::vector<Decision> decisions();
-    // How many settled changes were considered so far (a save that changes nothing counts too).
+    // How many looks at settled changes have ended (a save that changes nothing counts too).
     [[nodiscard]] int considered() const;
 
 private:
     void run();
+    void look(std::chrono::steady_clock::time_point seen);
     void consider(std::chrono::steady_clock::time_point seen);
     void decide(Decision decision);
 

@@ -1,8 +1,10 @@
 // The content watcher on a copy of the shipped tree, its thread and inotify for real: files are
 // changed as users and editors change them, and the decisions are waited for within a deadline.
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -111,11 +113,6 @@ TEST_F(ContentWatcherTest, ASaveThatChangesNoValueDecidesNothing) {
         {"the same bytes again", [&] { copy_.writeText(wounds, original); }},
         {"the same bytes by rename", [&] { copy_.writeText(wounds, original, Save::BY_RENAME); }},
         {"other spacing", [&] { copy_.writeText(wounds, json::parse(original).dump(4)); }},
-        {"changed and changed back at once",
-         [&] {
-             copy_.edit(wounds, raiseElbowCut);
-             copy_.writeText(wounds, original);
-         }},
     };
     int looks = watcher_->considered();
     for (const auto& [what, save] : cases) {
@@ -128,6 +125,32 @@ TEST_F(ContentWatcherTest, ASaveThatChangesNoValueDecidesNothing) {
     copy_.edit(wounds, raiseElbowCut);
     EXPECT_THAT(nextDecision().lines, ElementsAre(elbowChange));
     EXPECT_EQ(watcher_->considered(), looks + 1);
+}
+
+// The check is held until the file has been changed back, so the change is gone before it is decided.
+TEST_F(ContentWatcherTest, AFileChangedAndChangedBackWhileCheckedDecidesNothing) {
+    std::promise<void> checking;
+    std::promise<void> changedBack;
+    auto released = changedBack.get_future().share();
+    bool first = true;
+    watcher_ = std::make_unique<ContentWatcher>(
+        root(), "en", loaded(),
+        [&](const std::string& at) {
+            if (!std::exchange(first, false)) {
+                checking.set_value();
+                released.wait();
+            }
+            return check(at);
+        },
+        settle);
+    waitUntilConsidered(1);
+    const auto original = copy_.text(wounds);
+    copy_.edit(wounds, raiseElbowCut);
+    ASSERT_EQ(checking.get_future().wait_for(deadline), std::future_status::ready);
+    copy_.writeText(wounds, original);
+    changedBack.set_value();
+    waitUntilConsidered(3);
+    EXPECT_THAT(watcher_->decisions(), IsEmpty());
 }
 
 TEST_F(ContentWatcherTest, ABrokenOrMissingFileIsRefusedNamingItUntilAGoodSave) {
