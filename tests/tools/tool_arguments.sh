@@ -68,6 +68,9 @@ cases=(
   'arena-aa-rate|--batch needs a value|--batch'
   'kelvaro|--replay takes one file|--replay'
   'kelvaro|unknown option "fight.json"|fight.json'
+  'kelvaro|--watch and --replay do not go together|--watch --replay fight.json'
+  'kelvaro|--watch and --replay do not go together|--replay fight.json --watch'
+  'kelvaro|unknown option "now"|--watch now'
 )
 for line in "${cases[@]}"; do
   IFS='|' read -r name words arguments <<<"$line"
