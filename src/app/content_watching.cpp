@@ -14,9 +14,11 @@
 #include "content/content.h"
 #include "content/content_check.h"
 #include "content/content_watcher.h"
+#include "content/gui_settings.h"
 #include "names/name_gen.h"
 #include "sim/replay_session.h"
 #include "ui/content_refusal.h"
+#include "ui/game_gui.h"
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"
 #include "ui/next_fight.h"
@@ -107,6 +109,7 @@ void rereadContentCaches() {
     name_gen::init();
     ai_system::init();
     gui::applyStyle(ImGui::GetStyle());
+    gui::tooltipStyle = init::readGuiSettings(configJSON).tooltip;
 }
 
 }  // namespace live

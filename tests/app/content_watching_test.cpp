@@ -88,6 +88,8 @@ const Cache caches[] = {
      "1"},
     {"behaviour-tree tick", "config.json", [](json& d) { d["global_tick_settings"]["ai_tick_rate_seconds"] = 0.125; },
      [] { return std::to_string(ai_system::aiUpdateTickInSeconds); }, std::to_string(0.125f)},
+    {"tooltip style", "config.json", [](json& d) { d["gui"] = {{"tooltip", "words"}}; },
+     [] { return std::string(magic_enum::enum_name(gui::tooltipStyle)); }, "WORDS"},
     {"muscle rank names", "raws/en/levels.json", [](json& d) { d["muscle"][0]["str"] = "Puny"; },
      [] { return util::getMuscleRankName(0); }, "Puny"},
 };
@@ -101,6 +103,7 @@ protected:
     ~ContentWatching() override {
         live::stopWatching();
         gui::content_refusal::clear();
+        gui::tooltipStyle = init::TooltipStyle::LISTING;
         spdlog::set_level(level_);
     }
 
@@ -109,6 +112,7 @@ protected:
         sim::initSimulation(copy_.root().string(), 1);
         gui::applyStyle(ImGui::GetStyle());
         ai_system::init();
+        gui::tooltipStyle = init::TooltipStyle::LISTING;
         live::startWatchingIfAsked(true);
     }
 
