@@ -83,7 +83,14 @@ void ContentWatcher::decide(Decision decision) {
 }
 
 void ContentWatcher::look(std::chrono::steady_clock::time_point seen) {
-    consider(seen);
+    try {
+        consider(seen);
+    } catch (const std::exception& e) {
+        // A folder that cannot be read refuses the change; the game goes on with what it had.
+        considered_.clear();
+        refusing_ = true;
+        decide({{{root_, "", std::string("cannot be read: ") + e.what()}}, {}, {}, seen});
+    }
     const std::lock_guard lock{mutex_};
     ++consideredCount_;
 }
