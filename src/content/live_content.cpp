@@ -133,7 +133,7 @@ Bytes readBytes(const std::string& root, const std::vector<std::string>& files) 
 
 Hashes hashes(const Bytes& bytes) {
     Hashes out;
-    // A file that cannot be read hashes as no bytes could: FNV-1a never gives its offset basis for them.
+    // 0 stands for a file that cannot be read.
     for (const auto& [file, text] : bytes) out[file] = text ? fnv1a(*text) : 0;
     return out;
 }
