@@ -247,12 +247,13 @@ void loadJSONData() {
 
 std::uint64_t contentGeneration() { return generation; }
 
-void rebuildColorsAndAnimations() {
+void rebuildContentTables() {
     ++generation;
     colorsMap.clear();
     animationsMap.clear();
     loadColors(colorsJSON, rawsDirectory() + "colors.json");
     loadAnimations(animationsJSON, graphicsPath("animations.json"));
+    loadCombatRules(combatRulesJSON, rawsDirectory() + "combat_rules.json");
 }
 
 void clearContentTables() {

@@ -65,9 +65,9 @@ void clearContentTables();
 // Moves on at every load and every clearing of the content: what a system read from the content
 // into plain values it reads again when this is no longer the count it read at.
 std::uint64_t contentGeneration();
-// The colour and animation tables built again from their documents, once those have been swapped
-// for others while the game runs; the content generation moves on.
-void rebuildColorsAndAnimations();
+// The tables built from documents that may change while the game runs (colours, animations, the
+// combat rules) built again from them, once they have been swapped; the content generation moves on.
+void rebuildContentTables();
 
 // The sizes "config.json" sets: the window, the world viewport and the world in tiles.
 struct ConfigValues {

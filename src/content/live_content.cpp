@@ -143,10 +143,13 @@ Documents parse(const std::string& root, const Bytes& bytes) {
     for (const auto& [file, text] : bytes) {
         if (!isJson(file)) continue;
         const auto path = root + "/" + file;
-        if (!text) throw std::runtime_error(path + ": cannot be read");
-        json document = content_json::parseText(*text, path);
-        overrides::apply(file, document);
-        documents.emplace(file, std::move(document));
+        // An optional file stands for its built-in document, laid over it key by key when present.
+        auto document = init::builtInDocument(file);
+        if (!text && !document) throw std::runtime_error(path + ": cannot be read");
+        if (text && document) init::layOver(*document, content_json::parseText(*text, path));
+        if (!document) document = content_json::parseText(*text, path);
+        overrides::apply(file, *document);
+        documents.emplace(file, std::move(*document));
     }
     return documents;
 }
@@ -228,7 +231,7 @@ void swapIn(Documents& documents) {
         const auto global = globals.find(file);
         if (global != globals.end()) std::swap(*global->second, document);
     }
-    init::rebuildColorsAndAnimations();
+    init::rebuildContentTables();
 }
 
 }  // namespace live_content

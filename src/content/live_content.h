@@ -29,8 +29,9 @@ Bytes readBytes(const std::string& root, const std::vector<std::string>& files);
 // FNV-1a 64 of each file's bytes (a file that cannot be read has its own value).
 Hashes hashes(const Bytes& bytes);
 
-// The JSON files' documents, parsed as loading parses them (content overrides applied). Throws
-// std::runtime_error naming the file and the key or line.
+// The JSON files' documents, parsed as loading parses them (an optional file laid over its
+// built-in document, content overrides applied). Throws std::runtime_error naming the file and
+// the key or line.
 Documents parse(const std::string& root, const Bytes& bytes);
 
 // The documents the running game holds now, by file (main thread).
@@ -67,8 +68,8 @@ std::vector<std::string> describe(const std::vector<FileChange>& changes, std::s
 Documents forTheRunningGame(const Documents& changed, const Documents& running);
 
 // Between two frames: the documents become the running game's (each swapped with its global, so
-// `documents` then holds the ones replaced), the colour and animation tables are built again,
-// and the content generation moves on.
+// `documents` then holds the ones replaced), the colour, animation and combat rules tables are
+// built again, and the content generation moves on.
 void swapIn(Documents& documents);
 
 }  // namespace live_content

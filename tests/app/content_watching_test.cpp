@@ -16,6 +16,7 @@
 #include "combat/attack_resolution.h"
 #include "content/colors.h"
 #include "content/content.h"
+#include "core/combat_rules.h"
 #include "names/name_gen.h"
 #include "services/synonyms.h"
 #include "services/time_system.h"
@@ -56,6 +57,9 @@ const Cache caches[] = {
      [](json& d) { d["STRIKE_ELBOW"]["woundTypes"] = json::array({{{"type", "OPEN_WOUND_PUNCTURE"}, {"chance", 1.0}}}); },
      [] { return std::string(magic_enum::enum_name(game::generateWoundForBodyPart("STRIKE_ELBOW", game::BodyPart::TORSO))); },
      "OPEN_WOUND_PUNCTURE"},
+    {"combat rules, from a file the content had not held", "raws/en/combat_rules.json",
+     [](json& d) { d["bloodLossRatePerOpenWound"] = 0.25; },
+     [] { return std::to_string(game::combatRules.bloodLossRatePerOpenWound); }, std::to_string(0.25f)},
     {"synonyms", "raws/en/eng_synonyms.json", [](json& d) { d["blow"] = {"wallop"}; },
      [] { return util::getRandomSynonymFor("blow"); }, "wallop"},
     {"name syllables", "raws/en/name_gen.json",

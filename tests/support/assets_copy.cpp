@@ -37,7 +37,7 @@ void AssetsCopy::writeText(const std::string& relative, const std::string& text,
 
 void AssetsCopy::edit(const std::string& relative, const std::function<void(nlohmann::json&)>& change,
                       Save save) const {
-    nlohmann::json document = read(relative);
+    nlohmann::json document = fs::exists(assets_ / relative) ? read(relative) : nlohmann::json::object();
     change(document);
     writeText(relative, document.dump(2), save);
 }

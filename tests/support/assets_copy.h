@@ -24,7 +24,7 @@ public:
     [[nodiscard]] std::string text(const std::string& relative) const;
     [[nodiscard]] nlohmann::json read(const std::string& relative) const;
     void writeText(const std::string& relative, const std::string& text, Save save = Save::IN_PLACE) const;
-    // Reads the document, lets `change` change it and writes it back.
+    // Reads the document (an empty object for a file not there), lets `change` change it and writes it.
     void edit(const std::string& relative, const std::function<void(nlohmann::json&)>& change,
               Save save = Save::IN_PLACE) const;
 
