@@ -14,7 +14,6 @@
 
 #include "ai/ai_system.h"
 #include "app/app_state.h"
-#include "app/start_check.h"
 #include "content/content.h"
 #include "content/logging.h"
 #include "names/name_gen.h"
@@ -22,6 +21,7 @@
 #include "services/random.h"
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
+#include "sim/start_check.h"
 #include "ui/fight_log.h"
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <kelvaro_ecs/ecs.hpp>
-#include <raylib.h>
 
+#include "core/raylib_types.h"
 #include "core/vocabulary.h"
 
 namespace game {

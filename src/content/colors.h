@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include <raylib.h>
+#include "core/raylib_types.h"
 
 namespace util {
 

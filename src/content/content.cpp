@@ -35,7 +35,17 @@ std::string& assetsRoot() {
     return root;
 }
 
-std::string graphicsPath(const std::string& name) { return assetsRoot() + "/graphics/" + name; }
+// The build writes the glyph atlas beside its programs, so every program of one build finds the same.
+std::string& generatedGraphicsRoot() {
+    static std::string root = [] {
+        std::error_code unknown;
+        const auto program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+        return (unknown ? std::filesystem::path{"graphics"} : program.parent_path() / "graphics").string();
+    }();
+    return root;
+}
+
+std::string graphicsPath(const std::string& name) { return graphicsFile(assetsRoot(), name); }
 
 std::uint64_t generation = 0;
 
@@ -193,11 +203,24 @@ int spriteNumberFromFilename(const std::string& filename) {
     return std::stoi(pieces[pieces.size() - 2]);
 }
 
-std::string atlasImagePath(const std::string& root) { return root + "/graphics/cp437_20x20_sprites.png"; }
+bool buildGenerates(const std::string& fileName) {
+    return fileName == "cp437_20x20_sprites.png" || fileName == "cp437_20x20_sprites.json" ||
+           fileName == "cp437_mappings.json";
+}
+
+const std::string& generatedGraphicsDirectory() { return generatedGraphicsRoot(); }
+void setGeneratedGraphicsDirectory(const std::string& directory) { generatedGraphicsRoot() = directory; }
+
+std::string graphicsFile(const std::string& root, const std::string& name) {
+    const auto inTree = root + "/graphics/" + name;
+    if (!buildGenerates(name) || std::filesystem::exists(inTree)) return inTree;
+    return generatedGraphicsRoot() + "/" + name;
+}
+
+std::string atlasImagePath(const std::string& root) { return graphicsFile(root, "cp437_20x20_sprites.png"); }
 
 std::vector<ContentFile> contentFiles(const std::string& root, const std::string& language) {
     const auto raws = root + "/raws/" + language + "/";
-    const auto graphics = root + "/graphics/";
     return {
         {raws + "activity.json", &activityJSON},
         {raws + "ui_strings.json", &uiStringsJSON},
@@ -210,9 +233,9 @@ std::vector<ContentFile> contentFiles(const std::string& root, const std::string
         {raws + "name_gen.json", &namegenJSON},
         {raws + "professions.json", &professionJSON},
         {raws + "particle_effects.json", &particleEffectsJSON},
-        {graphics + "cp437_20x20_sprites.json", &cp437SpritesJSON},
-        {graphics + "cp437_mappings.json", &cp437MappingsJSON},
-        {graphics + "animations.json", &animationsJSON},
+        {graphicsFile(root, "cp437_20x20_sprites.json"), &cp437SpritesJSON},
+        {graphicsFile(root, "cp437_mappings.json"), &cp437MappingsJSON},
+        {graphicsFile(root, "animations.json"), &animationsJSON},
         {raws + "worldgen.json", &worldGenJSON},
         {raws + "muscle.json", &muscleJSON},
         {raws + "time.json", &timeJSON},

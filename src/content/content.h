@@ -10,9 +10,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
-#include <raylib.h>
 
 #include "core/components/graphics.h"
+#include "core/raylib_types.h"
 
 using json = nlohmann::json;
 
@@ -108,7 +108,16 @@ std::optional<json> builtInDocument(const std::string& file);
 // document), the active overrides applied; errors name the file and the key.
 json readContentFile(const ContentFile& file);
 
-// The glyph atlas image under `root`, the texture every tile and creature is drawn from.
+// Whether the build writes this file of graphics/: the glyph atlas and its two descriptions.
+bool buildGenerates(const std::string& fileName);
+// Where the build wrote them: graphics/ beside the running program (a test may point elsewhere).
+const std::string& generatedGraphicsDirectory();
+void setGeneratedGraphicsDirectory(const std::string& directory);
+// The file `name` of the tree's graphics/: under `root`, or the build's when the build writes it
+// and the tree holds none of its own.
+std::string graphicsFile(const std::string& root, const std::string& name);
+
+// The glyph atlas image of the tree under `root`, the texture every tile and creature is drawn from.
 std::string atlasImagePath(const std::string& root);
 
 // The atlas cell named by a sprite file name: the number in its second-to-last piece

@@ -76,18 +76,13 @@ const std::map<std::string, Rule> rules = {
     {"combat_rules.json", checkCombatRules},
 };
 
-// Written by the build, not kept with the sources.
-bool isGenerated(const std::string& fileName) {
-    return fileName == "cp437_20x20_sprites.json" || fileName == "cp437_mappings.json";
-}
-
 // An optional file (one with a built-in document) is checked as laid over that document.
 std::optional<json> readDocument(const FileChecker& file, json (*builtIn)() = nullptr) {
     const auto name = fs::path(file.file()).filename().string();
     auto text = content_json::readText(file.file());
     if (builtIn && text.missing) return builtIn();
     if (text.fault) {
-        file.report(Path{}, isGenerated(name) && text.missing ? generatedFileMissing : *text.fault);
+        file.report(Path{}, init::buildGenerates(name) && text.missing ? generatedFileMissing : *text.fault);
         return std::nullopt;
     }
     auto parsed = content_json::parse(text.text);

@@ -10,7 +10,17 @@
 
 #include <boost/algorithm/string.hpp>
 #include <fmt/format.h>
-#include <stb_image.h>
+
+// The decoder is compiled privately into this file, so the checker needs no image library and
+// cannot collide with the copy the drawing library carries.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "content/content.h"
 #include "content/content_check_files.h"

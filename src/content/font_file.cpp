@@ -5,7 +5,15 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <stb_truetype.h>
+
+// The font reader is compiled privately into this file, so the checker needs no GUI library and
+// cannot collide with the copy the GUI links.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 #include "content/json_parse.h"
 

@@ -138,7 +138,11 @@ Scope::Scope(std::vector<Override> overrides) : previous_{std::exchange(store(),
 Scope::~Scope() { store() = std::move(previous_); }
 
 std::string relativeTo(const std::string& root, const std::string& path) {
-    return fs::path(path).lexically_normal().lexically_relative(fs::path(root).lexically_normal()).generic_string();
+    const auto file = fs::path(path).lexically_normal();
+    if (file.parent_path() == fs::path(init::generatedGraphicsDirectory()).lexically_normal()) {
+        return "graphics/" + file.filename().generic_string();
+    }
+    return file.lexically_relative(fs::path(root).lexically_normal()).generic_string();
 }
 
 void apply(const std::string& file, json& document) {
@@ -157,7 +161,8 @@ std::vector<std::string> problems(const std::string& assetsDirectory) {
         if (o.file == "config.json") applyOne(o, *config);
     }
     if (!config->contains("game_language") || !(*config)["game_language"].is_string()) return {};
-    std::map<std::string, init::ContentFile> contentFiles{{"config.json", {}}};
+    // Each content file by the name overrides give it; the build's atlas is read where it lies.
+    std::map<std::string, init::ContentFile> contentFiles{{"config.json", {assetsDirectory + "/config.json", nullptr}}};
     for (const auto& file : init::contentFiles(assetsDirectory, (*config)["game_language"].get<std::string>())) {
         contentFiles.emplace(relativeTo(assetsDirectory, file.path), file);
     }
@@ -168,7 +173,7 @@ std::vector<std::string> problems(const std::string& assetsDirectory) {
             messages.push_back(fmt::format("{}: {} is not a content file of {}", o.option(), o.file, assetsDirectory));
             continue;
         }
-        auto document = readDocument(assetsDirectory + "/" + o.file, file->second.builtIn);
+        auto document = readDocument(file->second.path, file->second.builtIn);
         if (!document) continue;  // the checker reports an unreadable file, and loading it fails
         // Earlier overrides of the same file first, so the kind compared is the one this replaces.
         for (const auto& earlier : active()) {

@@ -43,7 +43,8 @@ private:
     std::vector<Override> previous_;
 };
 
-// The path of `path` relative to the assets folder `root`, as overrides name files.
+// The path of `path` relative to the assets folder `root`, as overrides name files; a file of the
+// build's glyph atlas is named by its place in the tree ("graphics/cp437_mappings.json").
 std::string relativeTo(const std::string& root, const std::string& path);
 
 // Applies the active overrides of `file` (relative to the assets folder) to its document, in

@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include <raylib.h>
-
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/raylib_types.h"
 #include "services/time_system.h"
 
 namespace sim {

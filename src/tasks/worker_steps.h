@@ -4,9 +4,9 @@
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
-#include <raylib.h>
 
 #include "core/components.h"
+#include "core/raylib_types.h"
 
 namespace task_system {
 

@@ -6,8 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include <raylib.h>
-
+#include "core/raylib_types.h"
 #include "world/world_state.h"  // the globals that record the created entities
 
 namespace game {

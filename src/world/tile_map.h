@@ -3,7 +3,8 @@
 #pragma once
 
 #include <kelvaro_ecs/ecs.hpp>
-#include <raylib.h>
+
+#include "core/raylib_types.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "combat/draw_counter.h"
 #include "content/content.h"
 #include "core/combat_rules.h"
+#include "services/events.h"
 #include "services/random.h"
 #include "support/log_capture.h"
-#include "ui/message_log.h"
 
 namespace {
 
@@ -28,20 +28,21 @@ std::vector<CS> heldStates(const CombatantComponent& cc) {
     return out;
 }
 
+std::vector<std::string> narrated;
+void recordNarration(const event::NarrationEvent& line) { narrated.push_back(line.taggedText); }
+
 class CombatantStates : public testsupport::CombatWorld {
 protected:
     void SetUp() override {
-        CombatWorld::SetUp();
-        logSize = gui::textLog.size();
+        CombatWorld::SetUp();  // a fresh event bus, which the tear-down replaces again
+        narrated.clear();
+        event::dispatcher.sink<event::NarrationEvent>().connect<&recordNarration>();
     }
     void TearDown() override {
-        gui::textLog.resize(logSize);
-        gui::updateTextLogScroll = false;
         init::clearContentTables();
         init::setAssetsDirectory("assets");
         CombatWorld::TearDown();
     }
-    std::size_t logSize = 0;
 };
 
 struct BloodLossCase {
@@ -78,12 +79,7 @@ TEST_F(CombatantStates, DeathIsToldInRedClearsTheBodyStatesAndShowsTheDeadAnimat
     EXPECT_TRUE(cc.isDead);
     EXPECT_EQ(heldStates(cc), (std::vector<CS>{CS::COMBAT_READY, CS::VOMITING}));
     EXPECT_EQ(registry.get<AnimationQueueComponent>(fighter).defaultAnimation.id, "combatant_dead");
-    ASSERT_EQ(gui::textLog.size(), logSize + 1);
-    const auto& line = gui::textLog.back();
-    EXPECT_EQ(line.text, "Ana has died from blood loss.");
-    ASSERT_EQ(line.colorRanges.size(), 1u);
-    EXPECT_EQ(line.colorRanges[0], (std::pair<int, int>{0, static_cast<int>(line.text.size())}));
-    EXPECT_EQ(static_cast<ImU32>(line.colors[0]), static_cast<ImU32>(ImColor(255, 0, 0)));
+    EXPECT_EQ(narrated, (std::vector<std::string>{"[color:255:0:0]Ana has died from blood loss.[/color]"}));
     EXPECT_TRUE(log.contains("[ECS] Combatant Ana has lost too much blood. Setting to dead."));
     EXPECT_FALSE(log.contains("[ECS] Total pain for combatant Ana is 12")) << "nothing else is recalibrated";
 }

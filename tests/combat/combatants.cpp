@@ -4,7 +4,6 @@
 #include "core/combat_rules.h"
 #include "core/vocabulary_tables.h"
 #include "services/events.h"
-#include "ui/message_log.h"
 #include "world/world_state.h"
 
 namespace testsupport {
@@ -16,7 +15,6 @@ void resetWorld() {
     worldWidth = 0;
     worldHeight = 0;
     event::dispatcher = entt::dispatcher{};
-    gui::connectMessageLog();  // the tests read published narration back from the log
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ class Narration : public testsupport::CombatWorld {
 protected:
     void SetUp() override {
         CombatWorld::SetUp();
+        gui::connectMessageLog();  // the tests read published narration back from the log
         attacker = makeCombatant(ana);
         defender = makeCombatant(bo);
         logSize = gui::textLog.size();

@@ -6,6 +6,7 @@
 #include "content/content.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
+#include "support/message_log_guard.h"
 #include "support/simulation_guard.h"
 #include "support/world_fixture.h"
 #include "ui/message_log.h"
@@ -35,6 +36,7 @@ protected:
     nlohmann::json savedWounds;
     nlohmann::json savedStates;
     testsupport::SimulationGuard guard;
+    testsupport::MessageLogGuard messageLog;
     static std::map<CombatantState, bool>& statesOf(entt::entity e) {
         return registry.get<CombatantComponent>(e).applicableStates;
     }

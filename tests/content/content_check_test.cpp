@@ -9,7 +9,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <magic_enum/magic_enum.hpp>
-#include <stb_image_write.h>
+
+// The encoder is compiled privately into this file, as the checker compiles its decoder.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include "content/content.h"
 #include "content/content_check.h"
@@ -96,10 +104,20 @@ protected:
         edit("config.json", [](json& j) { j["fonts"]["en"] = shippedFont; });
     }
 
-    void writeAtlasImage(int width, int height) const {
+    void writeAtlasImage(int width, int height, const std::string& relative = "graphics/cp437_20x20_sprites.png") const {
         const std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height), 255);
-        const auto path = (assets.root() / "graphics/cp437_20x20_sprites.png").string();
-        ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 1, pixels.data(), width));
+        const auto path = assets.root() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(stbi_write_png(path.string().c_str(), width, height, 1, pixels.data(), width));
+    }
+    // Moves the tree's glyph atlas files into build/ of the temporary root, and reads the build's
+    // from there, as a tree without an atlas of its own reads the one its build wrote.
+    void atlasFromTheBuild() {
+        std::filesystem::create_directories(assets.root() / "build");
+        for (const char* name : {"cp437_20x20_sprites.png", "cp437_20x20_sprites.json", "cp437_mappings.json"}) {
+            std::filesystem::rename(assets.root() / "graphics" / name, assets.root() / "build" / name);
+        }
+        init::setGeneratedGraphicsDirectory((assets.root() / "build").string());
     }
 
     json read(const std::string& relative) const {
@@ -123,7 +141,12 @@ protected:
         return lines;
     }
 
+    ~ContentCheck() override { init::setGeneratedGraphicsDirectory(builtAtlas_); }
+
     TempAssets assets;
+
+private:
+    const std::string builtAtlas_ = init::generatedGraphicsDirectory();
 };
 
 TEST_F(ContentCheck, WellFormedTreeHasNoProblems) { EXPECT_THAT(problems(), IsEmpty()); }
@@ -405,15 +428,30 @@ TEST_F(ContentCheck, AtlasImageThatDoesNotDecodeIsAProblemAndCellsAreNotMeasured
     assets.writeText(image, "\x89PNG\r\n\x1a\n cut short");
     EXPECT_THAT(problems(), ElementsAre(testing::StartsWith(std::string(image) + ": (whole file): cannot be decoded as "
                                                             "an image; the decoder says \"")));
-    assets.remove(image);
-    EXPECT_THAT(problems(), ElementsAre(std::string(image) + ": (whole file): missing; the build generates it (target "
-                                                             "glyph_atlas)"));
 }
 
-TEST_F(ContentCheck, MissingAtlasIsAProblemAndCellsGoUnchecked) {
-    assets.remove("graphics/cp437_20x20_sprites.json");
-    EXPECT_THAT(problems(), ElementsAre("graphics/cp437_20x20_sprites.json: (whole file): missing; the build "
-                                        "generates it (target glyph_atlas)"));
+// Without its own, a tree reads the atlas its build wrote; where neither has a file, the fault
+// names the build's, where the build should have written it.
+TEST_F(ContentCheck, AtlasMissingFromTreeAndBuildIsAProblemAndCellsGoUnchecked) {
+    atlasFromTheBuild();
+    EXPECT_THAT(problems(), IsEmpty());
+    for (const char* name : {"cp437_20x20_sprites.png", "cp437_20x20_sprites.json", "cp437_mappings.json"}) {
+        const auto moved = assets.root() / "build" / name;
+        std::filesystem::rename(moved, assets.root() / "away");
+        EXPECT_THAT(problems(), ElementsAre(std::string("build/") + name +
+                                            ": (whole file): missing; the build generates it (target glyph_atlas)"));
+        std::filesystem::rename(assets.root() / "away", moved);
+    }
+}
+
+TEST_F(ContentCheck, TheBuildsAtlasCellsAreMeasuredOnTheBuildsImage) {
+    atlasFromTheBuild();
+    writeAtlasImage(60, 20, "build/cp437_20x20_sprites.png");
+    EXPECT_THAT(problems(), ElementsAre("build/cp437_20x20_sprites.json: /frames/3/frame: cell at x 60, y 0, 20 x 20 "
+                                        "pixels, lies outside the 60 x 20 atlas image"));
+    writeAtlasImage(40, 20);  // the tree's own image, of one cell fewer still, takes the build's place
+    EXPECT_THAT(problems(), ElementsAre(testing::StartsWith("build/cp437_20x20_sprites.json: /frames/2/frame: cell at x 40"),
+                                        testing::StartsWith("build/cp437_20x20_sprites.json: /frames/3/frame: cell at x 60")));
 }
 
 TEST_F(ContentCheck, ConfigWithoutLanguageStopsAfterTheConfig) {

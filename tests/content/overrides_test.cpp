@@ -132,6 +132,18 @@ TEST(ContentOverrides, TheLoaderTheCheckerAndTheHashSeeThem) {
     init::setAssetsDirectory(before);
 }
 
+TEST(ContentOverrides, TheBuildsGlyphAtlasIsNamedByItsPlaceInTheTree) {
+    const auto mappings = init::graphicsFile("assets", "cp437_mappings.json");
+    ASSERT_EQ(mappings, init::generatedGraphicsDirectory() + "/cp437_mappings.json") << "the shipped tree holds none";
+    EXPECT_EQ(overrides::relativeTo("assets", mappings), "graphics/cp437_mappings.json");
+    EXPECT_EQ(overrides::relativeTo("assets", "assets/graphics/cp437_mappings.json"), "graphics/cp437_mappings.json");
+    const std::string plainHash = sim::contentHash("assets");
+    const overrides::Scope scope({set("graphics/cp437_mappings.json:/65/codepoint_UTF16=\"263A\"")});
+    EXPECT_EQ(init::readJSONFile(mappings).at(65).at("codepoint_UTF16"), "263A");
+    EXPECT_NE(sim::contentHash("assets"), plainHash);
+    EXPECT_TRUE(overrides::problems("assets").empty()) << boost::join(overrides::problems("assets"), "\n");
+}
+
 TEST(ContentOverrides, ProblemsNameTheOptionTheFileAndThePointer) {
     // A colour that a tile uses, renamed: the fault shows in another file than the override's.
     const json tiles = shipped("raws/en/environment.json");
@@ -161,6 +173,9 @@ TEST(ContentOverrides, ProblemsNameTheOptionTheFileAndThePointer) {
         {{rules + ":/baseCounterChanse=0.25"}, {{rules, "/baseCounterChanse", "names nothing"}}},
         {{rules + ":/maxBloodLoss=\"lots\""}, {{rules, "/maxBloodLoss", "holds a number"}}},
         {{rules + ":/baseCounterChance=1.5"}, {{"--set " + rules + ":/baseCounterChance", "outside [0, 1]"}}},
+        // The build's glyph atlas, which the shipped tree does not hold, is content under its place in the tree.
+        {{"graphics/cp437_mappings.json:/1/sprite_number=\"one\""},
+         {{"graphics/cp437_mappings.json", "/1/sprite_number", "holds a number"}}},
         {{"raws/en/nothing.json:/a=1", wounds + ":/NONE=1"},
          {{"raws/en/nothing.json", "is not a content file"}, {wounds, "/NONE", "names nothing"}}},
     };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include "sim/fight_limits.h"
 #include "sim/replay.h"
-#include "ui/rich_text.h"
 
 namespace {
 
@@ -157,24 +155,6 @@ TEST_F(ReplayFile, AFolderOrAnOversizedFileIsRefusedUnread) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
         }
-    }
-}
-
-TEST(ReplayText, PlainTextStripsTagsTheWayTheLogParserDoes) {
-    const std::vector<std::string> tagged{
-        "plain",
-        "[color:255:0:0]Ana[/color] hits [color:0:0:255]Bo[/color].",
-        "[color:1:2]not a tag[/color]",
-        "[color:1:2:3]unclosed",
-        "[color:1:2:3]a[color:4:5:6]b[/color]c[/color]",
-        "two\nlines\n",
-        "[color:999:0:0]clamped[/color] and [/color] stray",
-    };
-    for (const auto& text : tagged) {
-        std::string expected = util::processText(text).text;
-        while (!expected.empty() && expected.back() == '\n') expected.pop_back();
-        std::replace(expected.begin(), expected.end(), '\n', ' ');
-        EXPECT_EQ(sim::plainText(text), expected) << text;
     }
 }
 

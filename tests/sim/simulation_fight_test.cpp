@@ -9,6 +9,7 @@
 #include "core/components.h"
 #include "sim/simulation.h"
 #include "support/log_recorder.h"
+#include "support/message_log_guard.h"
 #include "support/simulation_guard.h"
 #include "ui/message_log.h"
 #include "world/starting_population.h"
@@ -53,6 +54,7 @@ FightRecord fightToTheDeath(std::uint32_t seed) {
 class HeadlessFight : public ::testing::Test {
 protected:
     testsupport::SimulationGuard guard;
+    testsupport::MessageLogGuard messageLog;
     static std::string id(entt::entity e) { return std::to_string(entt::to_integral(e)); }
 };
 

@@ -4,7 +4,6 @@
 #include "content/content.h"
 #include "names/name_gen.h"
 #include "sim/simulation.h"
-#include "ui/message_log.h"
 #include "world/world_state.h"
 
 namespace testsupport {
@@ -39,8 +38,6 @@ SimulationGuard::~SimulationGuard() {
     name_gen::clearSyllables();
     sim::resetClocks();
     game::isPaused = false;
-    gui::textLog = {util::processText(gui::output)};
-    gui::updateTextLogScroll = false;
 }
 
 }  // namespace testsupport

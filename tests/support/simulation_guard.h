@@ -1,5 +1,6 @@
 // Puts back every process-wide thing a headless run changes (world, content, combat
-// tables, names, clock, timers, message log, pause flag), so later tests start clean.
+// tables, names, clock, timers, pause flag), so later tests start clean; the GUI's message log
+// has its own guard (support/message_log_guard.h).
 #pragma once
 
 #include <memory>

@@ -1,23 +1,56 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
-#include <raylib.h>
+
+// The decoder is compiled privately into this file, as the content checker compiles its own.
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include "content/content.h"
 
-// The atlas files are generated into assets/graphics by the build before the tests run.
+// The build generates the atlas files into its own graphics/ before the tests run; the shipped
+// tree holds none of them, so loading it reads the build's.
 namespace {
 
-const std::string graphics = "assets/graphics/";
+std::string generated(const std::string& name) { return init::generatedGraphicsDirectory() + "/" + name; }
 
 nlohmann::json readJSON(const std::string& name) {
-    std::ifstream in{graphics + name};
+    std::ifstream in{generated(name)};
     return nlohmann::json::parse(in);
+}
+
+struct AtlasPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    [[nodiscard]] unsigned char alpha(int x, int y) const { return rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)]; }
+    [[nodiscard]] bool white(int x, int y) const {
+        const auto at = static_cast<std::size_t>((y * width + x) * 4);
+        return rgba[at] == 255 && rgba[at + 1] == 255 && rgba[at + 2] == 255;
+    }
+};
+
+AtlasPixels loadAtlas() {
+    AtlasPixels image;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(generated("cp437_20x20_sprites.png").c_str(), &image.width, &image.height, &channels, 4);
+    if (pixels == nullptr) return image;
+    image.rgba.assign(pixels, pixels + static_cast<std::ptrdiff_t>(image.width) * image.height * 4);
+    stbi_image_free(pixels);
+    return image;
 }
 
 struct CellPixels {
@@ -25,14 +58,15 @@ struct CellPixels {
     bool allWhite = true;
 };
 
-CellPixels inspect(const Image& atlas, const Rectangle& frame) {
+CellPixels inspect(const AtlasPixels& atlas, const Rectangle& frame) {
     CellPixels result;
     for (int y = 0; y < static_cast<int>(frame.height); ++y) {
         for (int x = 0; x < static_cast<int>(frame.width); ++x) {
-            const Color c = GetImageColor(atlas, static_cast<int>(frame.x) + x, static_cast<int>(frame.y) + y);
-            if (c.a == 0) continue;
+            const int px = static_cast<int>(frame.x) + x;
+            const int py = static_cast<int>(frame.y) + y;
+            if (atlas.alpha(px, py) == 0) continue;
             ++result.painted;
-            result.allWhite = result.allWhite && c.r == 255 && c.g == 255 && c.b == 255;
+            result.allWhite = result.allWhite && atlas.white(px, py);
         }
     }
     return result;
@@ -63,8 +97,8 @@ TEST_F(GlyphAtlas, MappingsGiveEveryCP437CellItsUnicodeCodePoint) {
 }
 
 TEST_F(GlyphAtlas, FramesAreDistinctTwentyPixelCellsInsideTheImage) {
-    Image atlas = LoadImage((graphics + "cp437_20x20_sprites.png").c_str());
-    ASSERT_NE(atlas.data, nullptr);
+    const AtlasPixels atlas = loadAtlas();
+    ASSERT_FALSE(atlas.rgba.empty());
     ASSERT_TRUE(spriteDrawFrames.contains(1371));
     std::set<std::pair<float, float>> corners;
     for (const auto& [cell, frame] : spriteDrawFrames) {
@@ -74,12 +108,11 @@ TEST_F(GlyphAtlas, FramesAreDistinctTwentyPixelCellsInsideTheImage) {
         EXPECT_LE(frame.y + frame.height, static_cast<float>(atlas.height)) << cell;
         EXPECT_TRUE(corners.insert({frame.x, frame.y}).second) << cell;
     }
-    UnloadImage(atlas);
 }
 
 TEST_F(GlyphAtlas, GlyphsAndTheNamedCellsArePaintedWhiteAndBlanksStayEmpty) {
-    Image atlas = LoadImage((graphics + "cp437_20x20_sprites.png").c_str());
-    ASSERT_NE(atlas.data, nullptr);
+    const AtlasPixels atlas = loadAtlas();
+    ASSERT_FALSE(atlas.rgba.empty());
     for (const int cell : {1, 64, 65, 123, 176, 217, 219, 225, 244, 1371}) {
         const CellPixels pixels = inspect(atlas, spriteDrawFrames[cell]);
         EXPECT_GE(pixels.painted, 20) << cell;
@@ -87,7 +120,6 @@ TEST_F(GlyphAtlas, GlyphsAndTheNamedCellsArePaintedWhiteAndBlanksStayEmpty) {
     }
     for (const int cell : {0, 32, 255}) EXPECT_EQ(inspect(atlas, spriteDrawFrames[cell]).painted, 0) << cell;
     EXPECT_EQ(inspect(atlas, spriteDrawFrames[219]).painted, 400);  // the full block fills its cell
-    UnloadImage(atlas);
 }
 
 }  // namespace

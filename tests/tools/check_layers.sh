@@ -20,6 +20,19 @@ cases=(
   'src/arena/commands/options.cpp|#include "arena/fight/fight.h"|'
   'src/worldgen/cave_generator.cpp|#include "pathfinding/path_queries.h"|src/worldgen/cave_generator.cpp:LINE: worldgen/ includes pathfinding/path_queries.h'
   'lib/ecs/kelvaro_ecs/entity.hpp|#include "core/events.h"|lib/ecs/kelvaro_ecs/entity.hpp:LINE: lib/ includes core/events.h'
+  # Headers of the window: only the folders that draw, and the one header of the value types.
+  'src/combat/tile_movement.cpp|#include <raylib.h>|src/combat/tile_movement.cpp:LINE: combat/ includes raylib.h, a header of the window'
+  'src/arena/fight/fight.cpp|#include <imgui.h>|src/arena/fight/fight.cpp:LINE: arena/ includes imgui.h, a header of the window'
+  'src/content/colors.cpp|#include <GL/gl.h>|src/content/colors.cpp:LINE: content/ includes GL/gl.h'
+  'src/sim/simulation.cpp|#include <X11/Xlib.h>|src/sim/simulation.cpp:LINE: sim/ includes X11/Xlib.h'
+  'src/world/tile_map.h|#include <GLFW/glfw3.h>|src/world/tile_map.h:LINE: world/ includes GLFW/glfw3.h'
+  'src/core/raylib_types.h|#include <rlgl.h>|src/core/raylib_types.h:LINE: core/ includes rlgl.h'
+  'lib/stats/kelvaro_stats/intervals.h|#include <raymath.h>|lib/stats/kelvaro_stats/intervals.h:LINE: lib/stats/ includes raymath.h'
+  'src/core/raylib_types.h|#include <raylib.h>|'
+  'src/ui/world_render.cpp|#include <rlgl.h>|'
+  'src/app/frame_loop.cpp|#include <GLFW/glfw3.h>|'
+  'lib/gui_bindings/text_layout.cpp|#include <imgui_internal.h>|'
+  'src/content/font_file.cpp|#include <stb/stb_truetype.h>|'
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file include expected <<<"$entry"

@@ -21,6 +21,7 @@
 #include "sim/replay_session.h"
 #include "sim/saved_world.h"
 #include "sim/simulation.h"
+#include "support/message_log_guard.h"
 #include "support/simulation_guard.h"
 #include "ui/fight_log.h"
 #include "ui/game_gui.h"
@@ -83,6 +84,7 @@ protected:
     }
 
     testsupport::SimulationGuard guard_;
+    testsupport::MessageLogGuard messageLog_;
 
 private:
     spdlog::level::level_enum level_ = spdlog::level::info;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "sim/replay.h"
 #include "ui/dynamic_string.h"
 #include "ui/message_log.h"
 #include "ui/rich_text.h"
@@ -79,6 +82,25 @@ TEST(DynamicStringMarkup, ColourWrittenBySurroundIsReadBack) {
     EXPECT_EQ(shake.textPos, 19);
     TextEffectData back = nlohmann::json(colourEffect).get<TextEffectData>();
     EXPECT_EQ(nlohmann::json(back), nlohmann::json(colourEffect));
+}
+
+// A replay file keeps narration as the log shows it, without the colour tags.
+TEST(RichText, PlainTextStripsTagsTheWayTheLogParserDoes) {
+    const std::vector<std::string> tagged{
+        "plain",
+        "[color:255:0:0]Ana[/color] hits [color:0:0:255]Bo[/color].",
+        "[color:1:2]not a tag[/color]",
+        "[color:1:2:3]unclosed",
+        "[color:1:2:3]a[color:4:5:6]b[/color]c[/color]",
+        "two\nlines\n",
+        "[color:999:0:0]clamped[/color] and [/color] stray",
+    };
+    for (const auto& text : tagged) {
+        std::string expected = util::processText(text).text;
+        while (!expected.empty() && expected.back() == '\n') expected.pop_back();
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        EXPECT_EQ(sim::plainText(text), expected) << text;
+    }
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include "core/components.h"
 #include "services/events.h"
 #include "support/small_world.h"
+#include "support/starting_population.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
+#include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace {
 
 using testsupport::SmallWorld;
+using testsupport::StartingPopulation;
 
 // A creature that glides: the tweens follow its LocationComponent once connected.
 entt::entity glider(float x, float y) {
@@ -116,6 +119,21 @@ TEST_F(CameraGlide, ALongFrameOverTheEndStillLeavesTheCameraAtTheDestination) {
     }
     EXPECT_FLOAT_EQ(camera.target.x, 450.0f);
     EXPECT_FLOAT_EQ(camera.target.y, 430.0f);
+}
+
+TEST_F(StartingPopulation, CreaturesGlideFromTheirStartingTileOnTheirFirstStep) {
+    tweening::connectGlides();  // the game's tweens, which follow every LocationComponent patch
+    game::init();
+    const auto fighter = game::combatant2;
+    moveTo(fighter, 23, 24);
+    auto& tween = registry.get<TweenedLocationComponent>(fighter).locationTween;
+    EXPECT_EQ(tween.duration(), 500u);
+    const auto start = tween.peek(0.0f);
+    EXPECT_DOUBLE_EQ(start[0], 22.0);
+    EXPECT_DOUBLE_EQ(start[1], 25.0);
+    const auto end = tween.peek(1.0f);
+    EXPECT_DOUBLE_EQ(end[0], 23.0);
+    EXPECT_DOUBLE_EQ(end[1], 24.0);
 }
 
 }  // namespace

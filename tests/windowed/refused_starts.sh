@@ -9,7 +9,9 @@ prepare_assets
 
 # One row a line: name | file | Python edit | the line's start ("file: path: ") | a fault text. The edit
 # changes the file's document `d`, or sets TEXT (the file's new text), DELETE or FOLDER (a folder in
-# its place); `root` is the copy's assets folder, `path` the file's path, and `json` is at hand.
+# its place); `root` is the copy's assets folder, `path` the file's path, and `json` is at hand. A file
+# of the glyph atlas, which the build writes beside the game, is copied into the copy first: a tree's
+# own takes the build's place.
 cat >"$WORK/rows.txt" <<'ROWS'
 state_chance_text|raws/en/combat_action_to_state_map.json|d["PIN_CONTROL_AFFIX_TO_GROUND"]["ON_GROUND"]["chance"] = "x"|/PIN_CONTROL_AFFIX_TO_GROUND/ON_GROUND/chance|expected a number
 state_unknown|raws/en/combat_action_to_state_map.json|d["PIN_CONTROL_AFFIX_TO_GROUND"]["AAA_BOGUS"] = {"chance": 0.1}|/PIN_CONTROL_AFFIX_TO_GROUND/AAA_BOGUS|is not an enumerator of CombatantState
@@ -66,14 +68,16 @@ name_gen_missing|raws/en/name_gen.json|DELETE = True|(whole file)|missing file
 ROWS
 
 # Every copy is built once, up front.
-python3 - "$WORK" <<'PY'
+python3 - "$WORK" "$(dirname "$GAME_BIN")/graphics" <<'PY'
 import json, os, shutil, sys
-work = sys.argv[1]
+work, built = sys.argv[1], sys.argv[2]
 for line in open(os.path.join(work, "rows.txt")):
     name, file, edit, _, _ = line.rstrip("\n").split("|")
     root = os.path.join(work, "rows", name, "assets")
     shutil.copytree(os.path.join(work, "assets"), root)
     path = os.path.join(root, file)
+    if not os.path.exists(path) and os.path.exists(os.path.join(built, os.path.basename(file))):
+        shutil.copy(os.path.join(built, os.path.basename(file)), path)
     document = json.load(open(path)) if file.endswith(".json") else None
     scope = {"d": document, "TEXT": None, "DELETE": False, "FOLDER": False, "root": root, "path": path}
     exec(edit, {"json": json}, scope)

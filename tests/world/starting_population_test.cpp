@@ -4,63 +4,18 @@
 
 #include "combat/driver.h"
 #include "content/content.h"
-#include "names/name_gen.h"
 #include "services/events.h"
 #include "services/random.h"
 #include "support/log_recorder.h"
-#include "support/temp_assets.h"
-#include "support/world_fixture.h"
-#include "ui/tweening.h"
+#include "support/starting_population.h"
 #include "world/factories.h"
 #include "world/starting_population.h"
 #include "world/world_state.h"
 
 namespace {
 
-using nlohmann::json;
 using testsupport::LogRecorder;
-
-std::vector<std::string>* syllableLists[] = {&name_gen::start_syllables_first, &name_gen::middle_syllables_first,
-                                             &name_gen::end_syllables_first,   &name_gen::start_syllables_last,
-                                             &name_gen::middle_syllables_last, &name_gen::end_syllables_last};
-
-json frame(int number, int x) {
-    return {{"filename", "glyphs-" + std::to_string(number) + ".png"}, {"frame", {{"x", x}, {"y", 0}, {"w", 20}, {"h", 20}}}};
-}
-
-json animation(int sprite) {
-    return {{"frames", json::array({{{"sprite_number", sprite}, {"fg_color", "NONE"}, {"bg_color", "NONE"},
-                                     {"duration_seconds", 1}}})}};
-}
-
-class StartingPopulation : public testsupport::WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        assets.write("graphics/cp437_20x20_sprites.json",
-                     {{"frames", json::array({frame(0, 0), frame(123, 40), frame(1371, 60)})}});
-        assets.write("raws/en/colors.json",
-                     json::array({{{"name", "STEAM_LORDS_PALETTE_7c94a1_PALE_BLUE_GREY"}, {"r", "124"}, {"g", "148"},
-                                   {"b", "161"}}}));
-        assets.write("graphics/animations.json",
-                     {{"combatant_default", animation(1)}, {"noncombatant_default", animation(2)}});
-        assets.write("raws/en/name_gen.json",
-                     {{"start_syllables_first", {"ka"}}, {"middle_syllables_first", {"ri"}},
-                      {"end_syllables_first", {"n"}}, {"start_syllables_last", {"vo"}},
-                      {"middle_syllables_last", {"l"}}, {"end_syllables_last", {"ek"}}});
-        assets.load();
-        for (auto* list : syllableLists) list->clear();
-        name_gen::init();
-    }
-    void TearDown() override {
-        for (auto* list : syllableLists) list->clear();
-        game::isPaused = false;
-        WorldTest::TearDown();
-        init::clearContentTables();
-        init::setAssetsDirectory("assets");
-    }
-    testsupport::TempAssets assets;
-};
+using testsupport::StartingPopulation;
 
 TEST_F(StartingPopulation, ThreeCreaturesStandOneEachOnTheirTiles) {
     game::init();
@@ -105,21 +60,6 @@ TEST_F(StartingPopulation, TheFightersAreNamedAndReadyAndTheBystanderIsNot) {
         EXPECT_EQ(registry.get<EntityStateComponent>(c.creature).workerState, WorkerState::IDLE);
         EXPECT_EQ(registry.get<HPComponent>(c.creature).maxHP, 1.0f);
     }
-}
-
-TEST_F(StartingPopulation, CreaturesGlideFromTheirStartingTileOnTheirFirstStep) {
-    tweening::connectGlides();  // the game's tweens, which follow every LocationComponent patch
-    game::init();
-    const auto fighter = game::combatant2;
-    moveTo(fighter, 23, 24);
-    auto& tween = registry.get<TweenedLocationComponent>(fighter).locationTween;
-    EXPECT_EQ(tween.duration(), 500u);
-    const auto start = tween.peek(0.0f);
-    EXPECT_DOUBLE_EQ(start[0], 22.0);
-    EXPECT_DOUBLE_EQ(start[1], 25.0);
-    const auto end = tween.peek(1.0f);
-    EXPECT_DOUBLE_EQ(end[0], 23.0);
-    EXPECT_DOUBLE_EQ(end[1], 24.0);
 }
 
 TEST_F(StartingPopulation, EachCreatureCarriesItsOwnBucklerOffTheMap) {

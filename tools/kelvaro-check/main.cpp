@@ -9,8 +9,8 @@
 
 #include <kelvaro_cli/command_line.h>
 
-#include "app/start_check.h"
 #include "content/json_checks.h"
+#include "sim/start_check.h"
 
 namespace {
 

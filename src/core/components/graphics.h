@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include <raylib.h>
 #include <tweeny/tweeny.h>
+
+#include "core/raylib_types.h"
 
 struct SpriteComponentASCII {
     Rectangle spriteFrame = {0, 0, 0, 0};

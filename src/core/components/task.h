@@ -4,7 +4,8 @@
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
-#include <raylib.h>
+
+#include "core/raylib_types.h"
 
 enum class TaskID : unsigned int { NONE = 0, CREATE_TABLE = 1, FETCH_ITEM = 2, CREATE_TROPHY = 3, SEEK_OUT_COMBAT = 4 };
 

@@ -1,4 +1,4 @@
-#include "app/start_check.h"
+#include "sim/start_check.h"
 
 #include <cstdint>
 #include <deque>

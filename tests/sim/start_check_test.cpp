@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/start_check.h"
+#include "sim/start_check.h"
 
 namespace {
 
