@@ -19,7 +19,7 @@ constexpr std::chrono::seconds idle{1};
 std::map<std::string, std::set<std::string>> folders(const std::string& root, const std::vector<std::string>& files) {
     std::map<std::string, std::set<std::string>> byFolder;
     for (const auto& file : files) {
-        const fs::path path = fs::path(root) / file;
+        const fs::path path = pathOf(root, file);
         byFolder[path.parent_path().lexically_normal().string()].insert(path.filename().string());
     }
     return byFolder;

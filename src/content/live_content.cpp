@@ -122,10 +122,16 @@ std::vector<std::string> contentFiles(const std::string& language) {
 
 bool isJson(const std::string& file) { return fs::path(file).extension() == ".json"; }
 
+std::string pathOf(const std::string& root, const std::string& file) {
+    const fs::path relative(file);
+    if (relative.parent_path() == "graphics") return init::graphicsFile(root, relative.filename().string());
+    return root + "/" + file;
+}
+
 Bytes readBytes(const std::string& root, const std::vector<std::string>& files) {
     Bytes bytes;
     for (const auto& file : files) {
-        auto text = content_json::readText(root + "/" + file);
+        auto text = content_json::readText(pathOf(root, file));
         bytes[file] = text.fault ? std::nullopt : std::optional<std::string>(std::move(text.text));
     }
     return bytes;
@@ -142,7 +148,7 @@ Documents parse(const std::string& root, const Bytes& bytes) {
     Documents documents;
     for (const auto& [file, text] : bytes) {
         if (!isJson(file)) continue;
-        const auto path = root + "/" + file;
+        const auto path = pathOf(root, file);
         // An optional file stands for its built-in document, laid over it key by key when present.
         auto document = init::builtInDocument(file);
         if (!text && !document) throw std::runtime_error(path + ": cannot be read");

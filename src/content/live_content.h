@@ -24,6 +24,9 @@ using Hashes = std::map<std::string, std::uint64_t>;
 // config.json, every content file in load order, then the glyph atlas image: what the game reads.
 std::vector<std::string> contentFiles(const std::string& language);
 bool isJson(const std::string& file);
+// Where a file of contentFiles() lies for the tree under `root`: an atlas file the tree does not
+// hold is the build's.
+std::string pathOf(const std::string& root, const std::string& file);
 
 Bytes readBytes(const std::string& root, const std::vector<std::string>& files);
 // FNV-1a 64 of each file's bytes (a file that cannot be read has its own value).
