@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 #include <raylib.h>
+#include <spdlog/spdlog.h>
 
 #include "app/app_state.h"
 #include "app/content_watching.h"
@@ -27,6 +28,18 @@ namespace {
 std::string loadingText() {
     const auto stage = loadingStages.find(loadingStateIndex);
     return fmt::format("{}: {}", stage == loadingStages.end() ? "" : stage->second, worldGenCurrentStep.get());
+}
+
+// While the replay runs on to its next difference: ten simulated seconds a frame, paused there.
+int runOnToNextDifference(sim::ReplaySession& replay) {
+    constexpr int stepsPerFrame = 600;
+    int steps = 0;
+    for (; steps < stepsPerFrame && replay.seeking(); ++steps) replay.step();
+    if (!replay.seeking() && !replay.noMoreDifferences() && !game::isPaused) {
+        game::isPaused = true;
+        SPDLOG_DEBUG("game::isPaused is now true");
+    }
+    return steps;
 }
 
 }  // namespace
@@ -73,7 +86,9 @@ void mainGameStateGameLoop() {
     systems::updateCameraTweening();
     const bool shouldPauseFromNoFocus = pauseGameWhenOutofFocus && !IsWindowFocused();
     int stepsRun = 0;
-    if (!shouldPauseFromNoFocus && !game::isPaused) {
+    if (const auto& replay = sim::activeReplay(); replay && replay->seeking()) {
+        stepsRun = runOnToNextDifference(*replay);
+    } else if (!shouldPauseFromNoFocus && !game::isPaused) {
         static sim::FixedStep fixedStep;
         const auto& replay = sim::activeReplay();
         stepsRun = fixedStep.advance(GetFrameTime(), sim::speedMultiplier);

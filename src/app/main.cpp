@@ -1,5 +1,4 @@
 // Kelvaro: start-up, then one frame of the current game state until the window closes.
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +22,56 @@
 
 namespace {
 
-constexpr std::string_view usage = "usage: kelvaro [--replay FILE | --watch]\n";
+constexpr std::string_view usage = "usage: kelvaro [--replay FILE [--beside FILE] | --watch]\n";
 
 struct Options {
     bool watch = false;
+    std::string replay;  // the file `--replay` plays
+    std::string beside;  // the file `--beside` shows beside it
 };
 
-int readReplay(const std::string& path) {
+// `--watch`, `--replay FILE` and `--beside FILE`, in any order, each file once.
+int readOptions(const std::vector<std::string>& arguments, Options& options) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto& option = arguments[i];
+        if (option == "--watch") {
+            options.watch = true;
+            continue;
+        }
+        std::string* file = option == "--replay" ? &options.replay : option == "--beside" ? &options.beside : nullptr;
+        if (file == nullptr) return cli::refuse("kelvaro", cli::unknownOption(option), usage);
+        if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
+            return cli::refuse("kelvaro", option + " takes one file", usage);
+        }
+        if (!file->empty()) return cli::refuse("kelvaro", option + " is given twice", usage);
+        *file = arguments[++i];
+    }
+    if (options.watch && !options.replay.empty()) {
+        return cli::refuse("kelvaro", "--watch and --replay do not go together: a replay plays the content it was "
+                                      "recorded on",
+                           usage);
+    }
+    if (!options.beside.empty() && options.replay.empty()) {
+        return cli::refuse("kelvaro", "--beside needs --replay: the fight shown beside the one played", usage);
+    }
+    return EXIT_SUCCESS;
+}
+
+// The replay, and the file beside it; a bad file, or two that are not one fight, stop here,
+// before any window opens.
+int readReplay(const Options& options) {
     try {
-        sim::Replay replay = sim::readReplay(path);
-        sim::activateOverrides(replay, init::assetsDirectory(), path);
+        sim::Replay replay = sim::readReplay(options.replay);
+        std::unique_ptr<sim::Beside> beside;
+        if (!options.beside.empty()) {
+            sim::Replay other = sim::readReplay(options.beside);
+            sim::checkBelongTogether(replay, options.replay, other, options.beside);
+            beside = std::make_unique<sim::Beside>(replay, options.replay, std::move(other), options.beside);
+        }
+        sim::activateOverrides(replay, init::assetsDirectory(), options.replay);
         const std::string hash = sim::contentHash(init::assetsDirectory());
         sim::activeReplay() = std::make_unique<sim::ReplaySession>(std::move(replay), hash);
+        sim::activeReplay()->setBeside(std::move(beside));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Kelvaro cannot play the replay: %s\n", e.what());
         return EXIT_FAILURE;
@@ -42,25 +79,9 @@ int readReplay(const std::string& path) {
     return EXIT_SUCCESS;
 }
 
-// `--replay FILE` or `--watch`; a bad replay file stops here, before any window opens.
 int readCommandLine(const std::vector<std::string>& arguments, Options& options) {
-    if (arguments.empty()) return EXIT_SUCCESS;
-    const auto given = [&arguments](const char* option) {
-        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
-    };
-    if (given("--watch") && given("--replay")) {
-        return cli::refuse("kelvaro", "--watch and --replay do not go together: a replay plays the content it was "
-                                      "recorded on",
-                           usage);
-    }
-    if (arguments[0] == "--watch") {
-        if (arguments.size() > 1) return cli::refuse("kelvaro", cli::unknownOption(arguments[1]), usage);
-        options.watch = true;
-        return EXIT_SUCCESS;
-    }
-    if (arguments[0] != "--replay") return cli::refuse("kelvaro", cli::unknownOption(arguments[0]), usage);
-    if (arguments.size() != 2) return cli::refuse("kelvaro", "--replay takes one file", usage);
-    return readReplay(arguments[1]);
+    if (const int status = readOptions(arguments, options); status != EXIT_SUCCESS) return status;
+    return options.replay.empty() ? EXIT_SUCCESS : readReplay(options);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sim/replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -43,13 +44,14 @@ void fnv1a(std::uint64_t& hash, const std::string& bytes) {
     }
 }
 
-// Where a key sits, put into words only for a message: "seed", or "narration/12/step".
+// Where a key sits, put into words only for a message: "seed", "narration/12/step" or "parting/step".
 struct Place {
-    std::string_view list;
-    std::size_t index = 0;
+    std::string_view within;
+    std::optional<std::size_t> index;
 
     [[nodiscard]] std::string name(std::string_view key) const {
-        return list.empty() ? std::string(key) : fmt::format("{}/{}/{}", list, index, key);
+        if (within.empty()) return std::string(key);
+        return index ? fmt::format("{}/{}/{}", within, *index, key) : fmt::format("{}/{}", within, key);
     }
 };
 
@@ -117,6 +119,41 @@ std::vector<std::string> readOverrides(const Reader& read, const json& document)
     return texts;
 }
 
+// The optional parting object: its keys known, its time that of its step, its texts not empty.
+std::optional<ReplayParting> readParting(const Reader& read, const json& document, int lastStep) {
+    if (!document.contains("parting")) return std::nullopt;
+    const json& object = document.at("parting");
+    if (!object.is_object()) read.fail("parting", "must be an object");
+    static const std::array<std::string_view, 5> keys{"step", "time", "turn", "draw", "value"};
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) read.fail("parting/" + key, "unknown key");
+    }
+    const Place place{"parting", std::nullopt};
+    ReplayParting parting;
+    parting.step = read.number<int>(object, "step", 0, lastStep, place);
+    if (const auto time = read.text(object, "time", place); time != stepTime(parting.step)) {
+        read.fail(place.name("time"), fmt::format("\"{}\" is not the time of step {} ({})", time, parting.step,
+                                                  stepTime(parting.step)));
+    }
+    if (object.contains("turn")) {
+        parting.turn = read.number<int>(object, "turn", 0, std::numeric_limits<int>::max(), place);
+    }
+    parting.draw = read.text(object, "draw", place);
+    if (parting.draw.empty()) read.fail(place.name("draw"), "is empty");
+    if (object.contains("value")) {
+        parting.value = read.text(object, "value", place);
+        if (parting.value.empty()) read.fail(place.name("value"), "is empty (leave it out when no content value parted them)");
+    }
+    return parting;
+}
+
+json partingAsJson(const ReplayParting& parting) {
+    json object{{"step", parting.step}, {"time", stepTime(parting.step)}, {"draw", parting.draw}};
+    if (parting.turn) object["turn"] = *parting.turn;
+    if (!parting.value.empty()) object["value"] = parting.value;
+    return object;
+}
+
 // The whole file, refused unread when it is larger than any fight writes; a stream whose size
 // is not known beforehand (a pipe) is read only that far.
 std::string readReplayBytes(const std::string& path) {
@@ -168,9 +205,10 @@ Replay parseReplay(std::string_view text, const std::string& path) {
     replay.assetsDirectory = read.text(document, "assets");
     replay.contentHash = read.text(document, "content_hash");
     replay.overrides = readOverrides(read, document);
+    const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
+    replay.parting = readParting(read, document, lastStep);
     const json& lines = read.at(document, "narration");
     if (!lines.is_array()) read.fail("narration", "must be an array");
-    const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Place place{"narration", i};
         ReplayLine line;
@@ -199,6 +237,7 @@ std::string replayAsJson(const Replay& replay) {
                         {"content_hash", replay.contentHash},
                         {"narration", lines}};
     if (!replay.overrides.empty()) document["overrides"] = replay.overrides;
+    if (replay.parting) document["parting"] = partingAsJson(*replay.parting);
     return document.dump(1) + "\n";
 }
 
@@ -313,43 +352,6 @@ NarrationCapture::~NarrationCapture() {
 
 void NarrationCapture::onNarration(const event::NarrationEvent& line) {
     lines_.push_back({step_, plainText(line.taggedText)});
-}
-
-ReplayCheck::ReplayCheck(std::vector<ReplayLine> expected, bool contentMatches)
-    : expected_{std::move(expected)}, contentMatches_{contentMatches} {}
-
-void ReplayCheck::divergeAt(std::size_t index, int step, std::string played) {
-    divergedAt_ = index;
-    divergedStep_ = step;
-    expectedText_ = index < expected_.size() ? expected_[index].text : "(no more lines)";
-    playedText_ = std::move(played);
-}
-
-bool ReplayCheck::see(const ReplayLine& line) {
-    if (finished_) return false;
-    ++played_;
-    if (diverged()) return false;
-    const std::size_t index = seen_++;
-    if (index < expected_.size() && expected_[index].text == line.text) return false;
-    divergeAt(index, line.step, line.text);
-    return true;
-}
-
-bool ReplayCheck::finish() {
-    if (finished_) return false;
-    finished_ = true;
-    if (!diverged() && seen_ < expected_.size()) divergeAt(seen_, expected_[seen_].step, "(the fight ended)");
-    return true;
-}
-
-std::string ReplayCheck::status() const {
-    std::string text = diverged() ? fmt::format("Replay: diverged at line {} ({})", *divergedAt_ + 1, stepTime(divergedStep_))
-                                  : std::string("Replay: matching");
-    if (!contentMatches_) text += " (content differs from the recording)";
-    if (!finished_) return text;
-    text += fmt::format(", fight over after {} line{}", played_, played_ == 1 ? "" : "s");
-    if (played_ != expected_.size()) text += fmt::format(" (the recording has {})", expected_.size());
-    return text;
 }
 
 }  // namespace sim

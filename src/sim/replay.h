@@ -21,6 +21,17 @@ struct ReplayLine {
     bool operator==(const ReplayLine&) const = default;
 };
 
+// Where this fight parted from another of its seed under other content, as a comparison of
+// their random draws found it: the first draw that came out otherwise and what parted it.
+struct ReplayParting {
+    int step = 0;             // the step of that draw
+    std::optional<int> turn;  // fighters' turns begun by then, when known
+    std::string draw;         // what the draw decided, each way
+    std::string value;        // the content value whose change made it: "FILE:POINTER 0.2 → 0.4"; empty when none did
+
+    bool operator==(const ReplayParting&) const = default;
+};
+
 struct Replay {
     int version = replayFormatVersion;
     std::uint32_t runSeed = 0;
@@ -34,6 +45,7 @@ struct Replay {
     std::string contentHash;  // contentHash() of the assets the fight ran on
     // Content overrides of the run, "FILE:POINTER=VALUE" each; written only when there are some.
     std::vector<std::string> overrides;
+    std::optional<ReplayParting> parting;  // written only when there is one
     std::vector<ReplayLine> lines;
 
     bool operator==(const Replay&) const = default;
@@ -88,39 +100,6 @@ public:
 private:
     int step_ = 0;
     std::vector<ReplayLine> lines_;
-};
-
-// Compares narration as it comes with the replay's lines and says how it stands.
-class ReplayCheck {
-public:
-    explicit ReplayCheck(std::vector<ReplayLine> expected, bool contentMatches = true);
-
-    // Feeds one line; true when the status changed with it.
-    bool see(const ReplayLine& line);
-    // The fight ended; a missing line is a divergence. True when the status changed.
-    bool finish();
-
-    [[nodiscard]] bool diverged() const { return divergedAt_.has_value(); }
-    [[nodiscard]] bool finished() const { return finished_; }
-    // "Replay: matching" or "Replay: diverged at line 57 (12.50 s)"; once the fight is over, with
-    // every line it played: ", fight over after 99 lines", and "(the recording has 87)" when that differs.
-    [[nodiscard]] std::string status() const;
-    // Expected and played line at the divergence, empty when matching.
-    [[nodiscard]] std::string expectedLine() const { return expectedText_; }
-    [[nodiscard]] std::string playedLine() const { return playedText_; }
-
-private:
-    void divergeAt(std::size_t index, int step, std::string played);
-
-    std::vector<ReplayLine> expected_;
-    bool contentMatches_;
-    std::size_t seen_ = 0;    // lines compared, up to the first that differed
-    std::size_t played_ = 0;  // every line the fight played
-    bool finished_ = false;
-    std::optional<std::size_t> divergedAt_;
-    int divergedStep_ = 0;
-    std::string expectedText_;
-    std::string playedText_;
 };
 
 }  // namespace sim

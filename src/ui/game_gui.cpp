@@ -17,6 +17,7 @@
 #include "ui/log_view.h"
 #include "ui/log_window.h"
 #include "ui/next_fight.h"
+#include "ui/replay_windows.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -200,6 +201,7 @@ void showGUI() {
     if (!ImGui::IsPopupOpen("RightClickMenu")) showTooltip();
     showLogWindow();
     showFightsWindow();
+    showReplayWindows();
 }
 
 void showItemGUI() {}

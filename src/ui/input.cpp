@@ -12,6 +12,7 @@
 #include "ui/gui_state.h"
 #include "ui/log_export.h"
 #include "ui/next_fight.h"
+#include "ui/replay_windows.h"
 #include "ui/view_state.h"
 #include "world/tile_map.h"
 #include "world/world_state.h"
@@ -54,6 +55,7 @@ void applyKeyboard(const InputFrame& in) {
     }
     if (in.nextFightPressed) next_fight::start();
     if (in.restartPressed && next_fight::restartEnabled()) next_fight::restart();
+    if (in.nextDifferencePressed) gui::jumpToNextDifference();
     if (in.speedKey >= 1 && in.speedKey <= static_cast<int>(std::size(sim::speedChoices))) {
         sim::speedMultiplier = sim::speedChoices[in.speedKey - 1];
         SPDLOG_DEBUG("Simulation speed is now {}x", sim::speedMultiplier);
@@ -92,6 +94,7 @@ InputFrame pollInput() {
     in.spacePressed = IsKeyPressed(KEY_SPACE);
     in.nextFightPressed = IsKeyPressed(KEY_N);
     in.restartPressed = IsKeyPressed(KEY_R);
+    in.nextDifferencePressed = IsKeyPressed(KEY_J);
     for (int key = 1; key <= static_cast<int>(std::size(sim::speedChoices)); ++key) {
         if (IsKeyPressed(KEY_ZERO + key)) in.speedKey = key;
     }

@@ -1,5 +1,6 @@
 // Input: keyboard and mouse, polled once per main-game frame, turned into camera
-// pan and zoom, the pause toggle, the next fight, debug toggles and right-click tile picking.
+// pan and zoom, the pause toggle, the next fight, a replay's next difference, debug toggles and
+// right-click tile picking.
 #pragma once
 
 #include <raylib.h>
@@ -20,6 +21,7 @@ struct InputFrame {
     bool saveLogPressed = false;  // Ctrl+S
     bool nextFightPressed = false;  // N
     bool restartPressed = false;    // R: the current fight again, while the content is watched
+    bool nextDifferencePressed = false;  // J, during a replay
     int speedKey = 0;             // 1 to 4: simulation speed 1, 2, 4 or 8 times; 0 none
     bool leftPressed = false, rightPressed = false, middleHeld = false;
     float wheel = 0;

@@ -17,6 +17,7 @@
 #include "ui/log_view.h"
 #include "ui/next_fight.h"
 #include "ui/readable_colour.h"
+#include "ui/replay_windows.h"
 #include "ui/tweening.h"
 #include "ui/view_state.h"
 #include "world/starting_population.h"
@@ -113,9 +114,16 @@ void replayAndSpeedLine() {
     ImGui::PushStyleColor(ImGuiCol_Text, readable::onWindow(colour));
     ImGui::TextWrapped("%s", check.status().c_str());
     ImGui::PopStyleColor();
-    if (!check.diverged()) return;
-    ImGui::TextWrapped("expected: %s", check.expectedLine().c_str());
-    ImGui::TextWrapped("played:   %s", check.playedLine().c_str());
+    if (check.diverged()) {
+        ImGui::TextWrapped("expected: %s", check.expectedLine().c_str());
+        ImGui::TextWrapped("played:   %s", check.playedLine().c_str());
+    }
+    // One short line, so the log keeps its room: the list and the outcome in words are in their window.
+    std::string more = check.moreDiffering();
+    if (replay->outcomeLine().starts_with("Outcome changed")) more += more.empty() ? "The outcome changed" : "; the outcome changed";
+    if (!more.empty() && ImGui::SmallButton(fmt::format("{} (J: list)###differences", more).c_str())) {
+        differencesWindowShown() = !differencesWindowShown();
+    }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include "core/components.h"
+#include "sim/narration_alignment.h"
 #include "sim/replay.h"
 #include "sim/replay_session.h"
 #include "sim/simulation.h"
 #include "support/simulation_guard.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -29,6 +32,25 @@ std::vector<fs::path> goldenFiles() {
     return files;
 }
 
+// The outcome read from the narration's words is the one the world holds: the dead are those
+// it marks dead, the winner the other.
+void expectOutcomeAsTheWorldHasIt(const sim::ReplaySession& session, const std::vector<sim::ReplayLine>& lines) {
+    const auto fighters = session.fighters();
+    const auto outcome = sim::outcomeOf(lines, fighters, session.steps());
+    std::vector<std::string> dead;
+    for (const auto e : {game::combatant1, game::combatant2}) {
+        if (registry.get<CombatantComponent>(e).isDead) dead.push_back(registry.get<InfoComponent>(e).name);
+    }
+    std::sort(dead.begin(), dead.end());
+    auto died = outcome.died;
+    std::sort(died.begin(), died.end());
+    EXPECT_EQ(died, dead);
+    if (dead.size() == 1) {
+        EXPECT_EQ(outcome.winner, dead[0] == fighters[0] ? fighters[1] : fighters[0]);
+    }
+    EXPECT_EQ(session.outcomeLine().rfind("Outcome unchanged: ", 0), 0u) << session.outcomeLine();
+}
+
 // Plays the file headless as the game's replay mode does, narration captured step by step.
 std::vector<sim::ReplayLine> replayHeadless(const sim::Replay& replay) {
     sim::initSimulation(replay.assetsDirectory, 0);
@@ -42,6 +64,7 @@ std::vector<sim::ReplayLine> replayHeadless(const sim::Replay& replay) {
         session.step();
     }
     EXPECT_FALSE(session.check().diverged()) << session.check().status();
+    expectOutcomeAsTheWorldHasIt(session, narration.lines());
     return narration.lines();
 }
 

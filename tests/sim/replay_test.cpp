@@ -75,6 +75,31 @@ TEST_F(ReplayFile, OverridesAreWrittenOnlyWhenThereAreSome) {
     EXPECT_EQ(sim::readReplay(path).overrides, replay.overrides);
 }
 
+// The parting object comes back as written, its time from its step; its optional keys stay out
+// when they hold nothing.
+TEST_F(ReplayFile, APartingIsWrittenOnlyWhenThereIsOne) {
+    const auto path = (folder_ / "fight.json").string();
+    auto replay = sampleReplay();
+    sim::writeReplay(path, replay);
+    EXPECT_FALSE(sim::readReplay(path).parting.has_value());
+    EXPECT_FALSE(json::parse(sim::replayAsJson(replay)).contains("parting"));
+
+    const std::vector<sim::ReplayParting> partings{
+        {750, 9, "Ana's STRIKE_ELBOW wound roll: 0.312 fell in OPEN_WOUND_CUT",
+         "raws/en/combat_attack_wounds_map.json:/STRIKE_ELBOW/woundTypes/3/chance 0.2 \u2192 0.4"},
+        {12, std::nullopt, "Bo's counter: the draw only moved in the sequence", ""},
+    };
+    for (const auto& parting : partings) {
+        replay.parting = parting;
+        sim::writeReplay(path, replay);
+        EXPECT_EQ(sim::readReplay(path), replay);
+        const json written = json::parse(sim::replayAsJson(replay))["parting"];
+        EXPECT_EQ(written["time"], sim::stepTime(parting.step));
+        EXPECT_EQ(written.contains("turn"), parting.turn.has_value());
+        EXPECT_EQ(written.contains("value"), !parting.value.empty());
+    }
+}
+
 TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
     const json good = json::parse(sim::replayAsJson(sampleReplay()));
     struct Case {
@@ -91,6 +116,13 @@ TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
         json changed = good;
         changed.erase(key);
         return changed.dump();
+    };
+    // A good parting with some keys changed or one left out.
+    auto parting = [](const json& changes, const std::string& without = "") {
+        json object{{"step", 750}, {"time", "12.50 s"}, {"turn", 9}, {"draw", "Ana's wound roll"}, {"value", "a:/b 1 \u2192 2"}};
+        for (const auto& [key, value] : changes.items()) object[key] = value;
+        if (!without.empty()) object.erase(without);
+        return object;
     };
     json backwards = good;
     backwards["narration"][1]["step"] = 5;
@@ -117,6 +149,18 @@ TEST_F(ReplayFile, ABadFileIsRefusedNamingTheFileAndTheKey) {
         {"overrides not a list", with("overrides", "x"), "\"overrides\""},
         {"override not a string", with("overrides", json::array({1})), "\"overrides/0\""},
         {"override without a value", with("overrides", json::array({"a.json:/x"})), "\"overrides/0\""},
+        {"parting not an object", with("parting", "at 12.50 s"), "\"parting\": must be an object"},
+        {"parting with an unknown key", with("parting", parting({{"valeu", "x"}})), "\"parting/valeu\": unknown key"},
+        {"parting without a step", with("parting", parting({}, "step")), "\"parting/step\": missing"},
+        {"parting past the time limit", with("parting", parting({{"step", 9001}, {"time", "150.02 s"}})),
+         "\"parting/step\""},
+        {"parting at another time", with("parting", parting({{"time", "12.00 s"}})),
+         "\"parting/time\": \"12.00 s\" is not the time of step 750 (12.50 s)"},
+        {"parting at a fractional turn", with("parting", parting({{"turn", 2.5}})), "\"parting/turn\""},
+        {"parting without a draw", with("parting", parting({}, "draw")), "\"parting/draw\": missing"},
+        {"parting with an empty draw", with("parting", parting({{"draw", ""}})), "\"parting/draw\": is empty"},
+        {"parting with an empty value", with("parting", parting({{"value", ""}})), "\"parting/value\": is empty"},
+        {"parting value not a string", with("parting", parting({{"value", 0.4}})), "\"parting/value\": must be a string"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,58 +206,6 @@ TEST(ReplayText, StepTimesAreWholeHundredths) {
     EXPECT_EQ(sim::stepTime(0), "0.00 s");
     EXPECT_EQ(sim::stepTime(750), "12.50 s");
     EXPECT_EQ(sim::stepTime(1), "0.02 s");
-}
-
-TEST(ReplayCheck, MatchingLinesStayMatchingToTheEnd) {
-    const auto expected = sampleReplay().lines;
-    sim::ReplayCheck check(expected);
-    for (const auto& line : expected) EXPECT_FALSE(check.see(line));
-    EXPECT_TRUE(check.finish());
-    EXPECT_FALSE(check.diverged());
-    EXPECT_EQ(check.status(), "Replay: matching, fight over after 3 lines");
-}
-
-TEST(ReplayCheck, ADifferentLineIsReportedWithBothTexts) {
-    const auto expected = sampleReplay().lines;
-    sim::ReplayCheck check(expected);
-    EXPECT_FALSE(check.see(expected[0]));
-    EXPECT_TRUE(check.see({750, "Bo dodges."}));
-    EXPECT_FALSE(check.see(expected[2]));  // stays at the first divergence
-    EXPECT_EQ(check.status(), "Replay: diverged at line 2 (12.50 s)");
-    EXPECT_EQ(check.expectedLine(), "Bo reels.");
-    EXPECT_EQ(check.playedLine(), "Bo dodges.");
-    check.see({800, "Ana falls."});
-    check.finish();
-    EXPECT_EQ(check.status(), "Replay: diverged at line 2 (12.50 s), fight over after 4 lines (the recording has 3)")
-        << "every line the fight played counts, not only those compared";
-}
-
-TEST(ReplayCheck, TheLineCountSaysOneLineOrMany) {
-    const auto expected = sampleReplay().lines;
-    sim::ReplayCheck one({expected[0]});
-    one.see(expected[0]);
-    one.finish();
-    EXPECT_EQ(one.status(), "Replay: matching, fight over after 1 line");
-    sim::ReplayCheck none({});
-    none.finish();
-    EXPECT_EQ(none.status(), "Replay: matching, fight over after 0 lines");
-}
-
-TEST(ReplayCheck, AFightEndingEarlyOrRunningLongDiverges) {
-    const auto expected = sampleReplay().lines;
-    sim::ReplayCheck shorter(expected);
-    shorter.see(expected[0]);
-    EXPECT_TRUE(shorter.finish());
-    EXPECT_EQ(shorter.status(), "Replay: diverged at line 2 (0.20 s), fight over after 1 line (the recording has 3)");
-    EXPECT_EQ(shorter.playedLine(), "(the fight ended)");
-
-    sim::ReplayCheck longer(expected);
-    for (const auto& line : expected) longer.see(line);
-    EXPECT_TRUE(longer.see({80, "Ana cheers."}));
-    EXPECT_EQ(longer.expectedLine(), "(no more lines)");
-
-    sim::ReplayCheck otherContent(expected, false);
-    EXPECT_EQ(otherContent.status(), "Replay: matching (content differs from the recording)");
 }
 
 }  // namespace

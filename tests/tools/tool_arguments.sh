@@ -71,6 +71,9 @@ cases=(
   'kelvaro|--watch and --replay do not go together|--watch --replay fight.json'
   'kelvaro|--watch and --replay do not go together|--replay fight.json --watch'
   'kelvaro|unknown option "now"|--watch now'
+  'kelvaro|--beside takes one file|--replay a.json --beside'
+  'kelvaro|--beside needs --replay|--beside b.json'
+  'kelvaro|--replay is given twice|--replay a.json --replay b.json'
 )
 for line in "${cases[@]}"; do
   IFS='|' read -r name words arguments <<<"$line"
