@@ -2,7 +2,8 @@
 # The round trip: the arena saves a fight, the game plays it in the window at 8x and finds
 # every narration line as recorded, its header saying so whole: "fight over after N lines" with N
 # the fight's lines. A copy with one line changed parts there, and still counts every line the
-# fight played. A broken replay file stops the game before any window.
+# fight played. Both end as recorded, and the console says so. A broken replay file stops the game
+# before any window.
 source "$(dirname "$0")/lib.sh"
 ARENA_BIN="$(dirname "$GAME_BIN")/kelvaro-arena"
 [ -x "$ARENA_BIN" ] || fail "no kelvaro-arena beside $GAME_BIN"
@@ -35,6 +36,7 @@ play() {  # file, status expected in the log and on the screen, shot name
   press_until_logged 4 "Simulation speed is now 8x"
   wait_for_log "fight over after" 120
   grep -aqF "$2" "$WORK/game.log" || fail "the console does not say: $2 ($(grep -a "fight over" "$WORK/game.log"))"
+  grep -aqF "Replay: Outcome unchanged: " "$WORK/game.log" || fail "the console does not say the outcome stayed as recorded"
   # OCR reads the small l of "lines" as a capital now and then.
   shot=$(wait_for_screen_text "$3" 615x22+12+516 "fight over after $lines [Ll]ines" 20) || fail "the header does not show: $2"
   show_screenshot "$shot" "$3"
