@@ -122,12 +122,17 @@ void applyDestructible(const TileDefinition& def, entt::entity tile, TileCompone
     tc.isDestructible = true;
 }
 
-void applyVariation(const TileDefinition& def, SpriteComponentASCII& sprite) {
-    // Tile variation is cosmetic and deliberately differs from run to run, whatever the seed.
-    // Seeded once per thread: a generator per tile (random device, seeding, first refill) cost
-    // ten microseconds, most of a tile's time.
+// Tile variation is cosmetic and deliberately differs from run to run, whatever the seed.
+// Seeded once per thread: a generator per tile (random device, seeding, first refill) cost
+// ten microseconds, most of a tile's time.
+std::mt19937& variationEngine() {
     thread_local std::mt19937 local{std::random_device{}() ^
                                     static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+    return local;
+}
+
+void applyVariation(const TileDefinition& def, SpriteComponentASCII& sprite) {
+    auto& local = variationEngine();
     if (def.enabled("random_fg_colors")) {
         const auto colors = def.nested<std::vector<std::string>>("random_fg_colors", "colors");
         sprite.fgColor = util::getColor(drawFrom(colors, local, def, "random_fg_colors/colors"));
@@ -182,6 +187,8 @@ void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, 
 
     applyVariation(def, sprite);
 }
+
+void seedTileVariation(std::uint32_t seed) { variationEngine().seed(seed); }
 
 void createTileGrid(int width, int height) {
     map.assign(static_cast<std::size_t>(width), {});

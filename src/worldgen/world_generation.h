@@ -2,6 +2,7 @@
 // "environment.json" to its cells.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,10 @@ namespace worldgen {
 // Applies definition `tileID` to the tile at column x, row y; throws naming the tile id and key on bad content.
 void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, nlohmann::json>& environmentTilesMap,
                  entt::registry& registry);
+
+// Seeds the calling thread's generator of tile variation, which otherwise starts from the random
+// device and the clock: for a test or a tool that wants the same world twice.
+void seedTileVariation(std::uint32_t seed);
 
 // Creates the grid's tile entities, column by column, without definitions.
 void createTileGrid(int width, int height);
