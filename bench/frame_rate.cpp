@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@
 #include "app/frame_loop.h"
 #include "app/startup.h"
 #include "content/content.h"
+#include "services/random.h"
 #include "services/time_system.h"
 #include "sim/fixed_step.h"
+#include "sim/saved_world.h"
 #include "core/components.h"
 #include "ui/fight_log.h"
 #include "ui/message_log.h"
@@ -209,25 +212,48 @@ int liveContent(int edits) {
     return 0;
 }
 
-void BM_Frame(benchmark::State& state) {
-    const fs::path root = scratchAssets();
-    if (!startGame(root)) {
-        state.SkipWithError("loading failed");
-        return;
-    }
+// The game runs once a process (a second window cannot be opened after the first): it is started
+// at the first repetition, and every repetition begins where the first fight had begun, with the
+// world and the generator put back, so each measures the same frames of the same fight.
+struct RunningGame {
+    fs::path root;
+    bool started = false;
+    std::unique_ptr<sim::SavedWorld> fightBegun;
+    std::mt19937 generatorThen;
+};
+
+std::unique_ptr<RunningGame> running;
+
+RunningGame& runningGame() {
+    if (running) return *running;
+    running = std::make_unique<RunningGame>();
+    auto& g = *running;
+    g.root = scratchAssets();
+    g.started = startGame(g.root);
+    if (!g.started) return g;
     sim::speedMultiplier = 8;
     game::isPaused = false;
     // Until the first fight has begun: the frames measured are those of fighting.
     while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
+    g.fightBegun = std::make_unique<sim::SavedWorld>();
+    g.generatorThen = rng::generator();
+    return g;
+}
+
+void BM_Frame(benchmark::State& state) {
+    auto& game = runningGame();
+    if (!game.started) {
+        state.SkipWithError("loading failed");
+        return;
+    }
+    game.fightBegun->restore();
+    rng::generator() = game.generatorThen;
     const double simulatedBefore = timeSystem.totalElapsedSeconds;
     for (auto _ : state) mainGameStateGameLoop();
     const double simulated = timeSystem.totalElapsedSeconds - simulatedBefore;
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["steps_per_s"] = benchmark::Counter(simulated * sim::stepsPerSecond, benchmark::Counter::kIsRate);
     state.counters["fights"] = static_cast<double>(gui::fightBook.fights.size());
-    init::waitForLoading();
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
 }
 
 bool option(const std::string& argument, const std::string& name, std::string& value) {
@@ -271,5 +297,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (running) {
+        init::waitForLoading();
+        std::error_code ignored;
+        fs::remove_all(running->root, ignored);
+    }
     return 0;
 }
