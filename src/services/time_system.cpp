@@ -1,22 +1,52 @@
 #include "services/time_system.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "content/content.h"
 #include "content/json_numbers.h"
+#include "core/repeated_sum.h"
 
 GameWorldTime gameTime;
 TimeSystem timeSystem{&gameTime};
 
 namespace {
 
-const json& calendarEntry(const GameWorldTime& time) {
-    return timeJSON.at("calendar").at(std::to_string(time.currentMonth));
+const json& calendarEntry(const json& time, unsigned int month) {
+    return time.at("calendar").at(std::to_string(month));
 }
 
 }  // namespace
 
 TimeSystem::TimeSystem(GameWorldTime* timeObject) : mTimeObject(timeObject) {}
+
+void TimeSystem::readCalendar(const json& time) {
+    Calendar read;
+    read.tickInSeconds = time.at("tick_in_seconds").get<float>();
+    read.dayInTicks = init::wholeNumber<unsigned int>(time.at("day_in_ticks"));
+    const auto months = time.at("calendar").size();
+    for (std::size_t month = 1; month <= months; ++month) {
+        read.daysInMonth.push_back(
+            init::wholeNumber<unsigned int>(calendarEntry(time, static_cast<unsigned int>(month)).at("days_in_month")));
+    }
+    calendar_ = std::move(read);
+    calendarRead_ = true;
+    calendarGeneration_ = init::contentGeneration();
+}
+
+const TimeSystem::Calendar& TimeSystem::calendar() {
+    if (!calendarRead_ || calendarGeneration_ != init::contentGeneration()) readCalendar(timeJSON);
+    return calendar_;
+}
+
+unsigned int TimeSystem::daysInMonth(const Calendar& calendar) const {
+    const auto month = mTimeObject->currentMonth;
+    if (month < 1 || month > calendar.daysInMonth.size()) {
+        throw std::out_of_range(fmt::format("time.json: the calendar has no month {}", month));
+    }
+    return calendar.daysInMonth[month - 1];
+}
 
 void TimeSystem::accumulate(double deltaTimeSeconds) {
     currentElapsedSeconds += static_cast<float>(deltaTimeSeconds);
@@ -24,58 +54,54 @@ void TimeSystem::accumulate(double deltaTimeSeconds) {
 }
 
 void TimeSystem::update(double deltaTimeSeconds) {
+    const auto& rates = calendar();
     accumulate(deltaTimeSeconds);
-    turnCalendar(readRates());
+    turnCalendar(rates);
 }
 
-TimeSystem::Rates TimeSystem::readRates() const {
-    return {timeJSON.at("tick_in_seconds").get<float>(), init::wholeNumber<unsigned int>(timeJSON.at("day_in_ticks")),
-            init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month")),
-            timeJSON.at("calendar").size()};
+bool TimeSystem::settled(const Calendar& calendar) const {
+    const auto month = mTimeObject->currentMonth;
+    return currentElapsedTicks < calendar.dayInTicks && month >= 1 && month <= calendar.daysInMonth.size() &&
+           mTimeObject->currentDay <= calendar.daysInMonth[month - 1] &&
+           !(currentElapsedSeconds >= calendar.tickInSeconds);
 }
 
 void TimeSystem::advance(double deltaTimeSeconds, int steps) {
     if (steps <= 0) return;
-    unsigned int month = mTimeObject->currentMonth;
-    Rates rates = readRates();
-    // Whether turnCalendar would change nothing: no tick due and the calendar within its bounds
-    // (the month's length read again when the month has changed).
-    const auto settled = [&] {
-        if (mTimeObject->currentMonth != month && mTimeObject->currentMonth <= rates.months) {
-            month = mTimeObject->currentMonth;
-            rates.daysInMonth = init::wholeNumber<unsigned int>(calendarEntry(*mTimeObject).at("days_in_month"));
+    const auto& rates = calendar();
+    const auto amount = static_cast<float>(deltaTimeSeconds);
+    while (steps > 0) {
+        if (settled(rates)) {
+            // Until a tick is due the frames only add up their time.
+            const auto quiet = std::min<std::int64_t>(
+                steps, sums::stepsToReach(currentElapsedSeconds, amount, rates.tickInSeconds, steps) - 1);
+            currentElapsedSeconds = sums::addedTimes(currentElapsedSeconds, amount, quiet);
+            totalElapsedSeconds = sums::addedTimes(totalElapsedSeconds, deltaTimeSeconds, quiet);
+            steps -= static_cast<int>(quiet);
+            if (steps == 0) return;
         }
-        return currentElapsedTicks < rates.dayInTicks && mTimeObject->currentMonth == month &&
-               mTimeObject->currentDay <= rates.daysInMonth && mTimeObject->currentMonth <= rates.months &&
-               !(currentElapsedSeconds >= rates.tickInSeconds);
-    };
-    bool calm = settled();
-    for (int i = 0; i < steps; ++i) {
         accumulate(deltaTimeSeconds);
-        // Between ticks turnCalendar would only compare: it runs where it may do something.
-        if (!calm || currentElapsedSeconds >= rates.tickInSeconds) {
-            turnCalendar(rates);
-            calm = settled();
-        }
+        turnCalendar(rates);
+        --steps;
     }
 }
 
 // Each step compares after the previous one has counted, so the last day of a month
 // is shown as that day and the following step turns it into day 1 of the next.
-void TimeSystem::turnCalendar(const Rates& rates) {
-    if (currentElapsedSeconds >= rates.tickInSeconds) {
-        currentElapsedSeconds -= rates.tickInSeconds;
+void TimeSystem::turnCalendar(const Calendar& calendar) {
+    if (currentElapsedSeconds >= calendar.tickInSeconds) {
+        currentElapsedSeconds -= calendar.tickInSeconds;
         ++currentElapsedTicks;
     }
-    if (currentElapsedTicks >= rates.dayInTicks) {
-        currentElapsedTicks -= rates.dayInTicks;
+    if (currentElapsedTicks >= calendar.dayInTicks) {
+        currentElapsedTicks -= calendar.dayInTicks;
         ++mTimeObject->currentDay;
     }
-    if (mTimeObject->currentDay > rates.daysInMonth) {
+    if (mTimeObject->currentDay > daysInMonth(calendar)) {
         mTimeObject->currentDay = 1;
         ++mTimeObject->currentMonth;
     }
-    if (mTimeObject->currentMonth > rates.months) {
+    if (mTimeObject->currentMonth > calendar.daysInMonth.size()) {
         mTimeObject->currentMonth = 1;
         ++mTimeObject->currentYear;
     }
@@ -83,9 +109,13 @@ void TimeSystem::turnCalendar(const Rates& rates) {
 
 namespace util {
 
-std::string getMonthName(const GameWorldTime& time) { return calendarEntry(time).at("name").get<std::string>(); }
+std::string getMonthName(const GameWorldTime& time) {
+    return calendarEntry(timeJSON, time.currentMonth).at("name").get<std::string>();
+}
 
-std::string getSeason(const GameWorldTime& time) { return calendarEntry(time).at("season").get<std::string>(); }
+std::string getSeason(const GameWorldTime& time) {
+    return calendarEntry(timeJSON, time.currentMonth).at("season").get<std::string>();
+}
 
 std::string formatDate(const GameWorldTime& time) {
     return fmt::format("Day {} of {}, Year {} ({})", time.currentDay, getMonthName(time), time.currentYear,

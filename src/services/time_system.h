@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 struct GameWorldTime {
     unsigned int currentDay = 1;    // 1-based
@@ -21,23 +25,33 @@ public:
     // calendar only in the frames where a tick falls due.
     void advance(double deltaTimeSeconds, int steps);
 
+    // Reads the rates and month lengths of the time content into plain values; the clock does
+    // so by itself before its first step and whenever the content has been loaded again since.
+    // Throws the JSON library's error for a missing key or month.
+    void readCalendar(const nlohmann::json& time);
+
     GameWorldTime* mTimeObject;
     float currentElapsedSeconds = 0;       // not yet turned into a tick
     unsigned int currentElapsedTicks = 0;  // not yet turned into a day
     double totalElapsedSeconds = 0;        // all the time the clock has run, for timing fights
 
 private:
-    // The time content's rates, the month's length that of the current month.
-    struct Rates {
-        float tickInSeconds;
-        unsigned int dayInTicks;
-        unsigned int daysInMonth;
-        std::size_t months;
+    struct Calendar {
+        float tickInSeconds = 0;
+        unsigned int dayInTicks = 0;
+        std::vector<unsigned int> daysInMonth;  // month 1 first
     };
-    [[nodiscard]] Rates readRates() const;
+    const Calendar& calendar();
+    [[nodiscard]] unsigned int daysInMonth(const Calendar& calendar) const;
     void accumulate(double deltaTimeSeconds);
     // A tick due, a day or month run out: the calendar moves on (each at most one step).
-    void turnCalendar(const Rates& rates);
+    void turnCalendar(const Calendar& calendar);
+    // Whether turnCalendar would change nothing: no tick due, the day and month within bounds.
+    [[nodiscard]] bool settled(const Calendar& calendar) const;
+
+    Calendar calendar_;
+    bool calendarRead_ = false;
+    std::uint64_t calendarGeneration_ = 0;  // the content's, when it was read
 };
 
 extern GameWorldTime gameTime;
