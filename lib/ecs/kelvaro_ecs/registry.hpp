@@ -274,9 +274,9 @@ public:
     ~registry() { pools_.clear(); }
 
     entity create() {
-        entities_changed_ = true;
         if (head_ != none) {
             const auto index = head_;
+            written(index);
             head_ = to_entity(entities_[index]);
             if (head_ == none) tail_ = none;
             entities_[index] = make_entity(index, to_version(entities_[index]));
@@ -284,6 +284,7 @@ public:
             return entities_[index];
         }
         if (entities_.size() == none) throw std::length_error("entt::registry: every entity index is in use");
+        written(static_cast<std::uint32_t>(entities_.size()));
         const auto e = make_entity(static_cast<std::uint32_t>(entities_.size()), 0);
         entities_.push_back(e);
         ++alive_;
@@ -315,11 +316,12 @@ public:
         // oldest first: with the pools' tombstones also reused oldest first, an entity made in
         // place of others gets its components back at its own index, in line across the pools.
         const auto index = to_entity(e);
-        entities_changed_ = true;
+        written(index);
         entities_[index] = make_entity(none, next_version(to_version(e)));
         if (tail_ == none) {
             head_ = index;
         } else {
+            written(tail_);
             entities_[tail_] = make_entity(index, to_version(entities_[tail_]));
         }
         tail_ = index;
@@ -346,7 +348,7 @@ public:
             }
         }
         entities_copy_ = saved.id_;
-        entities_changed_ = false;
+        written_from_ = none;
         return saved;
     }
 
@@ -358,9 +360,22 @@ public:
         for (std::size_t i = 0; i < pools_.size(); ++i) {
             if (pools_[i]) pools_[i]->restore(i < saved.pools_.size() ? saved.pools_[i].get() : nullptr, saved.id_);
         }
-        if ((entities_changed_ || entities_copy_ != saved.id_) && entities_ != saved.entities_) entities_ = saved.entities_;
+        if (entities_copy_ == saved.id_) {
+            // Only created and destroyed since: the handles below the lowest one written are as saved.
+            if (written_from_ != none) {
+                entities_.resize(saved.entities_.size());
+                if (written_from_ < entities_.size()) {
+                    std::copy(saved.entities_.begin() + written_from_, saved.entities_.end(),
+                              entities_.begin() + written_from_);
+                }
+            }
+        } else if (entities_.size() != saved.entities_.size() ||
+                   (!entities_.empty() &&
+                    std::memcmp(entities_.data(), saved.entities_.data(), entities_.size() * sizeof(entity)) != 0)) {
+            entities_ = saved.entities_;
+        }
         entities_copy_ = saved.id_;
-        entities_changed_ = false;
+        written_from_ = none;
         head_ = saved.head_;
         tail_ = saved.tail_;
         alive_ = saved.alive_;
@@ -554,8 +569,11 @@ private:
     }
 
     std::vector<entity> entities_;  // live handles, and the free list through the free slots
-    mutable std::uint64_t entities_copy_ = 0;  // the saved copy entities_ last equalled, unless changed since
-    mutable bool entities_changed_ = false;
+    // The handle at `index` is about to change.
+    void written(std::uint32_t index) { written_from_ = std::min(written_from_, index); }
+
+    mutable std::uint64_t entities_copy_ = 0;  // the saved copy entities_ last equalled, but for what was written since
+    mutable std::uint32_t written_from_ = none;  // the lowest handle written since, or none
     std::uint32_t head_ = none;     // oldest free index
     std::uint32_t tail_ = none;     // newest free index
     std::size_t alive_ = 0;
