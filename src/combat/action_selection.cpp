@@ -124,7 +124,9 @@ bool isNeeded(const CombatantComponent& combatant, ActionEvent recovery) {
 ActionSet poolOf(const CombatantComponent& cc, const std::string& name) {
     const auto& rules = poolRules();
     const auto usable = usableBodyParts(cc);
-    if (spdlog::should_log(spdlog::level::debug)) {
+    // Asked once: a line that is not written still looks the logger up.
+    const bool debugging = spdlog::should_log(spdlog::level::debug);
+    if (debugging) {
         for (std::size_t value = 0; value < actionCount; ++value) {
             if (!rules.offensiveWithoutLimbs.test(value)) continue;
             SPDLOG_DEBUG("- No usable body parts for offensive action {}, removing from action event pool for entity {}",
@@ -140,7 +142,7 @@ ActionSet poolOf(const CombatantComponent& cc, const std::string& name) {
         if (!active || !index) continue;
         const auto removed = pool & rules.forbiddenIn[*index];
         if (removed.none()) continue;
-        for (std::size_t value = 0; value < actionCount; ++value) {
+        for (std::size_t value = 0; debugging && value < actionCount; ++value) {
             if (removed.test(value)) {
                 SPDLOG_DEBUG("Removing action event {} from pool due to state {}. Cause: invalid action",
                              magic_enum::enum_name(static_cast<ActionEvent>(value)), magic_enum::enum_name(state));

@@ -71,6 +71,8 @@ std::vector<std::string> stateChangeLines(const std::map<CombatantState, bool>& 
 }
 
 void logExchange(const std::string& attackerName, const std::string& defenderName, const ActionEventResult& result) {
+    // Each line not written would still look the logger up and name its enumerators.
+    if (!spdlog::should_log(spdlog::level::debug)) return;
     SPDLOG_DEBUG("Action event results for defender {} / attacked by: {}:", defenderName, attackerName);
     SPDLOG_DEBUG("--Action event: {}", magic_enum::enum_name(result.actionEvent));
     SPDLOG_DEBUG("--Body part target: {}", magic_enum::enum_name(result.targetBodyPart));
