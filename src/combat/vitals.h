@@ -19,9 +19,10 @@ namespace game {
 void updateCombatantVitals(entt::entity combatant, float delta);
 
 // The parts of a frame's vitals that only accumulate, shared with the combat driver's quiet
-// steps (driver.h), which count on nothing else changing.
+// steps (driver.h), which add the very same amounts.
 inline void lastLonger(float& stateDuration, float delta) { stateDuration += delta; }
-inline void bleed(float& bloodLost, float ratePerSecond, float delta) { bloodLost += ratePerSecond * delta; }
+inline float bleedingPerStep(float ratePerSecond, float delta) { return ratePerSecond * delta; }
+inline void bleed(float& bloodLost, float ratePerSecond, float delta) { bloodLost += bleedingPerStep(ratePerSecond, delta); }
 inline bool bloodSplatterDue(float bloodLossTimer) { return bloodLossTimer >= combatRules.bloodSplatterInterval; }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 #include "content/content.h"
 #include "content/json_numbers.h"
-#include "core/repeated_sum.h"
 
 GameWorldTime gameTime;
 TimeSystem timeSystem{&gameTime};
@@ -69,20 +68,26 @@ bool TimeSystem::settled(const Calendar& calendar) const {
 void TimeSystem::advance(double deltaTimeSeconds, int steps) {
     if (steps <= 0) return;
     const auto& rates = calendar();
-    const auto amount = static_cast<float>(deltaTimeSeconds);
-    while (steps > 0) {
-        if (settled(rates)) {
-            // Until a tick is due the frames only add up their time.
-            const auto quiet = std::min<std::int64_t>(
-                steps, sums::stepsToReach(currentElapsedSeconds, amount, rates.tickInSeconds, steps) - 1);
-            currentElapsedSeconds = sums::addedTimes(currentElapsedSeconds, amount, quiet);
-            totalElapsedSeconds = sums::addedTimes(totalElapsedSeconds, deltaTimeSeconds, quiet);
-            steps -= static_cast<int>(quiet);
-            if (steps == 0) return;
+    bool calm = settled(rates);
+    for (int i = 0; i < steps; ++i) {
+        if (calm) {
+            // Between ticks turnCalendar would only compare: the frames add up their time.
+            const auto amount = static_cast<float>(deltaTimeSeconds);
+            float elapsed = currentElapsedSeconds;
+            double total = totalElapsedSeconds;
+            for (; i < steps; ++i) {
+                elapsed += amount;
+                total += deltaTimeSeconds;
+                if (elapsed >= rates.tickInSeconds) break;
+            }
+            currentElapsedSeconds = elapsed;
+            totalElapsedSeconds = total;
+            if (i == steps) return;
+        } else {
+            accumulate(deltaTimeSeconds);
         }
-        accumulate(deltaTimeSeconds);
         turnCalendar(rates);
-        --steps;
+        calm = settled(rates);
     }
 }
 

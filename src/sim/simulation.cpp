@@ -6,6 +6,7 @@
 #include "content/content.h"
 #include "content/world_settings.h"
 #include "core/components.h"
+#include "core/step_sums.h"
 #include "names/name_gen.h"
 #include "services/events.h"
 #include "services/random.h"
@@ -94,19 +95,18 @@ void step(float dt) { updateSystems(dt); }
 
 int advanceQuietSteps(float dt, int most) {
     if (most <= 0) return 0;
-    const task_system::QuietSteps workers(dt, most);
-    if (workers.count() == 0) return 0;
-    const combat::QuietSteps combatants(dt, workers.count());
-    const int steps = combatants.count();
-    if (steps == 0) return 0;
-    for (const auto entity : combatants.standingDown()) {
+    sums::Steps steps;
+    if (!task_system::collectQuietSteps(dt, steps)) return 0;
+    boost::container::small_vector<entt::entity, 4> standingDown;
+    if (!combat::collectQuietSteps(dt, steps, standingDown)) return 0;
+    for (const auto entity : standingDown) {
         if (!task_system::standingDownChangesNothing(entity)) return 0;
     }
-    // The systems' values are apart from one another: each advances its own by `steps`.
-    timeSystem.advance(dt, steps);
-    workers.advance(steps);
-    combatants.advance(steps);
-    return steps;
+    // The systems' values are apart from one another: the workers' and the combatants' step
+    // together, the clock on its own.
+    const int count = steps.run(most);
+    timeSystem.advance(dt, count);
+    return count;
 }
 
 void run(float seconds, float dt) {

@@ -23,8 +23,9 @@ void setState(entt::entity worker, WorkerState state);
 // for as long as a fight lasts.
 void addTarget(std::vector<entt::entity>& targets, entt::entity target);
 
-// The timers of a worker's step, each `amount` more and then whether the step acts: shared by
-// the worker update and its quiet steps (worker_update.h), which count on nothing else changing.
+// The timers of a worker's step, each `amount` more and then whether the step acts. The quiet
+// steps (worker_update.h) add the very same amounts and stop where !(timer < length), which holds
+// wherever these do.
 inline bool moveTickDue(float& moveTimer, float amount, float moveTickLength) {
     moveTimer += amount;
     return !(moveTimer < moveTickLength);

@@ -93,77 +93,28 @@ void update(float dt) {
     }
 }
 
-QuietSteps::QuietSteps(float dt, int most) {
+bool collectQuietSteps(float dt, sums::Steps& steps) {
     for (const auto worker : registry.view<HPComponent, AssignedTaskComponent>()) {
-        if (isDead(worker)) return;
+        if (isDead(worker)) return false;
         auto& state = registry.get<EntityStateComponent>(worker);
         switch (state.workerState) {
             case WorkerState::IDLE:
-                if (taskWaiting(currentTask(worker))) return;
-                timers_.push_back({&state.idleActivityTimer, dt, Due::IDLE_TICK, &state, nullptr});
+                if (taskWaiting(currentTask(worker))) return false;
+                steps.add(state.idleActivityTimer, dt, state.idleActivityTickLength);
                 break;
             case WorkerState::MOVING_TO_LOCATION:
-                timers_.push_back({&state.moveTimer, dt, Due::MOVE_TICK, &state, nullptr});
+                steps.add(state.moveTimer, dt, state.moveTickLength);
                 break;
             case WorkerState::WORKING:
-                return;
+                return false;
             case WorkerState::FIGHTING: {
                 auto& fighter = registry.get<CombatantComponent>(worker);
-                timers_.push_back({&fighter.actionTicksStored, actionTicksEarned(fighter, dt), Due::TURN, &state, &fighter});
+                steps.add(fighter.actionTicksStored, actionTicksEarned(fighter, dt), fighter.ACTION_TICKS_CONSUMED_FOR_TURN);
                 break;
             }
         }
     }
-    countSteps(most);
-}
-
-bool QuietSteps::due(const Timer& timer, float& value) const {
-    switch (timer.due) {
-        case Due::IDLE_TICK:
-            return idleTickDue(value, timer.amount, timer.state->idleActivityTickLength);
-        case Due::MOVE_TICK:
-            return moveTickDue(value, timer.amount, timer.state->moveTickLength);
-        case Due::TURN:
-            return turnDue(value, timer.amount, *timer.fighter);
-    }
     return true;
-}
-
-// Each timer's steps before it is due, counted on a copy with its own rule, no further than the
-// fewest found so far; the timers likeliest to run out first go first, so each count stays short.
-void QuietSteps::countSteps(int most) {
-    const auto left = [](const Timer& timer) {
-        const float length = timer.due == Due::IDLE_TICK   ? timer.state->idleActivityTickLength
-                             : timer.due == Due::MOVE_TICK ? timer.state->moveTickLength
-                                                           : timer.fighter->ACTION_TICKS_CONSUMED_FOR_TURN;
-        return timer.amount > 0 ? (static_cast<double>(length) - *timer.value) / timer.amount : 0.0;
-    };
-    std::sort(timers_.begin(), timers_.end(), [&](const Timer& a, const Timer& b) { return left(a) < left(b); });
-    count_ = most;
-    for (const auto& timer : timers_) {
-        if (count_ == 0) return;
-        // A timer only grows: one not due at the last of count_ steps was due at none before it.
-        // The first is counted step by step: it bounds the others.
-        float last = *timer.value;
-        if (&timer != &timers_.front() && timer.amount >= 0) {
-            for (int i = 1; i < count_; ++i) last += timer.amount;
-            if (!due(timer, last)) continue;
-        }
-        float value = *timer.value;
-        int steps = 0;
-        while (steps < count_ && !due(timer, value)) ++steps;
-        count_ = steps;
-    }
-}
-
-void QuietSteps::advance(int steps) const {
-    // A step of every timer at a time, so the processor overlaps their additions.
-    boost::container::small_vector<float, 8> values(timers_.size());
-    for (std::size_t i = 0; i < timers_.size(); ++i) values[i] = *timers_[i].value;
-    for (int step = 0; step < steps; ++step) {
-        for (std::size_t i = 0; i < timers_.size(); ++i) values[i] += timers_[i].amount;
-    }
-    for (std::size_t i = 0; i < timers_.size(); ++i) *timers_[i].value = values[i];
 }
 
 bool standingDownChangesNothing(entt::entity worker) {

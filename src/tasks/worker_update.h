@@ -2,44 +2,20 @@
 // walk a tile per move tick, arrived workers do their task, fighters take turns.
 #pragma once
 
-#include <vector>
-
-#include <boost/container/small_vector.hpp>
-
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "core/components.h"
+#include "core/step_sums.h"
 
 namespace task_system {
 
 // dt in seconds; runs only while the game is not paused.
 void update(float dt);
 
-// The coming steps in which update(dt) would only advance the workers' timers (idle, move and
-// action ticks), at most `most`: none of them due, no task waiting, nobody dead or working.
-// advance() then makes `steps` of them (no more than count()) with the very same arithmetic.
-// Valid until anything else changes the workers.
-class QuietSteps {
-public:
-    QuietSteps(float dt, int most);
-    [[nodiscard]] int count() const { return count_; }
-    void advance(int steps) const;
-
-private:
-    enum class Due { IDLE_TICK, MOVE_TICK, TURN };
-    struct Timer {
-        float* value;
-        float amount;  // added each step
-        Due due;
-        const EntityStateComponent* state;
-        const CombatantComponent* fighter;
-    };
-    [[nodiscard]] bool due(const Timer& timer, float& value) const;
-    void countSteps(int most);
-
-    int count_ = 0;
-    boost::container::small_vector<Timer, 8> timers_;
-};
+// Adds to `steps` the timers update(dt) advances in a step that only lets time pass (idle, move
+// and action ticks), each with the length at which its step acts. False when the next step may do
+// more whatever the timers: a worker is dead or working, or has a task waiting.
+[[nodiscard]] bool collectQuietSteps(float dt, sums::Steps& steps);
 
 // Whether telling this non-attacker that it cannot attack (event::CannotAttackEvent, which the
 // combat driver does each step) would change nothing: standDown alone listens, and has already

@@ -1,0 +1,166 @@
+#include "core/step_sums.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace sums {
+namespace {
+
+// Values go four at a time, the width of the processor's float additions; the padding grows by
+// nothing and never reaches its limit.
+constexpr std::size_t lanes = 4;
+
+std::size_t padded(std::size_t count) { return (count + lanes - 1) / lanes * lanes; }
+
+// Steps between two looks at the limits when no value can shrink: a value past its limit then
+// stays past it, so a block that ends with none past had none past at any of its steps.
+constexpr int block = 8;
+
+// The lanes of one run: a fixed width, so that the loops over them unroll into a few additions
+// and comparisons, or (Width 0) a width known only at run time.
+template <std::size_t Width>
+struct Lanes {
+    explicit Lanes(std::size_t) {}
+    static constexpr std::size_t width() { return Width; }
+    alignas(16) std::array<float, Width> now{};
+    alignas(16) std::array<float, Width> start{};
+    alignas(16) std::array<float, Width> amounts{};
+    alignas(16) std::array<float, Width> limits{};
+};
+
+template <>
+struct Lanes<0> {
+    explicit Lanes(std::size_t width) : now(width), start(width), amounts(width), limits(width) {}
+    [[nodiscard]] std::size_t width() const { return now.size(); }
+    std::vector<float> now, start, amounts, limits;
+};
+
+}  // namespace
+
+void Steps::add(float& value, float amount, float limit, int repeats) {
+    if (repeats == 0) {
+        members_.push_back({Kind::FIXED, 0, &value});
+        return;
+    }
+    auto& values = repeats == 1 ? once_ : apart_;
+    if (groupOpen_) members_.push_back({repeats == 1 ? Kind::ONCE : Kind::APART, values.targets.size(), nullptr});
+    values.targets.push_back(&value);
+    values.amounts.push_back(amount);
+    values.limits.push_back(limit);
+    if (repeats != 1) values.repeats.push_back(repeats);
+    shrinks_ = shrinks_ || !(amount >= 0);
+}
+
+void Steps::beginGroup() {
+    groupStart_ = members_.size();
+    groupOpen_ = true;
+}
+
+void Steps::endGroup(float limit) {
+    groups_.push_back({groupStart_, members_.size(), limit});
+    groupOpen_ = false;
+}
+
+int Steps::run(int most) {
+    const auto width = padded(once_.targets.size());
+    if (width <= 8) return runLanes<8>(most);
+    if (width <= 16) return runLanes<16>(most);
+    if (width <= 32) return runLanes<32>(most);
+    return runLanes<0>(most);
+}
+
+template <std::size_t Width>
+int Steps::runLanes(int most) {
+    const std::size_t count = once_.targets.size();
+    Lanes<Width> lane(padded(count));
+    const std::size_t width = lane.width();
+    std::fill(lane.limits.begin(), lane.limits.end(), never);
+    for (std::size_t i = 0; i < count; ++i) {
+        lane.now[i] = *once_.targets[i];
+        lane.amounts[i] = once_.amounts[i];
+        lane.limits[i] = once_.limits[i];
+    }
+    const std::size_t apartCount = apart_.targets.size();
+    List<float> apartNow(apartCount);
+    List<float> apartStart(apartCount);
+    for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_.targets[i];
+    const float* apartAmounts = apart_.amounts.data();
+    const float* apartLimits = apart_.limits.data();
+    const int* apartRepeats = apart_.repeats.data();
+
+    const auto step = [&] {
+        for (std::size_t i = 0; i < width; ++i) lane.now[i] += lane.amounts[i];
+        for (std::size_t i = 0; i < apartCount; ++i) {
+            float value = apartNow[i];
+            const float amount = apartAmounts[i];
+            for (int r = apartRepeats[i]; r > 0; --r) value += amount;
+            apartNow[i] = value;
+        }
+    };
+    const auto due = [&] {
+        int any = 0;
+        for (std::size_t i = 0; i < width; ++i) any |= static_cast<int>(!(lane.now[i] < lane.limits[i]));
+        for (std::size_t i = 0; i < apartCount; ++i) any |= static_cast<int>(!(apartNow[i] < apartLimits[i]));
+        return any != 0;
+    };
+    const auto groupPast = [&] {
+        for (const auto& group : groups_) {
+            float sum = 0;
+            for (std::size_t m = group.first; m < group.end; ++m) {
+                const auto& member = members_[m];
+                sum += member.kind == Kind::ONCE ? lane.now[member.index]
+                       : member.kind == Kind::APART ? apartNow[member.index]
+                                                    : *member.fixed;
+            }
+            if (!(sum <= group.limit)) return true;
+        }
+        return false;
+    };
+    const auto keep = [&] {
+        std::copy(lane.now.begin(), lane.now.end(), lane.start.begin());
+        std::copy(apartNow.begin(), apartNow.end(), apartStart.begin());
+    };
+    const auto back = [&] {
+        std::copy(lane.start.begin(), lane.start.end(), lane.now.begin());
+        std::copy(apartStart.begin(), apartStart.end(), apartNow.begin());
+    };
+    // Single steps from here, at most `steps`, while none is due and no group past (when asked).
+    const auto stepsWhileQuiet = [&](int steps, bool lookAtGroups) {
+        for (int made = 0; made < steps; ++made) {
+            keep();
+            step();
+            if (due() || (lookAtGroups && groupPast())) {
+                back();
+                return made;
+            }
+        }
+        return steps;
+    };
+
+    // Groups only grow when no value shrinks: then one look at the end tells whether one got past.
+    const bool groupsEachStep = shrinks_ && !groups_.empty();
+    int steps = 0;
+    if (!shrinks_) {
+        while (most - steps >= block) {
+            keep();
+            for (int k = 0; k < block; ++k) step();
+            if (due()) {
+                back();
+                break;
+            }
+            steps += block;
+        }
+    }
+    steps += stepsWhileQuiet(most - steps, groupsEachStep);
+    if (!groupsEachStep && steps > 0 && groupPast()) {
+        for (std::size_t i = 0; i < count; ++i) lane.now[i] = *once_.targets[i];
+        for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_.targets[i];
+        steps = stepsWhileQuiet(steps, true);
+    }
+    for (std::size_t i = 0; i < count; ++i) *once_.targets[i] = lane.now[i];
+    for (std::size_t i = 0; i < apartCount; ++i) *apart_.targets[i] = apartNow[i];
+    return steps;
+}
+
+}  // namespace sums
