@@ -237,7 +237,7 @@ float counterFumbleChance(const CombatantComponent& attacker, const CombatantCom
                               (attacker.combatSkillLevel - defender.combatSkillLevel));
 }
 
-StatesHeld statesHeld(const std::map<CombatantState, bool>& states) {
+StatesHeld statesHeld(const util::EnumMap<CombatantState, bool>& states) {
     StatesHeld held{};
     for (const auto& [state, value] : states) {
         if (const auto index = magic_enum::enum_index(state)) held[*index] = value;
@@ -245,7 +245,7 @@ StatesHeld statesHeld(const std::map<CombatantState, bool>& states) {
     return held;
 }
 
-std::map<CombatantState, bool> changedStates(const StatesHeld& before, const std::map<CombatantState, bool>& after) {
+std::map<CombatantState, bool> changedStates(const StatesHeld& before, const util::EnumMap<CombatantState, bool>& after) {
     std::map<CombatantState, bool> changed;
     for (const auto& [state, value] : after) {
         const auto index = magic_enum::enum_index(state);

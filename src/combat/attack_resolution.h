@@ -12,6 +12,7 @@
 #include <magic_enum/magic_enum.hpp>
 
 #include "core/components/creature.h"
+#include "core/enum_map.h"
 #include "core/vocabulary.h"
 
 namespace game {
@@ -32,9 +33,9 @@ float counterFumbleChance(const CombatantComponent& attacker, const CombatantCom
 // Which states a combatant holds, by enumerator: kept before a change to tell what it changed,
 // without copying the map.
 using StatesHeld = std::array<bool, magic_enum::enum_count<CombatantState>()>;
-StatesHeld statesHeld(const std::map<CombatantState, bool>& states);
+StatesHeld statesHeld(const util::EnumMap<CombatantState, bool>& states);
 // The states whose holding is not what it was, each with whether it holds now.
-std::map<CombatantState, bool> changedStates(const StatesHeld& before, const std::map<CombatantState, bool>& after);
+std::map<CombatantState, bool> changedStates(const StatesHeld& before, const util::EnumMap<CombatantState, bool>& after);
 
 // Refuses (returns the default result, drawing nothing more) for blocks, evasions and
 // recoveries, for a dead participant and for an action no body part can perform.

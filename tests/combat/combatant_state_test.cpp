@@ -46,7 +46,7 @@ protected:
 };
 
 struct BloodLossCase {
-    std::map<BodyPart, float> lost;
+    decltype(CombatantComponent::totalBloodLoss) lost;
     bool dies;
 };
 

@@ -37,7 +37,7 @@ protected:
     nlohmann::json savedStates;
     testsupport::SimulationGuard guard;
     testsupport::MessageLogGuard messageLog;
-    static std::map<CombatantState, bool>& statesOf(entt::entity e) {
+    static auto& statesOf(entt::entity e) {
         return registry.get<CombatantComponent>(e).applicableStates;
     }
 };

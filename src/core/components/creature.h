@@ -1,11 +1,11 @@
 // Creature records: hit points, what the creature is doing, its combat body and its inventory.
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/enum_map.h"
 #include "core/vocabulary.h"
 
 enum class WorkerState : int { IDLE = 0, MOVING_TO_LOCATION = 1, WORKING = 2, FIGHTING = 3 };
@@ -27,15 +27,15 @@ struct EntityStateComponent {
 
 namespace detail {
 template <typename Value>
-std::map<game::BodyPart, Value> perBodyPart() {
-    std::map<game::BodyPart, Value> out;
+util::EnumMap<game::BodyPart, Value> perBodyPart() {
+    util::EnumMap<game::BodyPart, Value> out;
     for (int part = static_cast<int>(game::BodyPart::HEAD); part <= static_cast<int>(game::BodyPart::RIGHT_LEG); ++part) {
         out[static_cast<game::BodyPart>(part)] = {};
     }
     return out;
 }
-inline std::map<game::CombatantState, bool> allStatesOff() {
-    std::map<game::CombatantState, bool> out;
+inline util::EnumMap<game::CombatantState, bool> allStatesOff() {
+    util::EnumMap<game::CombatantState, bool> out;
     for (int s = static_cast<int>(game::CombatantState::ERROR); s <= static_cast<int>(game::CombatantState::FLYING); ++s) {
         out[static_cast<game::CombatantState>(s)] = false;
     }
@@ -43,21 +43,23 @@ inline std::map<game::CombatantState, bool> allStatesOff() {
 }
 }  // namespace detail
 
+// The body's maps are keyed by the combat vocabulary and held in place (util::EnumMap): they are
+// read every step and copied whenever a saved world is put back.
 struct CombatantComponent {
     const float ACTION_TICKS_PER_SECOND = 1.0f;
     const float ACTION_TICKS_CONSUMED_FOR_TURN = 2.0f;
     bool isArmed = false;
     bool isDead = false;
     bool canAttack = true;
-    std::map<game::BodyPart, std::vector<game::WoundType>> wounds = detail::perBodyPart<std::vector<game::WoundType>>();
-    std::map<game::BodyPart, float> totalBloodLoss;
-    std::map<game::BodyPart, float> bloodLossRatePerSecond;
-    std::map<game::BodyPart, std::vector<game::DegreesOfPain>> painLevels =
+    util::EnumMap<game::BodyPart, std::vector<game::WoundType>> wounds = detail::perBodyPart<std::vector<game::WoundType>>();
+    util::EnumMap<game::BodyPart, float> totalBloodLoss;
+    util::EnumMap<game::BodyPart, float> bloodLossRatePerSecond;
+    util::EnumMap<game::BodyPart, std::vector<game::DegreesOfPain>> painLevels =
         detail::perBodyPart<std::vector<game::DegreesOfPain>>();
-    std::map<game::BodyPart, float> woundSeverity;
-    std::map<game::BreakableBodyPart, float> breakableBodyPartDamageSeverity;
-    std::map<game::CombatantState, bool> applicableStates = detail::allStatesOff();
-    std::map<game::CombatantState, float> stateDuration;
+    util::EnumMap<game::BodyPart, float> woundSeverity;
+    util::EnumMap<game::BreakableBodyPart, float> breakableBodyPartDamageSeverity;
+    util::EnumMap<game::CombatantState, bool> applicableStates = detail::allStatesOff();
+    util::EnumMap<game::CombatantState, float> stateDuration;
     float combatSkillLevel = 0;
     float actionTicksStored = 0;
     std::vector<entt::entity> listOfTargets;
