@@ -87,7 +87,7 @@ std::optional<std::string> bloodUnder(const LocationComponent& where) {
     for (const auto* list : {&tile->entitiesOnTile, &tile->liquidsOnTile}) {
         for (const auto entity : *list) {
             const auto* info = world.try_get<InfoComponent>(entity);
-            if (info != nullptr && info->name.find("blood") != std::string::npos) liquid = info->name;
+            if (info != nullptr && info->name.str().find("blood") != std::string::npos) liquid = info->name.str();
         }
     }
     return liquid;
@@ -274,7 +274,7 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
     }
 
     auto* const recording = trace::recorder();
-    const auto attackerName = recording ? registry.get<InfoComponent>(sourceCombatant).name : std::string();
+    const auto attackerName = recording ? registry.get<InfoComponent>(sourceCombatant).name.str() : std::string();
 
     if (const auto chance = skillFumbleChance(attacker, defender)) {
         const auto trial = rng::trial(*chance);
@@ -350,7 +350,7 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
         if (organ != BreakableBodyPart::NONE) defender.breakableBodyPartDamageSeverity[organ] += attacker.combatSkillLevel;
         const auto* attackerInfo = registry.try_get<InfoComponent>(sourceCombatant);
         registry.get_or_emplace<WoundHistoryComponent>(combatant).causes[bodyPartTarget].push_back(
-            {sourceCombatant, attackerInfo ? attackerInfo->name : std::string(), action, wound, organ});
+            {sourceCombatant, attackerInfo ? attackerInfo->name.str() : std::string(), action, wound, organ});
         newState = generateStateChangeForActionEvent(combatant, action);
     }
 

@@ -53,7 +53,7 @@ const std::vector<std::string>& directionNames() {
 
 void noteSidestep(trace::Recorder& recorder, entt::entity fighter, ActionEvent action, int direction) {
     const auto* info = registry.try_get<InfoComponent>(fighter);
-    traced::pick(recorder, trace::Decision::SIDESTEP, info ? info->name : std::string(), std::string(magic_enum::enum_name(action)),
+    traced::pick(recorder, trace::Decision::SIDESTEP, info ? info->name.str() : std::string(), std::string(magic_enum::enum_name(action)),
                  direction, directionNames());
 }
 

@@ -89,7 +89,7 @@ void ReplaySession::onNarration(const event::NarrationEvent& line) { check_.see(
 std::array<std::string, 2> ReplaySession::fighters() const {
     const auto name = [](entt::entity e) {
         const auto* info = registry.valid(e) ? registry.try_get<InfoComponent>(e) : nullptr;
-        return info ? info->name : std::string{};
+        return info ? info->name.str() : std::string{};
     };
     return {name(game::combatant1), name(game::combatant2)};
 }

@@ -17,7 +17,8 @@ AtomicTaskComponent& currentTask(AssignedTaskComponent& queue) {
     return queue.taskQueue.at(static_cast<std::size_t>(queue.currentTaskIndex));
 }
 
-void removeFrom(std::vector<entt::entity>& list, entt::entity entity) {
+template <typename List>
+void removeFrom(List& list, entt::entity entity) {
     list.erase(std::remove(list.begin(), list.end(), entity), list.end());
 }
 

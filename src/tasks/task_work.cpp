@@ -24,7 +24,7 @@ std::string_view itemTypeName(entt::entity item) {
     return magic_enum::enum_name(registry.get<InfoComponent>(item).itemType);
 }
 
-void pickUp(entt::entity worker, entt::entity item, std::vector<entt::entity>& tileEntities,
+void pickUp(entt::entity worker, entt::entity item, util::CompactList<entt::entity>& tileEntities,
             std::vector<entt::entity>& itemsToFetch) {
     SPDLOG_DEBUG("Entity {} has fetched item {} ({})", worker, item, itemTypeName(item));
     registry.get<InventoryComponent>(worker).items.push_back(item);

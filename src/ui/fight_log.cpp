@@ -29,7 +29,7 @@ void tell(const std::string& line) {
 
 chapters::Fighter fighter(entt::entity e) {
     const auto* info = registry.try_get<InfoComponent>(e);
-    return {e, info ? info->name : std::string("someone")};
+    return {e, info ? info->name.str() : std::string("someone")};
 }
 
 void seenAt(chapters::Fight& fight, entt::entity e) {

@@ -163,7 +163,7 @@ void showTooltipText(const std::string& text) {
 
 std::string statsWindowTitle(entt::entity creature) {
     const auto* info = registry.try_get<InfoComponent>(creature);
-    return fmt::format("{}###stats{}", info ? info->name : std::string{}, creature);
+    return fmt::format("{}###stats{}", info ? info->name.str() : std::string{}, creature);
 }
 
 void keepWindowsOnScreen() {
@@ -278,7 +278,7 @@ std::string tooltipListingForTile(entt::entity tile) {
     for (const auto liquid : tileComponent->liquidsOnTile) {
         if (!registry.all_of<BloodComponent>(liquid)) continue;
         const auto* info = registry.try_get<InfoComponent>(liquid);
-        text += fmt::format("\u00b7{}\n", info ? info->name : std::string{});
+        text += fmt::format("\u00b7{}\n", info ? info->name.str() : std::string{});
     }
     if (!text.empty()) text.pop_back();
     return text;
@@ -298,7 +298,7 @@ std::string tooltipWordsForTile(entt::entity tile) {
         const auto* info = registry.try_get<InfoComponent>(e);
         if (!info) continue;
         const auto* cc = registry.try_get<CombatantComponent>(e);
-        lines.push_back(cc && cc->isDead ? info->name + " (dead)" : info->name);
+        lines.push_back(cc && cc->isDead ? info->name + " (dead)" : info->name.str());
         std::vector<std::string> items;
         carried(registry.try_get<InventoryComponent>(e), items);
         carried(registry.try_get<ContainerComponent>(e), items);
@@ -308,7 +308,7 @@ std::string tooltipWordsForTile(entt::entity tile) {
     for (const auto liquid : tileComponent->liquidsOnTile) {
         if (!registry.all_of<BloodComponent>(liquid)) continue;
         const auto* info = registry.try_get<InfoComponent>(liquid);
-        liquids.push_back(bloodWords(info ? info->name : std::string{}));
+        liquids.push_back(bloodWords(info ? info->name.str() : std::string{}));
     }
     for (auto& line : countRepeats(liquids)) lines.push_back(std::move(line));
     if (lines.size() > tooltipLines) {

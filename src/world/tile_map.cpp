@@ -11,13 +11,13 @@
 namespace {
 
 // The list of the tile at a cell within bounds; null when the tile entity is gone (shutdown, tests).
-std::vector<entt::entity>* listAt(entt::registry& registry, float x, float y, bool isBlood) {
+util::CompactList<entt::entity>* listAt(entt::registry& registry, float x, float y, bool isBlood) {
     auto* tile = registry.try_get<TileComponent>(map[static_cast<unsigned>(x)][static_cast<unsigned>(y)]);
     if (!tile) return nullptr;
     return isBlood ? &tile->liquidsOnTile : &tile->entitiesOnTile;
 }
 
-void unlist(std::vector<entt::entity>* list, entt::entity entity) {
+void unlist(util::CompactList<entt::entity>* list, entt::entity entity) {
     if (list) list->erase(std::remove(list->begin(), list->end(), entity), list->end());
 }
 

@@ -27,7 +27,7 @@ public:
             hash_ *= 0x100000001b3ULL;
         }
     }
-    void text(std::string_view s) {
+    void text(const std::string& s) {
         number(s.size());
         bytes(s.data(), s.size());
     }

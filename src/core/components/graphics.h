@@ -11,13 +11,14 @@
 
 #include "core/raylib_types.h"
 
+// The one-byte fields last, so a tile's sprite takes no padding.
 struct SpriteComponentASCII {
     Rectangle spriteFrame = {0, 0, 0, 0};
     int spriteNumber = 0;
-    char charCP437 = ' ';
     int codepoint_UTF16 = 0;
     Color fgColor = {255, 255, 255, 255};
     Color bgColor = {0, 0, 0, 255};
+    char charCP437 = ' ';
     bool noBackgroundColor = false;
     bool noForegroundColor = false;  // draw the atlas glyph untinted
 };

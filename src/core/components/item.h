@@ -7,13 +7,15 @@
 #include <kelvaro_ecs/ecs.hpp>
 
 #include "core/components/task.h"
+#include "core/shared_text.h"
 
 enum class ItemType : int { ITEM_NONE = 0, ITEM_WOOD = 1, ITEM_TABLE = 2 };
 
+// Held once per distinct text (util::SharedText): every tile of a kind has the same three.
 struct InfoComponent {
-    std::string id;    // content id
-    std::string name;  // display name in messages and the GUI
-    std::string desc;
+    util::SharedText id;    // content id
+    util::SharedText name;  // display name in messages and the GUI
+    util::SharedText desc;
     ItemType itemType = ItemType::ITEM_NONE;
 
     bool operator==(const InfoComponent&) const = default;

@@ -8,10 +8,15 @@
 
 #include <kelvaro_ecs/ecs.hpp>
 
+#include "core/compact_list.h"
+#include "core/shared_text.h"
+
+// Texts and lists of the tiles' records are shared or empty in nearly all of a world's million
+// tiles: util::SharedText and util::CompactList keep what a tile holds to a few words.
 struct LocationComponent {
     float x = 0;
     float y = 0;
-    std::string regionIdentifier;
+    util::SharedText regionIdentifier;
     float prevX = 0;  // the tile the entity is listed on; the update hook moves it from here
     float prevY = 0;
 
@@ -19,17 +24,17 @@ struct LocationComponent {
 };
 
 struct TileComponent {
-    std::string tileID;
+    util::SharedText tileID;
+    util::CompactList<entt::entity> entitiesOnTile;
+    util::CompactList<entt::entity> liquidsOnTile;
+    util::SharedText replacementOnDestroy;
     bool isImpassable = false;
-    std::vector<entt::entity> entitiesOnTile;
-    std::vector<entt::entity> liquidsOnTile;
-    std::string replacementOnDestroy;
     bool isDestructible = false;
     bool canBeMadeIntoMulch = false;
-    const float itemOnTileDrawCycleTime = 2.0f;
+    static constexpr float itemOnTileDrawCycleTime = 2.0f;
     float itemOnTileDrawCycleTimer = 0;
     int itemDrawIndex = 0;
-    const float liquidOnTileDrawCycleTime = 2.0f;
+    static constexpr float liquidOnTileDrawCycleTime = 2.0f;
     float liquidOnTileDrawCycleTimer = 0;
     int liquidDrawIndex = 0;
 
