@@ -1,4 +1,5 @@
-// World generation cost per tile as the world grows (with peak resident memory), and the
+// World generation cost per tile as the world grows (with peak resident memory, and its growth
+// per tile over the smallest world's), for the default cavern and the caves, and the
 // per-frame cost of choosing what to draw for the visible tiles, which must not grow with the world.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "content/content.h"
 #include "core/components.h"
+#include "services/random.h"
 #include "services/step_text.h"
 #include "ui/world_render.h"
 #include "world/world_state.h"
@@ -24,10 +26,12 @@ void loadContentOnce() {
     (void)loaded;
 }
 
-void generate(int size) {
+void generate(int size, bool caves = false) {
     map.clear();
     registry.clear();
     configJSON["world_data"] = {{"width", size}, {"height", size}};
+    if (caves) configJSON["world_data"]["generator"] = "caves";
+    rng::seed(1);
     StepText step;
     init::initWorld(step);
 }
@@ -37,6 +41,10 @@ double peakResidentMiB() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// The sizes run smallest first: the peak after the smallest world is what the larger ones grow
+// from, so their growth per tile leaves out the process and the content.
+constexpr int smallestWorld = 100;
 
 void BM_WorldGeneration(benchmark::State& state) {
     loadContentOnce();
@@ -48,6 +56,20 @@ void BM_WorldGeneration(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak_MiB"] = peakResidentMiB();
     state.counters["peak_bytes_per_tile"] = peakResidentMiB() * 1024 * 1024 / tiles;
+    static const double peakAtSmallest = peakResidentMiB();
+    if (size > smallestWorld) {
+        state.counters["growth_bytes_per_tile"] = (peakResidentMiB() - peakAtSmallest) * 1024 * 1024 /
+                                                  (tiles - static_cast<double>(smallestWorld) * smallestWorld);
+    }
+}
+
+void BM_CaveGeneration(benchmark::State& state) {
+    loadContentOnce();
+    const int size = static_cast<int>(state.range(0));
+    for (auto _ : state) generate(size, true);
+    state.counters["ns_per_tile"] =
+        benchmark::Counter(static_cast<double>(size) * size * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DrawSelection(benchmark::State& state) {
@@ -73,7 +95,8 @@ void BM_DrawSelection(benchmark::State& state) {
     benchmark::DoNotOptimize(chosen);
 }
 
-BENCHMARK(BM_WorldGeneration)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WorldGeneration)->Arg(smallestWorld)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CaveGeneration)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DrawSelection)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

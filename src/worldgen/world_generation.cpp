@@ -88,7 +88,7 @@ private:
     const json& def_;
 };
 
-const json& definitionFor(const std::string& tileID, std::map<std::string, json>& tiles) {
+const json& definitionFor(const std::string& tileID, const std::map<std::string, json>& tiles) {
     const auto found = tiles.find(tileID);
     if (found == tiles.end()) throw std::runtime_error("environment.json: no tile definition with id \"" + tileID + "\"");
     for (const char* key : {"id", "name", "desc", "char_cp437", "sprite_number", "fg_color", "bg_color", "impassable"}) {
@@ -99,27 +99,24 @@ const json& definitionFor(const std::string& tileID, std::map<std::string, json>
     return found->second;
 }
 
-template <typename T>
-const T& drawFrom(const std::vector<T>& list, std::mt19937& local, const TileDefinition& def, const std::string& key) {
-    if (list.empty()) def.fail(key, "empty list to draw from");
-    return list[static_cast<std::size_t>(rng::uniformInt(local, 0, static_cast<int>(list.size()) - 1))];
+// An atlas cell missing from a table reads as all zeros.
+template <typename Table>
+typename Table::mapped_type cellOf(const Table& table, int number) {
+    const auto found = table.find(number);
+    return found == table.end() ? typename Table::mapped_type{} : found->second;
 }
 
-void applyDestructible(const TileDefinition& def, entt::entity tile, TileComponent& tc, entt::registry& reg) {
-    if (!def.has("destructible")) {
-        reg.remove<DestructibleComponent>(tile);
-        tc.replacementOnDestroy = "NONE";
-        tc.isDestructible = false;
-        return;
-    }
-    auto& dc = reg.get_or_emplace<DestructibleComponent>(tile);
-    for (const auto& item : def.nested<json>("destructible", "items")) {
-        const auto id = def.convert<std::string>(item, {"id"});
-        const int low = def.convert<int>(item, {"min"});
-        dc.resultingItemIDsAndCount[id] = {low, def.convert<int>(item, {"max"})};
-    }
-    tc.replacementOnDestroy = def.nested<std::string>("destructible", "replaceWith");
-    tc.isDestructible = true;
+template <typename T>
+const std::vector<T>& nonEmpty(const std::vector<T>& list, const TileDefinition& def, const std::string& key) {
+    if (list.empty()) def.fail(key, "empty list to draw from");
+    return list;
+}
+
+std::vector<Color> colorsOf(const std::vector<std::string>& names) {
+    std::vector<Color> colors;
+    colors.reserve(names.size());
+    for (const auto& name : names) colors.push_back(util::getColor(name));
+    return colors;
 }
 
 // Tile variation is cosmetic and deliberately differs from run to run, whatever the seed.
@@ -131,61 +128,109 @@ std::mt19937& variationEngine() {
     return local;
 }
 
-void applyVariation(const TileDefinition& def, SpriteComponentASCII& sprite) {
-    auto& local = variationEngine();
-    if (def.enabled("random_fg_colors")) {
-        const auto colors = def.nested<std::vector<std::string>>("random_fg_colors", "colors");
-        sprite.fgColor = util::getColor(drawFrom(colors, local, def, "random_fg_colors/colors"));
-    }
-    if (def.enabled("random_bg_colors")) {
-        const auto colors = def.nested<std::vector<std::string>>("random_bg_colors", "colors");
-        sprite.bgColor = util::getColor(drawFrom(colors, local, def, "random_bg_colors/colors"));
-    }
-    if (def.enabled("random_chars")) {
-        if (def.raw().at("random_chars").contains("sprite_number_list")) {
-            const auto numbers = def.nested<std::vector<int>>("random_chars", "sprite_number_list");
-            sprite.spriteNumber = drawFrom(numbers, local, def, "random_chars/sprite_number_list");
-            sprite.spriteFrame = spriteDrawFrames[sprite.spriteNumber];
-        } else {
-            SPDLOG_DEBUG("No char_cp437_list or sprite_number_list found for tile {}", def.required<std::string>("id"));
-        }
-    }
+template <typename T>
+const T& drawFrom(const std::vector<T>& list, std::mt19937& local) {
+    return list[static_cast<std::size_t>(rng::uniformInt(local, 0, static_cast<int>(list.size()) - 1))];
 }
 
 }  // namespace
 
-void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, json>& environmentTilesMap,
-                 entt::registry& reg) {
+// Read in the order the keys are applied, so the first problem of a definition is the one named.
+TileRecipe compileTile(const std::string& tileID, const std::map<std::string, json>& environmentTilesMap) {
     const TileDefinition def{tileID, definitionFor(tileID, environmentTilesMap)};
+    TileRecipe recipe;
     const auto cp437Char = def.required<std::string>("char_cp437");
     if (cp437Char.empty()) def.fail("char_cp437", "empty string");
-    const int spriteNumber = def.required<int>("sprite_number");
-    const auto tile = map[x][y];
+    recipe.spriteNumber = def.required<int>("sprite_number");
+    recipe.tileID = tileID;
+    recipe.impassable = def.required<bool>("impassable");
+    recipe.canBeMadeIntoMulch = def.has("can_be_made_into_mulch");
+    recipe.destructible = def.has("destructible");
+    if (recipe.destructible) {
+        for (const auto& item : def.nested<json>("destructible", "items")) {
+            auto id = def.convert<std::string>(item, {"id"});
+            const int low = def.convert<int>(item, {"min"});
+            recipe.items.push_back({std::move(id), {low, def.convert<int>(item, {"max"})}});
+        }
+        recipe.replacementOnDestroy = def.nested<std::string>("destructible", "replaceWith");
+    } else {
+        recipe.replacementOnDestroy = "NONE";
+    }
+    recipe.fgColor = util::getColor(def.required<std::string>("fg_color"));
+    recipe.bgColor = util::getColor(def.required<std::string>("bg_color"));
+    recipe.charCP437 = cp437Char[0];
+    recipe.codepoint = cellOf(spriteNumberToCP437_char_and_UTF16, recipe.spriteNumber).second;
+    recipe.spriteFrame = cellOf(spriteDrawFrames, recipe.spriteNumber);
+    recipe.id = def.required<std::string>("id");
+    recipe.name = def.required<std::string>("name");
+    recipe.desc = def.required<std::string>("desc");
+    if (def.enabled("random_fg_colors")) {
+        recipe.fgChoices = colorsOf(nonEmpty(def.nested<std::vector<std::string>>("random_fg_colors", "colors"), def,
+                                             "random_fg_colors/colors"));
+    }
+    if (def.enabled("random_bg_colors")) {
+        recipe.bgChoices = colorsOf(nonEmpty(def.nested<std::vector<std::string>>("random_bg_colors", "colors"), def,
+                                             "random_bg_colors/colors"));
+    }
+    recipe.charsVary = def.enabled("random_chars");
+    if (recipe.charsVary && def.raw().at("random_chars").contains("sprite_number_list")) {
+        recipe.spriteChoices = nonEmpty(def.nested<std::vector<int>>("random_chars", "sprite_number_list"), def,
+                                        "random_chars/sprite_number_list");
+        for (const int number : recipe.spriteChoices) recipe.spriteChoiceFrames.push_back(cellOf(spriteDrawFrames, number));
+    }
+    return recipe;
+}
 
+void applyTile(const TileRecipe& recipe, entt::entity tile, int x, int y, entt::registry& reg) {
     auto& tc = reg.get_or_emplace<TileComponent>(tile);
-    tc.tileID = tileID;
-    tc.isImpassable = def.required<bool>("impassable");
-    tc.canBeMadeIntoMulch = def.has("can_be_made_into_mulch");
-    applyDestructible(def, tile, tc, reg);
+    tc.tileID = recipe.tileID;
+    tc.isImpassable = recipe.impassable;
+    tc.canBeMadeIntoMulch = recipe.canBeMadeIntoMulch;
+    if (recipe.destructible) {
+        auto& dc = reg.get_or_emplace<DestructibleComponent>(tile);
+        for (const auto& [id, range] : recipe.items) dc.resultingItemIDsAndCount[id] = range;
+    } else {
+        reg.remove<DestructibleComponent>(tile);
+    }
+    tc.replacementOnDestroy = recipe.replacementOnDestroy;
+    tc.isDestructible = recipe.destructible;
 
     auto& sprite = reg.get_or_emplace<SpriteComponentASCII>(tile);
-    sprite.fgColor = util::getColor(def.required<std::string>("fg_color"));
-    sprite.bgColor = util::getColor(def.required<std::string>("bg_color"));
-    sprite.charCP437 = cp437Char[0];
-    sprite.codepoint_UTF16 = spriteNumberToCP437_char_and_UTF16[spriteNumber].second;
-    sprite.spriteFrame = spriteDrawFrames[spriteNumber];
-    sprite.spriteNumber = spriteNumber;
+    sprite.fgColor = recipe.fgColor;
+    sprite.bgColor = recipe.bgColor;
+    sprite.charCP437 = recipe.charCP437;
+    sprite.codepoint_UTF16 = recipe.codepoint;
+    sprite.spriteFrame = recipe.spriteFrame;
+    sprite.spriteNumber = recipe.spriteNumber;
 
     auto& lc = reg.get_or_emplace<LocationComponent>(tile);
     lc.x = static_cast<float>(x);
     lc.y = static_cast<float>(y);
 
     auto& info = reg.get_or_emplace<InfoComponent>(tile);
-    info.id = def.required<std::string>("id");
-    info.name = def.required<std::string>("name");
-    info.desc = def.required<std::string>("desc");
+    info.id = recipe.id;
+    info.name = recipe.name;
+    info.desc = recipe.desc;
 
-    applyVariation(def, sprite);
+    // The draws in this order, each only for a variation that is enabled.
+    auto& local = variationEngine();
+    if (!recipe.fgChoices.empty()) sprite.fgColor = drawFrom(recipe.fgChoices, local);
+    if (!recipe.bgChoices.empty()) sprite.bgColor = drawFrom(recipe.bgChoices, local);
+    if (recipe.charsVary) {
+        if (!recipe.spriteChoices.empty()) {
+            const auto index =
+                static_cast<std::size_t>(rng::uniformInt(local, 0, static_cast<int>(recipe.spriteChoices.size()) - 1));
+            sprite.spriteNumber = recipe.spriteChoices[index];
+            sprite.spriteFrame = recipe.spriteChoiceFrames[index];
+        } else {
+            SPDLOG_DEBUG("No char_cp437_list or sprite_number_list found for tile {}", recipe.id);
+        }
+    }
+}
+
+void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, json>& environmentTilesMap,
+                 entt::registry& reg) {
+    applyTile(compileTile(tileID, environmentTilesMap), map[x][y], x, y, reg);
 }
 
 void seedTileVariation(std::uint32_t seed) { variationEngine().seed(seed); }
@@ -259,12 +304,19 @@ void placeCaveTiles(const std::vector<std::vector<int>>& grid, const std::functi
         }
         return true;
     };
+    // Each kind of tile read once, when first placed (a kind never placed is never read).
+    std::map<std::string, TileRecipe, std::less<>> recipes;
+    const auto recipeFor = [&](const std::string& id) -> const TileRecipe& {
+        auto found = recipes.find(id);
+        if (found == recipes.end()) found = recipes.emplace(id, compileTile(id, environmentTilesMap)).first;
+        return found->second;
+    };
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) {
             std::string tile = caveTileFor(grid[x][y], elevation[x][y], rng::uniformInt(0, 99));
             if (tile == "LOOSE_RUBBLE" && !openRing(x, y)) tile = "CAVERN_FLOOR";
             rubble[x][y] = tile == "LOOSE_RUBBLE";
-            emplaceTile(tile, x, y, environmentTilesMap, registry);
+            applyTile(recipeFor(tile), map[x][y], x, y, registry);
         }
         if (progress) progress(static_cast<float>(x + 1) / static_cast<float>(width));
     }
@@ -295,10 +347,9 @@ void initWorld(StepText& stepDescription) {
         worldgen::placeCaveTiles(grid, [&](float done) { stepDescription.setProgress(placedFrom + done * (1 - placedFrom)); });
         return;
     }
+    const auto floor = map.empty() ? worldgen::TileRecipe{} : worldgen::compileTile("CAVERN_FLOOR", environmentTilesMap);
     for (int i = 0; i < static_cast<int>(map.size()); ++i) {
-        for (int j = 0; j < static_cast<int>(map[i].size()); ++j) {
-            worldgen::emplaceTile("CAVERN_FLOOR", i, j, environmentTilesMap, registry);
-        }
+        for (int j = 0; j < static_cast<int>(map[i].size()); ++j) worldgen::applyTile(floor, map[i][j], i, j, registry);
         stepDescription.setProgress(placedFrom + static_cast<float>(i + 1) / static_cast<float>(map.size()) * (1 - placedFrom));
     }
     SPDLOG_DEBUG("Created map with dimensions {} x {}", map.size(), map.empty() ? 0 : map[0].size());

@@ -6,10 +6,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <kelvaro_ecs/ecs.hpp>
 #include <nlohmann/json.hpp>
+
+#include "core/raylib_types.h"
+#include "core/shared_text.h"
 
 class StepText;
 
@@ -23,6 +27,39 @@ void initWorld(StepText& stepDescription);
 }  // namespace init
 
 namespace worldgen {
+
+// A tile definition read once into plain values: what applying it writes into a tile, the colours
+// looked up and the variation lists as arrays, so a world of one definition reads its JSON once.
+struct TileRecipe {
+    util::SharedText tileID;
+    bool impassable = false;
+    bool canBeMadeIntoMulch = false;
+    bool destructible = false;
+    std::vector<std::pair<std::string, std::pair<int, int>>> items;  // in the definition's order
+    util::SharedText replacementOnDestroy;
+    Color fgColor{};
+    Color bgColor{};
+    char charCP437 = ' ';
+    int codepoint = 0;
+    int spriteNumber = 0;
+    Rectangle spriteFrame{};
+    util::SharedText id;
+    util::SharedText name;
+    util::SharedText desc;
+    std::vector<Color> fgChoices;  // empty: no variation
+    std::vector<Color> bgChoices;
+    bool charsVary = false;
+    std::vector<int> spriteChoices;
+    std::vector<Rectangle> spriteChoiceFrames;
+};
+
+// Reads definition `tileID`; throws naming the tile id and key on bad content, the first problem
+// in the order the keys are applied.
+TileRecipe compileTile(const std::string& tileID, const std::map<std::string, nlohmann::json>& environmentTilesMap);
+
+// Writes the recipe into `tile` at column x, row y (components present are reused), then draws
+// its variation from this thread's generator.
+void applyTile(const TileRecipe& recipe, entt::entity tile, int x, int y, entt::registry& registry);
 
 // Applies definition `tileID` to the tile at column x, row y; throws naming the tile id and key on bad content.
 void emplaceTile(const std::string& tileID, int x, int y, std::map<std::string, nlohmann::json>& environmentTilesMap,
