@@ -77,7 +77,9 @@ class Grid {
 public:
     static const Grid& current() {
         static Grid grid;
-        if (grid.tileChanges_ != std::as_const(registry).changes<TileComponent>() || grid.map_ != map) grid.read();
+        if (grid.tileChanges_ != std::as_const(registry).changes<TileComponent>() || !util::sameGrid(grid.map_, map)) {
+            grid.read();
+        }
         return grid;
     }
 
@@ -97,10 +99,12 @@ public:
 
 private:
     void read() {
-        if (map_ != map) {
+        if (!util::sameGrid(map_, map)) {
             map_ = map;
             placeCells();
         }
+        tileChanges_ = std::as_const(registry).changes<TileComponent>();
+        if (!mapMoved_ && sameRock()) return;
         // A cell of the map without a tile is open; one past a short column is not.
         std::vector<char> open(static_cast<std::size_t>(cells()), 0);
         for (int cell = 0; cell < cells(); ++cell) open[static_cast<std::size_t>(cell)] = cellTile_[static_cast<std::size_t>(cell)].placed;
@@ -114,12 +118,35 @@ private:
                 }
             }
         });
-        tileChanges_ = std::as_const(registry).changes<TileComponent>();
+        noteRock();
         if (open == open_ && reading_ > 0 && !mapMoved_) return;
         mapMoved_ = false;
         open_ = std::move(open);
         markAreas();
         ++reading_;
+    }
+
+    // The tiles' pool in the order a view walks it: while no tile has come or gone since the last
+    // reading, the same positions hold the same tiles, and when none of them has turned passable
+    // or impassable the cells are as they were. What changes a tile in a fight is mostly what
+    // stands on it, so this one pass over the flags spares the reading of every cell.
+    [[nodiscard]] bool sameRock() const {
+        const auto& pool = registry.storage_for<TileComponent>();
+        if (reading_ == 0 || pool.extent() != rockExtent_ || pool.erasures() != rockErasures_) return false;
+        std::size_t at = 0;
+        bool same = true;
+        registry.view<const TileComponent>().each([&](const TileComponent& tile) {
+            same = same && at < rock_.size() && rock_[at] == static_cast<char>(tile.isImpassable);
+            ++at;
+        });
+        return same && at == rock_.size();
+    }
+    void noteRock() {
+        const auto& pool = registry.storage_for<TileComponent>();
+        rockExtent_ = pool.extent();
+        rockErasures_ = pool.erasures();
+        rock_.clear();
+        registry.view<const TileComponent>().each([&](const TileComponent& tile) { rock_.push_back(static_cast<char>(tile.isImpassable)); });
     }
 
     // Where each entity of the map stands, as lists by entity index (an index may stand in
@@ -187,6 +214,9 @@ private:
     int height_ = 0;
     std::vector<char> open_;
     std::vector<int> area_;
+    std::vector<char> rock_;  // each tile's impassability, in the view's order, at the last reading
+    std::size_t rockExtent_ = 0;
+    std::uint32_t rockErasures_ = 0;
 };
 
 // A breadth-first walk outwards from (x, y), one ring of equal path length at a time.

@@ -1,7 +1,5 @@
 #include "sim/saved_world.h"
 
-#include <cstring>
-
 #include "combat/driver.h"
 #include "combat/turn.h"
 #include "combat/vitals.h"
@@ -10,20 +8,6 @@
 #include "world/world_state.h"
 
 namespace sim {
-namespace {
-
-// Column by column as bytes: a handle compared one by one took longer than the rest of putting
-// the world back.
-bool sameGrid(const std::vector<std::vector<entt::entity>>& a, const std::vector<std::vector<entt::entity>>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t x = 0; x < a.size(); ++x) {
-        if (a[x].size() != b[x].size()) return false;
-        if (!a[x].empty() && std::memcmp(a[x].data(), b[x].data(), a[x].size() * sizeof(entt::entity)) != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 SavedWorld::SavedWorld()
     : floorRegion_{std::make_shared<const std::vector<Vector2>>(game::largestFloorRegion())},
@@ -47,7 +31,7 @@ SavedWorld::SavedWorld()
 
 void SavedWorld::restore() const {
     registry.restore(registry_);
-    if (!sameGrid(map, map_)) map = map_;  // a copy of what is unchanged would only dirty its pages
+    if (!util::sameGrid(map, map_)) map = map_;  // a copy of what is unchanged would only dirty its pages
     worldWidth = worldWidth_;
     worldHeight = worldHeight_;
     game::combatant1 = combatant1_;

@@ -12,6 +12,14 @@ extern std::vector<std::vector<entt::entity>> map;  // map[x][y]: column x, row 
 extern int worldWidth;
 extern int worldHeight;
 
+namespace util {
+
+// Whether two tile grids hold the same handles, compared as bytes column by column: a handle
+// compared one by one took longer than what the callers then do.
+bool sameGrid(const std::vector<std::vector<entt::entity>>& a, const std::vector<std::vector<entt::entity>>& b);
+
+}  // namespace util
+
 namespace game {
 
 // The starting population and the camera-focus entity (null until the game is initialised).
