@@ -12,8 +12,16 @@
 namespace util {
 
 std::vector<fudge::Coord> getPathTo(double startX, double startY, double endX, double endY) {
-    // A map serves one search only, so each query starts from fresh node states.
-    pathfindingMap = std::make_shared<fudge::JumpPointMap<double>>(worldWidth, worldHeight, pathfindingMatrix);
+    // The map over the matrix is made once (initPathfinding makes it anew whenever it fills the
+    // matrix); each query starts a new search on it.
+    const bool madeForThisWorld = pathfindingMap && &pathfindingMap->vertex_matrix_.matrix_ == &pathfindingMatrix &&
+                                  pathfindingMap->vertex_matrix_.width_ == worldWidth &&
+                                  pathfindingMap->vertex_matrix_.height_ == worldHeight;
+    if (madeForThisWorld) {
+        pathfindingMap->start_new_search();
+    } else {
+        pathfindingMap = std::make_shared<fudge::JumpPointMap<double>>(worldWidth, worldHeight, pathfindingMatrix);
+    }
     pathfindingMap->goal_ = fudge::Coord{static_cast<int>(endX), static_cast<int>(endY)};
     const fudge::Coord start{static_cast<int>(startX), static_cast<int>(startY)};
     const auto path = fudge::astar_search(*pathfindingMap, start, pathfindingMap->goal_,

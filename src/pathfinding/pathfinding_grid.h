@@ -8,7 +8,8 @@
 
 // Row-major (y * worldWidth + x): -1 for an impassable tile, 1 otherwise.
 extern std::vector<double> pathfindingMatrix;
-// Refers to pathfindingMatrix rather than copying it.
+// Refers to pathfindingMatrix rather than copying it, and reads which cells are open when it is
+// made: initPathfinding makes it anew whenever it fills the matrix, and path queries reuse it.
 extern std::shared_ptr<fudge::JumpPointMap<double>> pathfindingMap;
 
 namespace init {

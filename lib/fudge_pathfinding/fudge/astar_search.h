@@ -11,12 +11,14 @@ namespace fudge {
 template <typename Node, typename Cost, typename Heuristic>
 std::vector<Node> astar_search(Map<Node, Cost>& map, const Node& start, const Node& goal, Heuristic heuristic) {
     map.open_node(start, 0, heuristic(start, goal), start);
+    std::vector<Edge<Node, Cost>> edges;
     while (map.open_node_available()) {
         const Node current = map.take_out_top_node();
         if (map.nodes_equal(current, goal)) {
             return map.get_path(current);
         }
-        for (const auto& edge : map.edges(current)) {
+        map.edges(current, edges);
+        for (const auto& edge : edges) {
             const Cost g = map.current_cost(current) + edge.cost_;
             const Cost h = heuristic(edge.to_, goal);
             if (map.is_node_unexplored(edge.to_)) {

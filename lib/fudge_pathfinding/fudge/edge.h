@@ -3,11 +3,11 @@
 
 namespace fudge {
 
+// A plain value: searches make and drop thousands of them.
 template <typename Node, typename Cost>
 class Edge {
 public:
     Edge(const Node& from, const Node& to, Cost cost) : from_(from), to_(to), cost_(cost) {}
-    virtual ~Edge() = default;
 
     Node from_;
     Node to_;

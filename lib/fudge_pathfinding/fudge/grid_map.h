@@ -69,19 +69,30 @@ public:
         return {Coord{cx, cy - 1}, Coord{cx - 1, cy}, Coord{cx + 1, cy}, Coord{cx, cy + 1}};
     }
 
+    // The map as it was made, for another search: nodes unexplored, the open list empty.
+    void start_new_search() {
+        node_array_.reset();
+        open_list_.reset();
+        stats_ = {};
+    }
+
     Node& node(const Coord& c) { return node_array_.at(x(c), y(c)); }
 
     Cost current_cost(const Coord& n) override { return node(n).g_; }
 
     std::vector<EdgeType> edges(const Coord& n) override {
         std::vector<EdgeType> result;
+        edges(n, result);
+        return result;
+    }
+    void edges(const Coord& n, std::vector<EdgeType>& result) override {
+        result.clear();
         result.reserve(8);
         if (enable_diagonal_) {
             add_passable_neighbours(result, n, coord_8_neighbors(n));
         } else {
             add_passable_neighbours(result, n, coord_4_neighbors(n));
         }
-        return result;
     }
 
     bool nodes_equal(const Coord& a, const Coord& b) override { return a == b; }

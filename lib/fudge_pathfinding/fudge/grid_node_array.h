@@ -23,10 +23,10 @@ public:
     GridNodeArray(const GridNodeArray&) = delete;
     GridNodeArray& operator=(const GridNodeArray&) = delete;
 
-    // Replaces the array with a fresh one of default nodes.
+    // Every node back to the default, as a fresh array has it (the memory is kept).
     void reset() {
         const auto count = static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_);
-        array_.reset(static_cast<GridNode<Cost>*>(::operator new[](count * sizeof(GridNode<Cost>))));
+        if (!array_) array_.reset(static_cast<GridNode<Cost>*>(::operator new[](count * sizeof(GridNode<Cost>))));
         built_.assign(count, false);
     }
 

@@ -80,6 +80,13 @@ public:
         }
         count_ = 0;
     }
+    // Back to the state of a new queue, whose first insert sets the bands.
+    void reset() {
+        hot_.clear();
+        cold_.clear();
+        threshold_ = -1;
+        count_ = 0;
+    }
 
     Hot hot_;
     std::deque<std::vector<Element>> cold_;

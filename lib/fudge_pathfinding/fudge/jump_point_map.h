@@ -9,24 +9,35 @@
 
 namespace fudge {
 
-// Only cells of weight 0..1 are open here; jump costs ignore weights. Assign goal_ before searching.
+// Only cells of weight 0..1 are open here, read when the map is made (make a new one after
+// changing the weights); jump costs ignore weights. Assign goal_ before searching.
 template <typename Cost>
 class JumpPointMap : public GridMap<Cost> {
 public:
     using Base = GridMap<Cost>;
     using EdgeType = typename Base::EdgeType;
 
-    JumpPointMap(int w, int h, const std::vector<Cost>& matrix) : Base(w, h, matrix, true) {}
+    JumpPointMap(int w, int h, const std::vector<Cost>& matrix)
+        : Base(w, h, matrix, true), open_(static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0))) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) open_[index(x, y)] = this->vertex_matrix_.is_passable(Coord{x, y}, 1.0) ? 1 : 0;
+        }
+    }
     ~JumpPointMap() override = default;
 
     std::vector<EdgeType> edges(const Coord& n) override {
         std::vector<EdgeType> result;
+        edges(n, result);
+        return result;
+    }
+    void edges(const Coord& n, std::vector<EdgeType>& result) override {
+        result.clear();
         const Coord parent = this->node(n).parent_->c_;
         if (parent == n) {
             for (const Coord& m : Base::coord_8_neighbors(n)) {
                 push_jump_point(result, m.first, m.second, n);
             }
-            return result;
+            return;
         }
         const int x = n.first;
         const int y = n.second;
@@ -59,15 +70,23 @@ public:
                 push_jump_point(result, x - 1, y + dy, n);
             }
         }
-        return result;
     }
 
     Coord goal_{0, 0};
 
 private:
+    std::vector<unsigned char> open_;
+
     static int direction(int delta) { return delta / std::max(std::abs(delta), 1); }
 
-    [[nodiscard]] bool passable(int x, int y) const { return this->vertex_matrix_.is_passable(Coord{x, y}, 1.0); }
+    // The cells open to a jump (weight 0..1) as bytes, read once: a scan looks at a cell many times.
+    [[nodiscard]] std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(this->vertex_matrix_.width_);
+    }
+    [[nodiscard]] bool passable(int x, int y) const {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(this->vertex_matrix_.width_) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(this->vertex_matrix_.height_) && open_[index(x, y)] != 0;
+    }
 
     void push_jump_point(std::vector<EdgeType>& result, int x, int y, const Coord& n) {
         const Coord j = find_jump_point(x, y, n);

@@ -15,6 +15,8 @@ public:
 
     virtual Cost current_cost(const Node& n) = 0;
     virtual std::vector<Edge<Node, Cost>> edges(const Node& n) = 0;
+    // The same edges into `out` (emptied first), which a search reuses for every node it expands.
+    virtual void edges(const Node& n, std::vector<Edge<Node, Cost>>& out) { out = edges(n); }
     virtual bool nodes_equal(const Node& a, const Node& b) = 0;
     virtual bool open_node_available() = 0;
     virtual bool is_node_unexplored(const Node& n) = 0;
