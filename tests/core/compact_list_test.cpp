@@ -32,7 +32,9 @@ TEST(CompactList, ChangesAsTheVector) {
         ASSERT_EQ(read, theirs) << "after operation " << i;
         ASSERT_EQ(ours.size(), theirs.size());
         ASSERT_EQ(ours.empty(), theirs.empty());
-        if (!theirs.empty()) ASSERT_EQ(ours[theirs.size() - 1], theirs.back());
+        if (!theirs.empty()) {
+            ASSERT_EQ(ours[theirs.size() - 1], theirs.back());
+        }
     }
 }
 
