@@ -17,23 +17,28 @@ std::size_t padded(std::size_t count) { return (count + lanes - 1) / lanes * lan
 // stays past it, so a block that ends with none past had none past at any of its steps.
 constexpr int block = 8;
 
-// The lanes of one run: a fixed width, so that the loops over them unroll into a few additions
-// and comparisons, or (Width 0) a width known only at run time.
-template <std::size_t Width>
+// Four floats added, or compared, in one instruction (GCC's and Clang's vector types): the
+// same IEEE additions as one at a time, four lanes at once.
+using Quad = float __attribute__((vector_size(16)));
+using QuadMask = int __attribute__((vector_size(16)));
+
+// The lanes of one run: a fixed number of quads, so that the loops over them unroll, or
+// (Quads 0) a number known only at run time.
+template <std::size_t Quads>
 struct Lanes {
     explicit Lanes(std::size_t) {}
-    static constexpr std::size_t width() { return Width; }
-    alignas(16) std::array<float, Width> now{};
-    alignas(16) std::array<float, Width> start{};
-    alignas(16) std::array<float, Width> amounts{};
-    alignas(16) std::array<float, Width> limits{};
+    static constexpr std::size_t quads() { return Quads; }
+    std::array<Quad, Quads> now{};
+    std::array<Quad, Quads> start{};
+    std::array<Quad, Quads> amounts{};
+    std::array<Quad, Quads> limits{};
 };
 
 template <>
 struct Lanes<0> {
-    explicit Lanes(std::size_t width) : now(width), start(width), amounts(width), limits(width) {}
-    [[nodiscard]] std::size_t width() const { return now.size(); }
-    std::vector<float> now, start, amounts, limits;
+    explicit Lanes(std::size_t quads) : now(quads), start(quads), amounts(quads), limits(quads) {}
+    [[nodiscard]] std::size_t quads() const { return now.size(); }
+    std::vector<Quad> now, start, amounts, limits;
 };
 
 }  // namespace
@@ -64,22 +69,22 @@ void Steps::endGroup(float limit) {
 
 int Steps::run(int most) {
     const auto width = padded(once_.targets.size());
-    if (width <= 8) return runLanes<8>(most);
-    if (width <= 16) return runLanes<16>(most);
-    if (width <= 32) return runLanes<32>(most);
+    if (width <= 8) return runLanes<2>(most);
+    if (width <= 16) return runLanes<4>(most);
+    if (width <= 32) return runLanes<8>(most);
     return runLanes<0>(most);
 }
 
-template <std::size_t Width>
+template <std::size_t Quads>
 int Steps::runLanes(int most) {
     const std::size_t count = once_.targets.size();
-    Lanes<Width> lane(padded(count));
-    const std::size_t width = lane.width();
-    std::fill(lane.limits.begin(), lane.limits.end(), never);
+    Lanes<Quads> lane(padded(count) / lanes);
+    const std::size_t quads = lane.quads();
+    for (std::size_t q = 0; q < quads; ++q) lane.limits[q] = Quad{never, never, never, never};
     for (std::size_t i = 0; i < count; ++i) {
-        lane.now[i] = *once_.targets[i];
-        lane.amounts[i] = once_.amounts[i];
-        lane.limits[i] = once_.limits[i];
+        lane.now[i / lanes][i % lanes] = *once_.targets[i];
+        lane.amounts[i / lanes][i % lanes] = once_.amounts[i];
+        lane.limits[i / lanes][i % lanes] = once_.limits[i];
     }
     const std::size_t apartCount = apart_.targets.size();
     List<float> apartNow(apartCount);
@@ -89,18 +94,24 @@ int Steps::runLanes(int most) {
     const float* apartLimits = apart_.limits.data();
     const int* apartRepeats = apart_.repeats.data();
 
-    const auto step = [&] {
-        for (std::size_t i = 0; i < width; ++i) lane.now[i] += lane.amounts[i];
+    // `steps` steps: the lanes a step at a time, each value apart its additions in one run (every
+    // value's additions are its own, so only their order within the value counts).
+    const auto step = [&](int steps) {
+        for (int k = 0; k < steps; ++k) {
+            for (std::size_t q = 0; q < quads; ++q) lane.now[q] += lane.amounts[q];
+        }
         for (std::size_t i = 0; i < apartCount; ++i) {
             float value = apartNow[i];
             const float amount = apartAmounts[i];
-            for (int r = apartRepeats[i]; r > 0; --r) value += amount;
+            for (int r = apartRepeats[i] * steps; r > 0; --r) value += amount;
             apartNow[i] = value;
         }
     };
     const auto due = [&] {
-        int any = 0;
-        for (std::size_t i = 0; i < width; ++i) any |= static_cast<int>(!(lane.now[i] < lane.limits[i]));
+        // A lane is within its limit where now < limit (all bits set); one that is not is due.
+        QuadMask within = lane.now[0] < lane.limits[0];
+        for (std::size_t q = 1; q < quads; ++q) within &= lane.now[q] < lane.limits[q];
+        int any = (within[0] & within[1] & within[2] & within[3]) == 0 ? 1 : 0;
         for (std::size_t i = 0; i < apartCount; ++i) any |= static_cast<int>(!(apartNow[i] < apartLimits[i]));
         return any != 0;
     };
@@ -109,7 +120,7 @@ int Steps::runLanes(int most) {
             float sum = 0;
             for (std::size_t m = group.first; m < group.end; ++m) {
                 const auto& member = members_[m];
-                sum += member.kind == Kind::ONCE ? lane.now[member.index]
+                sum += member.kind == Kind::ONCE ? lane.now[member.index / lanes][member.index % lanes]
                        : member.kind == Kind::APART ? apartNow[member.index]
                                                     : *member.fixed;
             }
@@ -129,7 +140,7 @@ int Steps::runLanes(int most) {
     const auto stepsWhileQuiet = [&](int steps, bool lookAtGroups) {
         for (int made = 0; made < steps; ++made) {
             keep();
-            step();
+            step(1);
             if (due() || (lookAtGroups && groupPast())) {
                 back();
                 return made;
@@ -144,7 +155,7 @@ int Steps::runLanes(int most) {
     if (!shrinks_) {
         while (most - steps >= block) {
             keep();
-            for (int k = 0; k < block; ++k) step();
+            step(block);
             if (due()) {
                 back();
                 break;
@@ -154,11 +165,11 @@ int Steps::runLanes(int most) {
     }
     steps += stepsWhileQuiet(most - steps, groupsEachStep);
     if (!groupsEachStep && steps > 0 && groupPast()) {
-        for (std::size_t i = 0; i < count; ++i) lane.now[i] = *once_.targets[i];
+        for (std::size_t i = 0; i < count; ++i) lane.now[i / lanes][i % lanes] = *once_.targets[i];
         for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_.targets[i];
         steps = stepsWhileQuiet(steps, true);
     }
-    for (std::size_t i = 0; i < count; ++i) *once_.targets[i] = lane.now[i];
+    for (std::size_t i = 0; i < count; ++i) *once_.targets[i] = lane.now[i / lanes][i % lanes];
     for (std::size_t i = 0; i < apartCount; ++i) *apart_.targets[i] = apartNow[i];
     return steps;
 }
