@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -75,6 +76,7 @@ PartSet usableBodyParts(const CombatantComponent& combatant) {
 struct PoolRules {
     ActionSet needsNoPart;                      // available whatever the body's state
     std::array<PartSet, actionCount> limbs{};   // otherwise, while one of these parts is usable
+    std::array<ActionSet, 32> usingPart{};      // by part: the actions it lets through
     ActionSet evasiveOrDefensive;
     ActionSet recovery;
     std::array<ActionSet, magic_enum::enum_count<CombatantState>()> forbiddenIn{};
@@ -90,7 +92,10 @@ PoolRules buildPoolRules() {
         if (needs == needsSpecificBodyPartForActionMap.end() || !needs->second) rules.needsNoPart.set(value);
         const auto parts = possibleBodyPartsForActionEventMap.find(action);
         if (parts != possibleBodyPartsForActionEventMap.end()) {
-            for (const auto part : parts->second) rules.limbs[value] |= bit(part);
+            for (const auto part : parts->second) {
+                rules.limbs[value] |= bit(part);
+                rules.usingPart[static_cast<std::size_t>(part)].set(value);
+            }
         }
         rules.evasiveOrDefensive.set(value, isActionEvasive(action) || isActionDefensive(action));
         rules.offensiveWithoutLimbs.set(value, !rules.needsNoPart.test(value) && rules.limbs[value] == 0 &&
@@ -133,10 +138,9 @@ ActionSet poolOf(const CombatantComponent& cc, const std::string& name) {
                          magic_enum::enum_name(static_cast<ActionEvent>(value)), name);
         }
     }
+    // An action is in while any part it may use is usable.
     ActionSet pool = rules.needsNoPart;
-    for (std::size_t value = 0; value < actionCount; ++value) {
-        if ((rules.limbs[value] & usable) != 0) pool.set(value);
-    }
+    for (auto parts = usable; parts != 0; parts &= parts - 1) pool |= rules.usingPart[std::countr_zero(parts)];
     for (const auto& [state, active] : cc.applicableStates) {
         const auto index = magic_enum::enum_index(state);
         if (!active || !index) continue;
@@ -154,10 +158,11 @@ ActionSet poolOf(const CombatantComponent& cc, const std::string& name) {
 }
 
 std::vector<ActionEvent> listOf(const ActionSet& set) {
+    static_assert(actionCount <= 64, "a set of actions reads as one 64-bit word");
     std::vector<ActionEvent> actions;
     actions.reserve(set.count());
-    for (std::size_t value = 0; value < actionCount; ++value) {
-        if (set.test(value)) actions.push_back(static_cast<ActionEvent>(value));
+    for (auto bits = set.to_ullong(); bits != 0; bits &= bits - 1) {
+        actions.push_back(static_cast<ActionEvent>(std::countr_zero(bits)));
     }
     return actions;
 }

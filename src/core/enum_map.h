@@ -27,6 +27,7 @@ public:
     using mapped_type = Value;
     using value_type = Slot;
 
+    // Walks the held entries by their bits: the lowest left is the current one.
     template <bool Const>
     class Iterator {
         using Map = std::conditional_t<Const, const EnumMap, EnumMap>;
@@ -39,14 +40,14 @@ public:
         using pointer = std::conditional_t<Const, const Slot*, Slot*>;
 
         Iterator() = default;
-        Iterator(Map* map, std::size_t index) : map_{map}, index_{index} {}
+        Iterator(Map* map, std::uint64_t left) : map_{map}, left_{left} {}
         // A mutable iterator passes for a const one, as the map's do.
-        operator Iterator<true>() const { return {map_, index_}; }
+        operator Iterator<true>() const { return {map_, left_}; }
 
-        reference operator*() const { return map_->slots_[index_]; }
-        pointer operator->() const { return &map_->slots_[index_]; }
+        reference operator*() const { return map_->slots_[std::countr_zero(left_)]; }
+        pointer operator->() const { return &map_->slots_[std::countr_zero(left_)]; }
         Iterator& operator++() {
-            index_ = map_->nextFrom(index_ + 1);
+            left_ &= left_ - 1;
             return *this;
         }
         Iterator operator++(int) {
@@ -54,11 +55,11 @@ public:
             ++*this;
             return before;
         }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+        bool operator==(const Iterator& other) const { return left_ == other.left_; }
 
     private:
         Map* map_ = nullptr;
-        std::size_t index_ = Size;
+        std::uint64_t left_ = 0;
     };
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
@@ -91,8 +92,8 @@ public:
     Value& at(Key key) { return slots_[heldSlot(key)].second; }
     const Value& at(Key key) const { return slots_[heldSlot(key)].second; }
 
-    iterator find(Key key) { return holds(key) ? iterator{this, index(key)} : end(); }
-    const_iterator find(Key key) const { return holds(key) ? const_iterator{this, index(key)} : end(); }
+    iterator find(Key key) { return holds(key) ? iterator{this, fromSlot(index(key))} : end(); }
+    const_iterator find(Key key) const { return holds(key) ? const_iterator{this, fromSlot(index(key))} : end(); }
     [[nodiscard]] bool contains(Key key) const { return holds(key); }
     [[nodiscard]] std::size_t count(Key key) const { return holds(key) ? 1 : 0; }
 
@@ -114,10 +115,10 @@ public:
     [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(std::popcount(held_)); }
     [[nodiscard]] bool empty() const { return held_ == 0; }
 
-    iterator begin() { return {this, nextFrom(0)}; }
-    iterator end() { return {this, Size}; }
-    const_iterator begin() const { return {this, nextFrom(0)}; }
-    const_iterator end() const { return {this, Size}; }
+    iterator begin() { return {this, held_}; }
+    iterator end() { return {this, 0}; }
+    const_iterator begin() const { return {this, held_}; }
+    const_iterator end() const { return {this, 0}; }
 
     bool operator==(const EnumMap& other) const {
         if (held_ != other.held_) return false;
@@ -142,11 +143,8 @@ private:
         if (!holds(key)) throw std::out_of_range("no entry for " + std::string(magic_enum::enum_name(key)));
         return index(key);
     }
-    [[nodiscard]] std::size_t nextFrom(std::size_t i) const {
-        if (i >= Size) return Size;
-        const auto rest = held_ >> i;
-        return rest == 0 ? Size : i + static_cast<std::size_t>(std::countr_zero(rest));
-    }
+    // The held entries from slot i on.
+    [[nodiscard]] std::uint64_t fromSlot(std::size_t i) const { return held_ & ~(bit(i) - 1); }
 
     Slot slots_[Size];
     std::uint64_t held_ = 0;
