@@ -16,12 +16,13 @@
 namespace game {
 
 entt::entity findCombatantinRange(entt::entity combatant, float range) {
-    const auto& here = registry.get<LocationComponent>(combatant);
-    for (const auto other : registry.view<LocationComponent, CombatantComponent>()) {
+    const auto& world = std::as_const(registry);  // a search writes nothing
+    const auto& here = world.get<LocationComponent>(combatant);
+    for (const auto other : registry.view<const LocationComponent, const CombatantComponent>()) {
         if (other == combatant) continue;
-        const auto& candidate = registry.get<CombatantComponent>(other);
+        const auto& candidate = world.get<CombatantComponent>(other);
         if (!candidate.canAttack || candidate.isDead) continue;
-        const auto& there = registry.get<LocationComponent>(other);
+        const auto& there = world.get<LocationComponent>(other);
         if (util::getDistance(here.x, here.y, there.x, there.y) < range) return other;
     }
     return entt::null;

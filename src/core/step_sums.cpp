@@ -49,11 +49,8 @@ void Steps::add(float& value, float amount, float limit, int repeats) {
         return;
     }
     auto& values = repeats == 1 ? once_ : apart_;
-    if (groupOpen_) members_.push_back({repeats == 1 ? Kind::ONCE : Kind::APART, values.targets.size(), nullptr});
-    values.targets.push_back(&value);
-    values.amounts.push_back(amount);
-    values.limits.push_back(limit);
-    if (repeats != 1) values.repeats.push_back(repeats);
+    if (groupOpen_) members_.push_back({repeats == 1 ? Kind::ONCE : Kind::APART, values.size(), nullptr});
+    values.push_back({&value, amount, limit, repeats});
     shrinks_ = shrinks_ || !(amount >= 0);
 }
 
@@ -68,7 +65,7 @@ void Steps::endGroup(float limit) {
 }
 
 int Steps::run(int most) {
-    const auto width = padded(once_.targets.size());
+    const auto width = padded(once_.size());
     if (width <= 8) return runLanes<2>(most);
     if (width <= 16) return runLanes<4>(most);
     if (width <= 32) return runLanes<8>(most);
@@ -77,22 +74,20 @@ int Steps::run(int most) {
 
 template <std::size_t Quads>
 int Steps::runLanes(int most) {
-    const std::size_t count = once_.targets.size();
+    const std::size_t count = once_.size();
     Lanes<Quads> lane(padded(count) / lanes);
     const std::size_t quads = lane.quads();
     for (std::size_t q = 0; q < quads; ++q) lane.limits[q] = Quad{never, never, never, never};
     for (std::size_t i = 0; i < count; ++i) {
-        lane.now[i / lanes][i % lanes] = *once_.targets[i];
-        lane.amounts[i / lanes][i % lanes] = once_.amounts[i];
-        lane.limits[i / lanes][i % lanes] = once_.limits[i];
+        lane.now[i / lanes][i % lanes] = *once_[i].target;
+        lane.amounts[i / lanes][i % lanes] = once_[i].amount;
+        lane.limits[i / lanes][i % lanes] = once_[i].limit;
     }
-    const std::size_t apartCount = apart_.targets.size();
+    const std::size_t apartCount = apart_.size();
     List<float> apartNow(apartCount);
     List<float> apartStart(apartCount);
-    for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_.targets[i];
-    const float* apartAmounts = apart_.amounts.data();
-    const float* apartLimits = apart_.limits.data();
-    const int* apartRepeats = apart_.repeats.data();
+    for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_[i].target;
+    const Value* apart = apart_.data();
 
     // `steps` steps: the lanes a step at a time, each value apart its additions in one run (every
     // value's additions are its own, so only their order within the value counts).
@@ -102,8 +97,8 @@ int Steps::runLanes(int most) {
         }
         for (std::size_t i = 0; i < apartCount; ++i) {
             float value = apartNow[i];
-            const float amount = apartAmounts[i];
-            for (int r = apartRepeats[i] * steps; r > 0; --r) value += amount;
+            const float amount = apart[i].amount;
+            for (int r = apart[i].repeats * steps; r > 0; --r) value += amount;
             apartNow[i] = value;
         }
     };
@@ -112,7 +107,7 @@ int Steps::runLanes(int most) {
         QuadMask within = lane.now[0] < lane.limits[0];
         for (std::size_t q = 1; q < quads; ++q) within &= lane.now[q] < lane.limits[q];
         int any = (within[0] & within[1] & within[2] & within[3]) == 0 ? 1 : 0;
-        for (std::size_t i = 0; i < apartCount; ++i) any |= static_cast<int>(!(apartNow[i] < apartLimits[i]));
+        for (std::size_t i = 0; i < apartCount; ++i) any |= static_cast<int>(!(apartNow[i] < apart[i].limit));
         return any != 0;
     };
     const auto groupPast = [&] {
@@ -165,12 +160,12 @@ int Steps::runLanes(int most) {
     }
     steps += stepsWhileQuiet(most - steps, groupsEachStep);
     if (!groupsEachStep && steps > 0 && groupPast()) {
-        for (std::size_t i = 0; i < count; ++i) lane.now[i / lanes][i % lanes] = *once_.targets[i];
-        for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_.targets[i];
+        for (std::size_t i = 0; i < count; ++i) lane.now[i / lanes][i % lanes] = *once_[i].target;
+        for (std::size_t i = 0; i < apartCount; ++i) apartNow[i] = *apart_[i].target;
         steps = stepsWhileQuiet(steps, true);
     }
-    for (std::size_t i = 0; i < count; ++i) *once_.targets[i] = lane.now[i / lanes][i % lanes];
-    for (std::size_t i = 0; i < apartCount; ++i) *apart_.targets[i] = apartNow[i];
+    for (std::size_t i = 0; i < count; ++i) *once_[i].target = lane.now[i / lanes][i % lanes];
+    for (std::size_t i = 0; i < apartCount; ++i) *apart_[i].target = apartNow[i];
     return steps;
 }
 

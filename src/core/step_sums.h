@@ -31,11 +31,11 @@ private:
     using List = boost::container::small_vector<T, 16>;
     // Values that grow once a step lie in lanes of four, added four at a time; the few added
     // several times a step lie apart.
-    struct Values {
-        List<float*> targets;
-        List<float> amounts;
-        List<float> limits;
-        List<int> repeats;  // for those apart
+    struct Value {
+        float* target;
+        float amount;
+        float limit;
+        int repeats;
     };
     enum class Kind { ONCE, APART, FIXED };
     struct Member {
@@ -51,8 +51,8 @@ private:
     template <std::size_t Width>
     int runLanes(int most);
 
-    Values once_;
-    Values apart_;
+    List<Value> once_;
+    List<Value> apart_;
     List<Member> members_;
     boost::container::small_vector<Group, 4> groups_;
     std::size_t groupStart_ = 0;

@@ -1,5 +1,7 @@
 #include "tasks/worker_update.h"
 
+#include <utility>
+
 #include <magic_enum/magic_enum.hpp>
 #include <spdlog/spdlog.h>
 
@@ -15,9 +17,12 @@ namespace task_system {
 namespace {
 
 // A worker whose body has died stops wherever it is.
+// Read through the const registry: a look that writes nothing marks nothing for the saved
+// world to put back.
 bool isDead(entt::entity worker) {
-    if (registry.get<EntityStateComponent>(worker).isDead) return true;
-    const auto* combatant = registry.try_get<CombatantComponent>(worker);
+    const auto& world = std::as_const(registry);
+    if (world.get<EntityStateComponent>(worker).isDead) return true;
+    const auto* combatant = world.try_get<CombatantComponent>(worker);
     return combatant != nullptr && combatant->isDead;
 }
 

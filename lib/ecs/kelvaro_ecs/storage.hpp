@@ -180,8 +180,9 @@ protected:
     // The position of e's component, or npos. Where most components sit at their entity's
     // index, the owner there is asked first, and when all of them do, the sparse array is not
     // read at all; elsewhere the sparse array is, and the owner only on pages holding some
-    // component in place, so a miss does not wait on a random owner.
-    [[nodiscard]] std::uint32_t lookup(entity e) const {
+    // component in place, so a miss does not wait on a random owner. Always inlined: a call
+    // around these few loads cost a third of a look-up.
+    [[nodiscard, gnu::always_inline]] std::uint32_t lookup(entity e) const {
         if (in_place_total_ * 2 >= count_) {
             if (holds_in_place(e)) return to_entity(e);
             return in_place_total_ == count_ ? npos : lookup_sparse(e);
@@ -303,11 +304,11 @@ private:
         const auto pos = lookup(e);
         if (pos != npos) erase_at(e, pos);
     }
-    [[nodiscard]] bool holds_in_place(entity e) const {
+    [[nodiscard, gnu::always_inline]] bool holds_in_place(entity e) const {
         const auto index = to_entity(e);
         return index < extent_ && owner(index) == e;
     }
-    [[nodiscard]] std::uint32_t lookup_sparse(entity e) const {
+    [[nodiscard, gnu::always_inline]] std::uint32_t lookup_sparse(entity e) const {
         const auto index = to_entity(e);
         const auto page = index / internal::sparse_page_size;
         if (page >= sparse_.size()) return npos;
