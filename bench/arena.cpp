@@ -28,12 +28,13 @@ double median(std::vector<double> values) {
 
 void BM_ArenaFights(benchmark::State& state) {
     spdlog::set_level(spdlog::level::off);
-    arena::prepareSimulation("assets", std::nullopt);
+    arena::prepareSimulation("assets", {});
     const sim::SavedWorld prepared;
-    const arena::FightSettings settings{2024, 0, 0, 600};
-    const auto fight = [&](int index) {
+    arena::RunConfiguration run;
+    run.seed = 2024;
+    const arena::FightFunction fight = [&](int index) {
         prepared.restore();
-        return arena::runFight(settings, index);
+        return arena::runFight(run, index);
     };
     std::map<int, std::vector<double>> seconds;
     for (auto _ : state) {

@@ -29,11 +29,10 @@ constexpr int shards = 4;
 constexpr int realFights = 200;
 
 std::vector<arena::FightRecord> realRecords() {
-    arena::RunSpec runSpec;
-    runSpec.fights = realFights;
-    runSpec.seed = 2024;
-    const auto header = arena::describeRun(runSpec);
-    const auto fights = arena::prepareEvaluation("run", runSpec, header, arena::Transport{});
+    arena::RunConfiguration run;
+    run.fights = realFights;
+    run.seed = 2024;
+    const auto fights = arena::prepareEvaluation("run", arena::describeRun(run), arena::Transport{});
     arena::FightLedger ledger({0, realFights});
     std::vector<arena::FightRecord> records(realFights);
     fights->run(ledger.range(), ledger, [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });
@@ -43,12 +42,10 @@ std::vector<arena::FightRecord> realRecords() {
 // Shard files of a run of `count` fights; returns their paths and their size in bytes.
 std::pair<std::vector<std::string>, std::uintmax_t> writeShards(const fs::path& dir, int count,
                                                                  const std::vector<arena::FightRecord>& real) {
-    arena::RecordsHeader header;
+    arena::RunConfiguration header;
+    header.seed = 0;
     header.fights = count;
-    header.worldWidth = header.worldHeight = 128;
-    header.timeLimitSeconds = 600;
-    header.stepsPerSecond = 60;
-    header.assetsDirectory = "assets";
+    header.world = {128, 128};
     header.contentHash = "0000000000000000";
     std::vector<std::string> paths;
     std::uintmax_t bytes = 0;
@@ -95,7 +92,7 @@ double collectorRate(const std::vector<std::string>& files, const fs::path& dir)
     long long taken = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const auto& path : files) {
-        arena::readRecords(path, [](const arena::RecordsHeader&) {},
+        arena::readRecords(path, [](const arena::RunConfiguration&) {},
                            [&](const arena::FightRecord& r, const std::string& line) {
                                ledger.receive(r.index);
                                arena::add(tally, r);

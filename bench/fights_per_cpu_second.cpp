@@ -90,15 +90,16 @@ std::map<std::string, double>& measured() {
 
 void BM_FightsPerCpuSecond(benchmark::State& state, const World& world) {
     spdlog::set_level(spdlog::level::off);
-    arena::prepareSimulation(world.assets(), std::nullopt);
+    arena::prepareSimulation(world.assets(), {});
     const sim::SavedWorld prepared;
-    const arena::FightSettings settings{runSeed, 0, 0, 600};
+    arena::RunConfiguration run;
+    run.seed = runSeed;
     std::vector<double> rates;
     for (auto _ : state) {
         const double start = processCpuSeconds();
         for (int index = 0; index < fightsPerRun; ++index) {
             prepared.restore();
-            const auto record = arena::runFight(settings, index);
+            const auto record = arena::runFight(run, index);
             benchmark::DoNotOptimize(record.frames);
         }
         rates.push_back(fightsPerRun / (processCpuSeconds() - start));
@@ -110,9 +111,10 @@ void BM_FightsPerCpuSecond(benchmark::State& state, const World& world) {
 // The same fights with every draw recorded; the trace of each is dropped after it.
 void BM_TracedFightsPerCpuSecond(benchmark::State& state) {
     spdlog::set_level(spdlog::level::off);
-    arena::prepareSimulation(defaultAssets(), std::nullopt);
+    arena::prepareSimulation(defaultAssets(), {});
     const sim::SavedWorld prepared;
-    const arena::FightSettings settings{runSeed, 0, 0, 600};
+    arena::RunConfiguration run;
+    run.seed = runSeed;
     std::vector<double> rates;
     std::size_t draws = 0;
     for (auto _ : state) {
@@ -121,7 +123,7 @@ void BM_TracedFightsPerCpuSecond(benchmark::State& state) {
             prepared.restore();
             trace::Recorder recorder;
             const trace::Recording on(recorder);
-            const auto record = arena::runFight(settings, index);
+            const auto record = arena::runFight(run, index);
             benchmark::DoNotOptimize(record.frames);
             draws += recorder.draws().size();
         }

@@ -147,11 +147,12 @@ public:
         const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
         if (n < inProcessBelow) {
             // Small matches would be all start-up on the transport: the content is loaded here.
-            // Only the world's size is read of the header, which no parameter moves.
-            const arena::RunSpec configuration = fights_.specOf(batch);
-            if (!header_) header_ = arena::describeRun(configuration);
+            // The world's size is resolved once: no parameter moves it.
+            arena::RunConfiguration configuration = fights_.specOf(batch);
+            if (!world_) world_ = arena::worldOf(configuration);
+            configuration.world = *world_;
             const overrides::Scope scope(configuration.overrides);
-            const arena::FightFunction fight = arena::prepareFights(configuration, *header_);
+            const arena::FightFunction fight = arena::prepareFights(configuration);
             for (int i = 0; i < n; ++i) add(fight(i));
         } else {
             arena::FightLedger ledger({0, n});
@@ -202,7 +203,7 @@ private:
     arena::TuneOptions options_;
     std::vector<arena::ContentParameter> parameters_;
     arena::TuneFights fights_;
-    std::optional<arena::RecordsHeader> header_;
+    std::optional<arena::WorldSize> world_;
 };
 
 // Goal 1's grid: values spaced by the precision the tune's answer has in the parameter (its

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    arena::RecordsHeader header;
+    arena::RunConfiguration header;
     try {
         header = arena::parseHeader("fuzz.records", fuzzing::text(data, size));
     } catch (const std::exception&) {

@@ -22,6 +22,8 @@ struct Override {
     [[nodiscard]] std::string text() const;
     // "--set FILE:POINTER=VALUE" (or the flag that gave it), how errors name it.
     [[nodiscard]] std::string option() const;
+
+    bool operator==(const Override&) const = default;
 };
 
 // Parses "FILE:POINTER=VALUE"; throws std::invalid_argument saying what is wrong with it.

@@ -205,6 +205,7 @@ Replay parseReplay(std::string_view text, const std::string& path) {
     replay.assetsDirectory = read.text(document, "assets");
     replay.contentHash = read.text(document, "content_hash");
     replay.overrides = readOverrides(read, document);
+    if (document.contains("draw_algorithm")) replay.drawAlgorithm = read.text(document, "draw_algorithm");
     const int lastStep = timeLimitSteps(replay.timeLimitSeconds);
     replay.parting = readParting(read, document, lastStep);
     const json& lines = read.at(document, "narration");
@@ -235,6 +236,7 @@ std::string replayAsJson(const Replay& replay) {
                         {"time_limit", replay.timeLimitSeconds},
                         {"assets", replay.assetsDirectory},
                         {"content_hash", replay.contentHash},
+                        {"draw_algorithm", replay.drawAlgorithm},
                         {"narration", lines}};
     if (!replay.overrides.empty()) document["overrides"] = replay.overrides;
     if (replay.parting) document["parting"] = partingAsJson(*replay.parting);

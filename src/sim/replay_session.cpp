@@ -20,6 +20,10 @@ ReplaySession::ReplaySession(Replay replay, const std::string& contentHash)
                     "the fight will likely diverge",
                     contentHash, replay_.contentHash);
     }
+    if (replay_.drawAlgorithm != drawAlgorithm) {
+        SPDLOG_WARN("Replay: the recording's draws are {}, this build's {}; the fight will likely diverge",
+                    replay_.drawAlgorithm, drawAlgorithm);
+    }
     event::dispatcher.sink<event::NarrationEvent>().connect<&ReplaySession::onNarration>(*this);
 }
 

@@ -34,7 +34,7 @@ inline arena::FightRecord madeUpRecord(int index) {
 }
 
 // The same, as fight `index` of the run `header` names: its seed, and frames that fit its time limit.
-inline arena::FightRecord madeUpRecordOf(const arena::RecordsHeader& header, int index) {
+inline arena::FightRecord madeUpRecordOf(const arena::RunConfiguration& header, int index) {
     arena::FightRecord r = madeUpRecord(index);
     r.seed = arena::fightSeed(header.seed, index);
     const int limit = arena::timeLimitFrames(header.timeLimitSeconds);

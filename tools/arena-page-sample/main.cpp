@@ -39,7 +39,7 @@ public:
         r.outcome = static_cast<arena::Outcome>(outcome_(random_));
         r.cause = r.outcome == arena::Outcome::DRAW ? arena::EndCause::TIME_LIMIT : arena::EndCause::BLOOD_LOSS;
         const double seconds = duration_(random_);
-        r.frames = static_cast<int>(std::round(seconds * arena::framesPerSecond));
+        r.frames = static_cast<int>(std::round(seconds * sim::stepsPerSecond));
         r.turns = static_cast<int>(std::round(seconds * 0.87));
         r.attacks = static_cast<int>(std::round(seconds * 0.64));
         const double chance = std::min(1.0, counterChance_(random_));

@@ -26,9 +26,9 @@ public:
         : options_{options}, job_{job}, transport_{job, options.workers, {}} {}
 
     int run(std::ostream& out, std::ostream& err) {
-        const RunSpec baseline = baselineOf(options_);
-        const std::vector<RunSpec> candidates = candidatesOf(options_);
-        std::vector<RunSpec> all{baseline};
+        const RunConfiguration baseline = baselineOf(options_);
+        const std::vector<RunConfiguration> candidates = candidatesOf(options_);
+        std::vector<RunConfiguration> all{baseline};
         all.insert(all.end(), candidates.begin(), candidates.end());
         if (overridesFaulty(all, transport_.collecting() ? err : sink_)) return exitUsage;
 
@@ -79,7 +79,7 @@ private:
         const auto baselineFights = evaluationOf(baseline);
         FinishedComparison finished;
         finished.range = range;
-        finished.paired = baseline.runSpec.seed == sides[1].runSpec.seed;
+        finished.paired = baseline.run.seed == sides[1].run.seed;
         finished.primary = options_.compare.primary;
         finished.sweep = options_.compare.sweep;
         int already = 0;
@@ -105,8 +105,8 @@ private:
         }
         progress_->bar.finish();
         if (!transport_.collecting()) return 0;
-        finished.baseline = &baseline.header;
-        finished.candidate = &sides.back().header;
+        finished.baseline = &baseline.run;
+        finished.candidate = &sides.back().run;
         finished.baselineSamples = &baseline.samples;
         finished.candidateSamples = &sides.back().samples;
         const bool changed = printComparison(finished, charts, options_.compare.reportPath, out);
@@ -114,7 +114,7 @@ private:
     }
 
     std::unique_ptr<Evaluation> evaluationOf(const SideRun& side) const {
-        return prepareEvaluation(side.name, side.runSpec, side.header, transport_);
+        return prepareEvaluation(side.name, side.run, transport_);
     }
 
     void runBatch(Evaluation& fights, SideRun& side, FightRange batch) {

@@ -5,23 +5,13 @@
 #include <fmt/format.h>
 
 #include "arena/report/comparison_page.h"
+#include "arena/report/statistics.h"
 
 namespace arena {
 namespace {
 
-SideDescription describeSideText(const RecordsHeader& h) {
-    return {h.assetsDirectory, h.seed, h.skillA, h.skillB, h.overrides};
-}
-
 ComparisonHeading headingOf(const FinishedComparison& f) {
-    ComparisonHeading heading{describeSideText(*f.baseline), describeSideText(*f.candidate), f.baseline->worldWidth,
-                              f.baseline->worldHeight, f.baseline->timeLimitSeconds, f.baseline->stepsPerSecond, {}};
-    if (f.range.size() != f.baseline->fights && !f.sequential) {
-        const Shard& shard = f.baseline->shard;
-        heading.part = fmt::format("shard {}/{} of {}: fights {}", shard.index, shard.count, f.baseline->fights,
-                                   fightList({f.range}));
-    }
-    return heading;
+    return {*f.baseline, *f.candidate, f.sequential ? "" : partOf(*f.baseline, f.range)};
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace arena {
 constexpr int exitChanged = 3;
 
 struct FinishedComparison {
-    const RecordsHeader* baseline = nullptr;
-    const RecordsHeader* candidate = nullptr;  // the last one of a sweep
+    const RunConfiguration* baseline = nullptr;
+    const RunConfiguration* candidate = nullptr;  // the last one of a sweep
     const SideSamples* baselineSamples = nullptr;
     const SideSamples* candidateSamples = nullptr;
     FightRange range;

@@ -1,17 +1,17 @@
 #include "arena/commands/compare_sides.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "arena/commands/override_checks.h"
+#include "arena/evaluation/prepare.h"
 #include "arena/report/output_file.h"
 #include "content/overrides.h"
 
 namespace arena {
 namespace {
 
-RunSpec candidateWith(const Options& options, const std::optional<overrides::Override>& swept) {
-    RunSpec side = options.run;
+RunConfiguration candidateWith(const Options& options, const std::optional<overrides::Override>& swept) {
+    RunConfiguration side = options.run;
     const CompareOptions& c = options.compare;
     side.assetsDirectory = c.candidateAssets.value_or(options.run.assetsDirectory);
     side.skillA = c.candidateSkillA.value_or(options.run.skillA);
@@ -22,33 +22,33 @@ RunSpec candidateWith(const Options& options, const std::optional<overrides::Ove
 }
 
 // What a side's records header says of the comparison, so that `merge` can put it together.
-std::string comparisonTag(const std::string& side, const Options& options) {
-    nlohmann::json tag{{"side", side}, {"primary", options.compare.primary}};
+ComparisonSide comparisonSide(const std::string& side, const Options& options) {
+    ComparisonSide tag{side, options.compare.primary, {}, {}};
     if (options.compare.sweep) {
-        tag["sweep"] = options.compare.sweep->parameter;
-        tag["values"] = options.compare.sweep->values;
+        tag.sweep = options.compare.sweep->parameter;
+        tag.values = options.compare.sweep->values;
     }
-    return tag.dump();
+    return tag;
 }
 
 }  // namespace
 
-RunSpec baselineOf(const Options& options) {
-    RunSpec side = options.run;
+RunConfiguration baselineOf(const Options& options) {
+    RunConfiguration side = options.run;
     side.overrides.clear();
     return side;
 }
 
-std::vector<RunSpec> candidatesOf(const Options& options) {
+std::vector<RunConfiguration> candidatesOf(const Options& options) {
     if (!options.compare.sweep) return {candidateWith(options, std::nullopt)};
-    std::vector<RunSpec> sides;
+    std::vector<RunConfiguration> sides;
     for (const auto& setting : options.compare.sweep->settings) sides.push_back(candidateWith(options, setting));
     return sides;
 }
 
-bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err) {
+bool overridesFaulty(const std::vector<RunConfiguration>& sides, std::ostream& err) {
     bool faulty = false;
-    for (const RunSpec& side : sides) {
+    for (const RunConfiguration& side : sides) {
         for (const auto& fault : overrideFaults(side)) {
             err << "kelvaro-arena: " << fault << "\n";
             faulty = true;
@@ -57,14 +57,14 @@ bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err) {
     return faulty;
 }
 
-std::vector<SideRun> describeSides(const Options& options, const RunSpec& baseline,
-                                   const std::vector<RunSpec>& candidates, FightRange range) {
+std::vector<SideRun> describeSides(const Options& options, const RunConfiguration& baseline,
+                                   const std::vector<RunConfiguration>& candidates, FightRange range) {
     std::vector<SideRun> sides;
     sides.reserve(1 + candidates.size());
-    const auto add = [&](std::string name, const RunSpec& runSpec) {
-        RecordsHeader header = describeRun(runSpec);
-        header.comparison = comparisonTag(name, options);
-        sides.push_back({std::move(name), runSpec, std::move(header), FightLedger(range), SideSamples(range.size()), {}});
+    const auto add = [&](std::string name, const RunConfiguration& side) {
+        RunConfiguration described = describeRun(side);
+        described.comparison = comparisonSide(name, options);
+        sides.push_back({std::move(name), std::move(described), FightLedger(range), SideSamples(range.size()), {}});
     };
     add("baseline", baseline);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -83,7 +83,7 @@ void openSideRecords(std::vector<SideRun>& sides, const Options& options, std::o
     for (SideRun& side : sides) {
         const std::string path = sideRecordsPath(options.recordsPath, side.name);
         checkWritable(options.resume ? "--resume" : "--records", path);
-        OpenedRecords opened = openRecords(path, side.header, options.resume, [&](const FightRecord& record, const std::string&) {
+        OpenedRecords opened = openRecords(path, side.run, options.resume, [&](const FightRecord& record, const std::string&) {
             side.ledger.receive(record.index);
             addSample(side, record);
         });

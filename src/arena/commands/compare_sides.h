@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "arena/commands/options.h"
-#include "arena/evaluation/prepare.h"
 #include "arena/report/comparison.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/records_file.h"
@@ -18,24 +17,23 @@ namespace arena {
 
 struct SideRun {
     std::string name;  // "baseline", "candidate", "candidate-K"
-    RunSpec runSpec;
-    RecordsHeader header;
+    RunConfiguration run;  // described, its comparison side named
     FightLedger ledger;
     SideSamples samples;
     std::optional<RecordsWriter> records;
 };
 
 // The baseline's configuration and the candidates', in order, from the options.
-RunSpec baselineOf(const Options& options);
-std::vector<RunSpec> candidatesOf(const Options& options);
+RunConfiguration baselineOf(const Options& options);
+std::vector<RunConfiguration> candidatesOf(const Options& options);
 
 // Prints every fault of the sides' overrides (to `err`); true when there is one.
-bool overridesFaulty(const std::vector<RunSpec>& sides, std::ostream& err);
+bool overridesFaulty(const std::vector<RunConfiguration>& sides, std::ostream& err);
 
 // The sides described and checked, each with its fights of `range` still to come. Throws
 // naming the option or the file at fault.
-std::vector<SideRun> describeSides(const Options& options, const RunSpec& baseline,
-                                   const std::vector<RunSpec>& candidates, FightRange range);
+std::vector<SideRun> describeSides(const Options& options, const RunConfiguration& baseline,
+                                   const std::vector<RunConfiguration>& candidates, FightRange range);
 
 // A record of the side's fights, in its place among them.
 void addSample(SideRun& side, const FightRecord& record);

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <nlohmann/json.hpp>
 
 #include "arena/commands/arena_tool.h"
 #include "arena/commands/compare_output.h"
@@ -34,17 +33,19 @@ bool setsWorld(const std::vector<std::string>& overrides) {
                        [](const std::string& o) { return o.starts_with("config.json:/world_data"); });
 }
 
+bool setsWorld(const RunConfiguration& run) { return setsWorld(run.overrideTexts()); }
+
 // The options of the run a header names, as the command line that ran it gave them.
-std::string runOptions(const RecordsHeader& h) {
+std::string runOptions(const RunConfiguration& h) {
     std::string text = fmt::format("--fights {} --seed {} --skill-a {} --skill-b {}", h.fights, h.seed, h.skillA, h.skillB);
-    if (!setsWorld(h.overrides)) text += fmt::format(" --world {}x{}", h.worldWidth, h.worldHeight);
+    if (!setsWorld(h)) text += fmt::format(" --world {}x{}", h.world.width, h.world.height);
     text += fmt::format(" --time-limit {} --assets {}", h.timeLimitSeconds, shellWord(h.assetsDirectory));
-    for (const auto& o : h.overrides) text += " --set " + shellWord(o);
+    for (const auto& o : h.overrideTexts()) text += " --set " + shellWord(o);
     return text;
 }
 
 // Which shard's fights are missing, and the whole command that runs them again.
-std::string missingFights(const std::vector<MissingShard>& missing, const RecordsHeader& header) {
+std::string missingFights(const std::vector<MissingShard>& missing, const RunConfiguration& header) {
     const int count = header.shard.count;
     std::string text;
     for (const MissingShard& m : missing) {
@@ -59,9 +60,9 @@ std::string missingFights(const std::vector<MissingShard>& missing, const Record
     return text;
 }
 
-void mergeRun(const Options& options, const std::vector<RecordsHeader>& headers, std::ostream& out, std::ostream& err) {
+void mergeRun(const Options& options, const std::vector<RunConfiguration>& headers, std::ostream& out, std::ostream& err) {
     const ShardFiles files = checkShardFiles(options.mergedFiles, headers);
-    const RecordsHeader& run = files.header;
+    const RunConfiguration& run = files.header;
     Options outputOptions = options;
     outputOptions.run.fights = run.fights;
     RunOutputs outputs(outputOptions, {0, run.fights});
@@ -73,12 +74,12 @@ void mergeRun(const Options& options, const std::vector<RecordsHeader>& headers,
         throw std::runtime_error("the records lack fights of the run:" +
                                  missingFights(missingShards(ledger, files), run));
     }
-    outputs.finish(out, describeReport(run, {0, run.fights}));
+    outputs.finish(out, run, {0, run.fights});
 }
 
 // One side's shards of a merged comparison, checked as a plain merge checks a run's; the
 // shards with fights missing are given back.
-std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers,
+std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers,
                                     SideRun& side, std::map<int, std::string>& fileOfShard) {
     const ShardFiles files = checkShardFiles(paths, headers);
     fileOfShard.insert(files.fileOfShard.begin(), files.fileOfShard.end());
@@ -90,25 +91,23 @@ std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const
 
 // The sides of one comparison share its fights, world, time limit and shards; only their
 // content, seeds, skills and overrides may differ.
-void checkSidesAgree(const std::string& path, const RecordsHeader& baseline, const std::string& basePath,
-                     const RecordsHeader& side) {
-    RecordsHeader same = side;
+void checkSidesAgree(const std::string& path, const RunConfiguration& baseline, const std::string& basePath,
+                     const RunConfiguration& side) {
+    RunConfiguration same = side;
     same.seed = baseline.seed;
     same.skillA = baseline.skillA;
     same.skillB = baseline.skillB;
     same.assetsDirectory = baseline.assetsDirectory;
     same.contentHash = baseline.contentHash;
     same.overrides = baseline.overrides;
-    auto tag = nlohmann::json::parse(side.comparison);
-    tag["side"] = nlohmann::json::parse(baseline.comparison).at("side");
-    same.comparison = tag.dump();
+    same.comparison->side = baseline.comparison->side;
     if (const auto differs = disagreement(baseline, same); !differs.empty()) {
         throw std::runtime_error(fmt::format("{}: records of another comparison than {}: {}", path, basePath, differs));
     }
 }
 
 // The options of the comparison the sides' headers name, as the command line that ran it gave them.
-std::string compareOptions(const RecordsHeader& base, const RecordsHeader& candidate, const nlohmann::json& tag) {
+std::string compareOptions(const RunConfiguration& base, const RunConfiguration& candidate, const ComparisonSide& tag) {
     std::string text = fmt::format("compare --baseline {}", shellWord(base.assetsDirectory));
     if (candidate.assetsDirectory != base.assetsDirectory) text += " --candidate " + shellWord(candidate.assetsDirectory);
     text += fmt::format(" --fights {} --seed {}", base.fights, base.seed);
@@ -116,45 +115,39 @@ std::string compareOptions(const RecordsHeader& base, const RecordsHeader& candi
     text += fmt::format(" --skill-a {} --skill-b {}", base.skillA, base.skillB);
     if (candidate.skillA != base.skillA) text += fmt::format(" --candidate-skill-a {}", candidate.skillA);
     if (candidate.skillB != base.skillB) text += fmt::format(" --candidate-skill-b {}", candidate.skillB);
-    if (!setsWorld(candidate.overrides)) text += fmt::format(" --world {}x{}", base.worldWidth, base.worldHeight);
+    if (!setsWorld(candidate)) text += fmt::format(" --world {}x{}", base.world.width, base.world.height);
     text += fmt::format(" --time-limit {}", base.timeLimitSeconds);
-    auto sets = candidate.overrides;
-    if (tag.contains("sweep") && !sets.empty()) sets.pop_back();  // the first swept value
+    auto sets = candidate.overrideTexts();
+    if (!tag.sweep.empty() && !sets.empty()) sets.pop_back();  // the first swept value
     for (const auto& o : sets) text += " --set " + shellWord(o);
-    if (tag.contains("sweep")) {
-        std::string values;
-        for (const auto& v : tag.at("values")) values += (values.empty() ? "" : ",") + v.get<std::string>();
-        text += " --sweep " + shellWord(tag.at("sweep").get<std::string>() + "=" + values);
-    }
-    if (!tag.value("primary", "").empty()) text += " --primary " + tag.value("primary", "");
+    if (!tag.sweep.empty()) text += " --sweep " + shellWord(fmt::format("{}={}", tag.sweep, fmt::join(tag.values, ",")));
+    if (!tag.primary.empty()) text += " --primary " + tag.primary;
     return text;
 }
 
-void mergeComparison(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers,
+void mergeComparison(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers,
                      std::ostream& out) {
     struct Files {
         std::vector<std::string> paths;
-        std::vector<RecordsHeader> headers;
+        std::vector<RunConfiguration> headers;
     };
     std::map<std::string, Files> bySide;
-    nlohmann::json tag;
+    ComparisonSide tag;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (headers[i].comparison.empty()) throw std::runtime_error(paths[i] + ": records of a plain run, not of a comparison");
+        if (!headers[i].comparison) throw std::runtime_error(paths[i] + ": records of a plain run, not of a comparison");
         checkSidesAgree(paths[i], headers.front(), paths.front(), headers[i]);
-        tag = nlohmann::json::parse(headers[i].comparison);
-        auto& side = bySide[tag.at("side").get<std::string>()];
+        tag = *headers[i].comparison;
+        auto& side = bySide[tag.side];
         side.paths.push_back(paths[i]);
         side.headers.push_back(headers[i]);
     }
     FinishedComparison finished;
-    finished.primary = tag.value("primary", "");
+    finished.primary = tag.primary;
     if (!finished.primary.empty() && measureShortNamed(finished.primary) == nullptr) {
         throw std::runtime_error(fmt::format("{}: the comparison's primary measure \"{}\" is no measure's short name",
                                              paths.back(), finished.primary));
     }
-    if (tag.contains("sweep")) {
-        finished.sweep = Sweep{tag.at("sweep").get<std::string>(), tag.at("values").get<std::vector<std::string>>(), {}};
-    }
+    if (!tag.sweep.empty()) finished.sweep = Sweep{tag.sweep, tag.values, {}};
     std::vector<std::string> names{"baseline"};
     const std::size_t values = finished.sweep ? finished.sweep->values.size() : 0;
     if (!finished.sweep) names.emplace_back("candidate");
@@ -167,9 +160,9 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
     for (const auto& name : names) {
         const auto found = bySide.find(name);
         if (found == bySide.end()) throw std::runtime_error(fmt::format("no records of the comparison's {}", name));
-        const RecordsHeader& header = found->second.headers.front();
+        const RunConfiguration& header = found->second.headers.front();
         const FightRange range{0, header.fights};
-        sides.push_back({name, {}, header, FightLedger(range), SideSamples(range.size()), {}});
+        sides.push_back({name, header, FightLedger(range), SideSamples(range.size()), {}});
         std::map<int, std::string> fileOfShard;
         const auto missing = mergeSide(found->second.paths, found->second.headers, sides.back(), fileOfShard);
         for (const auto& [shard, file] : fileOfShard) {
@@ -190,22 +183,22 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
         for (const int shard : lackingShards) {
             const auto stem = stemOfShard.find(shard);
             reruns += fmt::format("\n    kelvaro-arena {} --shard {}/{} --resume {}",
-                                  compareOptions(sides.front().header, sides[1].header, tag), shard,
-                                  sides.front().header.shard.count,
+                                  compareOptions(sides.front().run, sides[1].run, tag), shard,
+                                  sides.front().run.shard.count,
                                   stem == stemOfShard.end() ? "FILE" : shellWord(stem->second));
         }
         throw std::runtime_error(lacking + "run each missing shard again (FILE: where its records go):" + reruns);
     }
-    const RecordsHeader& baseline = sides.front().header;
+    const RunConfiguration& baseline = sides.front().run;
     finished.range = {0, baseline.fights};
-    finished.paired = baseline.seed == sides[1].header.seed;
+    finished.paired = baseline.seed == sides[1].run.seed;
     for (std::size_t k = 1; k < sides.size() && finished.sweep; ++k) {
         finished.rows.push_back({finished.sweep->values[k - 1], compare(sides.front().samples, sides[k].samples,
                                                                         baseline.fights, finished.paired,
                                                                         designOf(finished.primary))});
     }
     finished.baseline = &baseline;
-    finished.candidate = &sides.back().header;
+    finished.candidate = &sides.back().run;
     finished.baselineSamples = &sides.front().samples;
     finished.candidateSamples = &sides.back().samples;
     printComparison(finished, std::nullopt, {}, out);
@@ -215,9 +208,9 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Re
 
 int mergeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     try {
-        std::vector<RecordsHeader> headers;
+        std::vector<RunConfiguration> headers;
         for (const std::string& path : options.mergedFiles) headers.push_back(readHeader(path));
-        if (headers.front().comparison.empty()) {
+        if (!headers.front().comparison) {
             mergeRun(options, headers, out, err);
         } else {
             mergeComparison(options.mergedFiles, headers, out);

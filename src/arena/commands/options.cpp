@@ -57,8 +57,7 @@ void parseWorld(Options& options, const std::string& text) {
         throw UsageError(fmt::format("--world must be at most {} tiles a side and {} tiles in all, got {}",
                                      sim::maximumWorldSide, sim::maximumWorldTiles, text));
     }
-    options.run.worldWidth = width;
-    options.run.worldHeight = height;
+    options.run.world = {width, height};
 }
 
 void parseShard(Options& options, const std::string& text) {

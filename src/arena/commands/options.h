@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "arena/evaluation/prepare.h"
+#include "arena/fight/run_configuration.h"
 #include "content/overrides.h"
 #include "sim/fight_limits.h"
 
@@ -51,7 +51,7 @@ struct CompareOptions {
 
 struct Options {
     Command command = Command::RUN;
-    RunSpec run;  // for `compare`, the baseline's; the candidate's differs as `compare` says
+    RunConfiguration run;  // for `compare`, the baseline's; the candidate's differs as `compare` says
     std::string csvPath;        // no CSV when empty
     std::string histogramPath;  // no histogram when empty
     int workers = 0;            // 0: one per core

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/evaluation/prepare.h"
 #include "content/overrides.h"
 
 namespace arena {
@@ -40,12 +41,12 @@ const UnreadValue* unread(const overrides::Override& o, const UnreadValue (&tabl
 
 }  // namespace
 
-std::vector<std::string> overrideFaults(const RunSpec& runSpec) {
+std::vector<std::string> overrideFaults(const RunConfiguration& run) {
     std::vector<std::string> faults;
     bool worldSet = false;
-    for (const auto& o : runSpec.overrides) {
+    for (const auto& o : run.overrides) {
         const UnreadValue* value = unread(o, unreadValues);
-        if (value == nullptr && runSpec.worldWidth) value = unread(o, worldSize);
+        if (value == nullptr && run.worldGiven()) value = unread(o, worldSize);
         if (value != nullptr) {
             faults.push_back(fmt::format("{}: the arena does not read {} {}: {}", o.option(), value->file, value->pointer,
                                          value->instead));
@@ -54,15 +55,15 @@ std::vector<std::string> overrideFaults(const RunSpec& runSpec) {
     }
     if (!faults.empty()) return faults;
     {
-        const overrides::Scope scope(runSpec.overrides);
-        faults = overrides::problems(runSpec.assetsDirectory);
+        const overrides::Scope scope(run.overrides);
+        faults = overrides::problems(run.assetsDirectory);
     }
     if (faults.empty() && worldSet) {
         try {
-            worldOf(runSpec);
+            worldOf(run);
         } catch (const std::exception& error) {
             std::string options;
-            for (const auto& o : runSpec.overrides) {
+            for (const auto& o : run.overrides) {
                 if (o.file == "config.json" && within(o.pointer, "/world_data")) options += (options.empty() ? "" : ", ") + o.option();
             }
             faults.push_back(options + ": " + error.what());

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "arena/evaluation/prepare.h"
+#include "arena/fight/run_configuration.h"
 
 namespace arena {
 
-std::vector<std::string> overrideFaults(const RunSpec& runSpec);
+std::vector<std::string> overrideFaults(const RunConfiguration& run);
 
 }  // namespace arena

@@ -19,7 +19,7 @@ void checkReplayPaths(const SavedFights& saved) {
     for (const auto& [index, path] : saved.files) checkWritable("--save-fight", path);
 }
 
-void openRecordsFile(const Options& options, const RecordsHeader& header, FightLedger& ledger, RunOutputs& outputs,
+void openRecordsFile(const Options& options, const RunConfiguration& header, FightLedger& ledger, RunOutputs& outputs,
                      std::ostream& err) {
     OpenedRecords opened = openRecords(options.recordsPath, header, options.resume,
                                        [&](const FightRecord& record, const std::string& line) {
@@ -51,7 +51,7 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
     const FightRange range = shardRange(options.run.fights, options.run.shard);
     FightLedger ledger(range);
     std::optional<RunOutputs> outputs;
-    std::optional<RecordsHeader> header;
+    std::optional<RunConfiguration> header;
     std::unique_ptr<Evaluation> evaluation;
     std::string failure;
     try {
@@ -69,7 +69,7 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
         }
         header = describeRun(options.run);
         if (collecting && !options.recordsPath.empty()) openRecordsFile(options, *header, ledger, *outputs, err);
-        evaluation = prepareEvaluation("run", options.run, *header, transport);
+        evaluation = prepareEvaluation("run", *header, transport);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -81,7 +81,7 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
     try {
         evaluation->run(range, ledger,
                         [&outputs](const FightRecord& record, const std::string& line) { outputs->take(record, line, true); });
-        if (collecting) outputs->finish(out, describeReport(*header, range));
+        if (collecting) outputs->finish(out, *header, range);
     } catch (const std::exception& error) {
         if (job != nullptr) job->fail();  // the other ranks may be waiting for rank 0
         err << "kelvaro-arena: " << error.what() << "\n" << resumeAdvice(options);

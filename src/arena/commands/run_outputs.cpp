@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <fmt/format.h>
-
 #include "arena/fight/fight.h"
 #include "arena/report/histogram.h"
 
@@ -25,33 +23,14 @@ void RunOutputs::take(const FightRecord& record, const std::string& line, bool r
     bar_.update(++done_);
 }
 
-void RunOutputs::finish(std::ostream& out, const RunDescription& description) {
+void RunOutputs::finish(std::ostream& out, const RunConfiguration& header, FightRange range) {
     bar_.finish();
-    out << formatReport(description, summarize(tally_, frameSeconds));
+    out << formatReport(header, range, summarize(tally_, frameSeconds));
     if (csvFile_) csvFile_->keep();
     if (histogram_) {
         histogram_->stream() << histogramPng(tally_, frameSeconds);
         histogram_->keep();
     }
-}
-
-RunDescription describeReport(const RecordsHeader& header, FightRange range) {
-    RunDescription run;
-    run.fights = range.size();
-    run.seed = header.seed;
-    run.skillA = header.skillA;
-    run.skillB = header.skillB;
-    run.worldWidth = header.worldWidth;
-    run.worldHeight = header.worldHeight;
-    run.timeLimitSeconds = header.timeLimitSeconds;
-    run.framesPerSecond = header.stepsPerSecond;
-    run.assetsDirectory = header.assetsDirectory;
-    run.overrides = header.overrides;
-    if (range.size() != header.fights) {
-        run.part = fmt::format("shard {}/{} of {}: fights {}", header.shard.index, header.shard.count, header.fights,
-                               fightList({range}));
-    }
-    return run;
 }
 
 }  // namespace arena

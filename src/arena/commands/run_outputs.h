@@ -27,7 +27,8 @@ public:
     // A record already in the records file (resumed, merged) is not written to it again.
     void take(const FightRecord& record, const std::string& line, bool recordIt);
 
-    void finish(std::ostream& out, const RunDescription& description);
+    // The report of the fights of `range` of the run `header` names, and the files.
+    void finish(std::ostream& out, const RunConfiguration& header, FightRange range);
 
 private:
     ProgressBar bar_;
@@ -38,8 +39,5 @@ private:
     std::optional<OutputFile> histogram_;
     std::optional<RecordsWriter> records_;
 };
-
-// The report's heading for the fights of `range` of the run.
-RunDescription describeReport(const RecordsHeader& header, FightRange range);
 
 }  // namespace arena

@@ -18,6 +18,7 @@
 #include "arena/report/tune_measures.h"
 #include "arena/report/tune_page.h"
 #include "arena/report/tune_report.h"
+#include "arena/transport/records_file.h"
 
 namespace arena {
 namespace {
@@ -34,8 +35,6 @@ std::vector<std::string> textsOf(const std::vector<overrides::Override>& set) {
     for (const auto& o : set) texts.push_back(o.text());
     return texts;
 }
-
-SideDescription describeSide(const RecordsHeader& h) { return {h.assetsDirectory, h.seed, h.skillA, h.skillB, h.overrides}; }
 
 class TuneRun {
 public:
@@ -69,7 +68,7 @@ private:
 
     // Everything that can be refused is, before the first fight: 2 for bad input, 1 for the rest.
     int prepare(std::ostream& err) {
-        const RunSpec& start = options_.run.run;
+        const RunConfiguration& start = options_.run.run;
         try {
             {
                 const overrides::Scope scope(start.overrides);
@@ -129,11 +128,11 @@ private:
 
     TuneReport reportOf() const {
         TuneReport r;
-        const RunSpec& run = options_.run.run;
-        const RecordsHeader h = describeRun(run);
+        const RunConfiguration& run = options_.run.run;
+        const RunConfiguration h = describeRun(run);
         r.heading.push_back(fmt::format("Kelvaro arena tune: seed {}, content {}, world {}x{}, time limit {} s, step 1/{} "
                                         "s, skill A {}, skill B {}",
-                                        run.seed, run.assetsDirectory, h.worldWidth, h.worldHeight, run.timeLimitSeconds,
+                                        run.seed, run.assetsDirectory, h.world.width, h.world.height, run.timeLimitSeconds,
                                         h.stepsPerSecond, run.skillA, run.skillB));
         for (const auto& o : run.overrides) r.heading.push_back("  " + o.option());
         for (std::size_t i = 0; i < parameters_.size(); ++i) {
@@ -201,7 +200,7 @@ private:
     }
 
     // The fights of one side of the validation, all of them kept for the comparison.
-    SideSamples runSide(const TuneBatch& batch, const std::string& suffix, RecordsHeader& header) {
+    SideSamples runSide(const TuneBatch& batch, const std::string& suffix, RunConfiguration& header) {
         header = fights_.headerOf(batch);
         SideSamples samples(batch.fights);
         FightLedger ledger(batch.range);
@@ -220,7 +219,7 @@ private:
     }
 
     void validate() {
-        const RunSpec& run = options_.run.run;
+        const RunConfiguration& run = options_.run.run;
         const int fights = options_.validationFights.value_or(std::max(2, report_.result.samples));
         const std::uint32_t seed = options_.validationSeed.value_or(run.seed + 1);
         const auto tuned = overridesAt(run, parameters_, report_.result.point);
@@ -240,9 +239,7 @@ private:
     int finish(std::ostream& out) {
         const Comparison comparison =
             compare(startSamples_, tunedSamples_, report_.validationFights, true);
-        const ComparisonHeading heading{describeSide(startHeader_), describeSide(tunedHeader_), startHeader_.worldWidth,
-                                        startHeader_.worldHeight, startHeader_.timeLimitSeconds,
-                                        startHeader_.stepsPerSecond, {}};
+        const ComparisonHeading heading{startHeader_, tunedHeader_, {}};
         out << formatTune(report_) << "The tuned content against the starting content, on the validation's fights:\n"
             << formatComparison(heading, comparison);
         if (charts_) writeTunePage(options_.reportPath, report_, comparison, *charts_);
@@ -264,8 +261,8 @@ private:
     TuneReport report_;
     SideSamples tunedSamples_;
     SideSamples startSamples_;
-    RecordsHeader tunedHeader_;
-    RecordsHeader startHeader_;
+    RunConfiguration tunedHeader_;
+    RunConfiguration startHeader_;
     std::ostream* err_ = nullptr;
 };
 

@@ -26,8 +26,8 @@ TuneBatch batchOf(const std::string& text) {
 TuneFights::TuneFights(const Options& run, MpiJob* job, std::string stopAdvice)
     : run_{run}, job_{job}, transport_{job, run.workers, std::move(stopAdvice)} {}
 
-RunSpec TuneFights::specOf(const TuneBatch& batch) const {
-    RunSpec runSpec = run_.run;
+RunConfiguration TuneFights::specOf(const TuneBatch& batch) const {
+    RunConfiguration runSpec = run_.run;
     runSpec.overrides.clear();
     for (const auto& text : batch.overrides) runSpec.overrides.push_back(overrides::parse(text));
     runSpec.seed = batch.seed;
@@ -36,7 +36,7 @@ RunSpec TuneFights::specOf(const TuneBatch& batch) const {
     return runSpec;
 }
 
-RecordsHeader TuneFights::headerOf(const TuneBatch& batch) const { return describeRun(specOf(batch)); }
+RunConfiguration TuneFights::headerOf(const TuneBatch& batch) const { return describeRun(specOf(batch)); }
 
 void TuneFights::run(const TuneBatch& batch, FightLedger& ledger, const RecordSink& sink) {
     if (job_ != nullptr) static_cast<void>(job_->share(textOf(batch)));
@@ -47,8 +47,7 @@ void TuneFights::runHere(const TuneBatch& batch, FightLedger& ledger, const Reco
     json key{{"overrides", batch.overrides}, {"seed", batch.seed}, {"fights", batch.fights}};
     if (evaluation_ == nullptr || loaded_ != key.dump()) {
         evaluation_.reset();  // a worker host's process ends before the next one starts
-        const RunSpec runSpec = specOf(batch);
-        evaluation_ = prepareEvaluation(batch.name, runSpec, describeRun(runSpec), transport_);
+        evaluation_ = prepareEvaluation(batch.name, headerOf(batch), transport_);
         loaded_ = key.dump();
     }
     evaluation_->run(batch.range, ledger, sink);

@@ -28,8 +28,8 @@ public:
     TuneFights(const Options& run, MpiJob* job, std::string stopAdvice);
 
     // The configuration of a batch and its records header. Throws naming the file at fault.
-    [[nodiscard]] RunSpec specOf(const TuneBatch& batch) const;
-    [[nodiscard]] RecordsHeader headerOf(const TuneBatch& batch) const;
+    [[nodiscard]] RunConfiguration specOf(const TuneBatch& batch) const;
+    [[nodiscard]] RunConfiguration headerOf(const TuneBatch& batch) const;
 
     // On the collecting process: runs the fights of the batch's range that the ledger has not
     // received, each record to the sink (the other ranks of a job are told the batch first).

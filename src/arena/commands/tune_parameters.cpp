@@ -134,7 +134,7 @@ std::vector<ContentValue> valuesPicked(const TuneOptions& options, const TunePar
 // starting content does not have.
 class RuleCheck {
 public:
-    explicit RuleCheck(const RunSpec& run) : run_{run} {
+    explicit RuleCheck(const RunConfiguration& run) : run_{run} {
         const overrides::Scope scope(run.overrides);
         for (const auto& p : content_check::checkContent(run.assetsDirectory)) before_.insert(content_check::describe(p));
     }
@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    const RunSpec& run_;
+    const RunConfiguration& run_;
     std::set<std::string> before_;
 };
 
@@ -255,7 +255,7 @@ std::vector<ContentParameter> readParameters(const TuneOptions& options) {
     return parameters;
 }
 
-std::vector<overrides::Override> overridesAt(const RunSpec& run, const std::vector<ContentParameter>& parameters,
+std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,
                                              const tuning::Point& point) {
     std::vector<overrides::Override> all = run.overrides;
     for (std::size_t i = 0; i < parameters.size(); ++i) {

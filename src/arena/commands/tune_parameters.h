@@ -39,7 +39,7 @@ struct ContentParameter {
 std::vector<ContentParameter> readParameters(const TuneOptions& options);
 
 // The run's own --set, then each parameter's values at the point.
-std::vector<overrides::Override> overridesAt(const RunSpec& run, const std::vector<ContentParameter>& parameters,
+std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,
                                              const tuning::Point& point);
 
 }  // namespace arena

@@ -9,8 +9,8 @@ namespace {
 // Worker processes forked from the configuration's own process.
 class WorkerEvaluation final : public Evaluation {
 public:
-    WorkerEvaluation(const std::string& name, const RunSpec& runSpec, const RecordsHeader& header, int workers)
-        : host_{name, runSpec, header, workers} {}
+    WorkerEvaluation(const std::string& name, const RunConfiguration& described, int workers)
+        : host_{name, described, workers} {}
 
     void run(FightRange batch, FightLedger& ledger, const RecordSink& sink) override {
         std::vector<int> received;
@@ -31,14 +31,14 @@ private:
 // at a time and loads this one again when another was loaded since.
 class RankEvaluation final : public Evaluation {
 public:
-    RankEvaluation(const RunSpec& runSpec, const RecordsHeader& header, const Transport& transport)
-        : spec_{runSpec}, header_{header}, transport_{transport}, id_{++lastId} {
+    RankEvaluation(const RunConfiguration& described, const Transport& transport)
+        : run_{described}, transport_{transport}, id_{++lastId} {
         load();
     }
 
     void run(FightRange batch, FightLedger& ledger, const RecordSink& sink) override {
         // Content read lazily while fights run must see the overrides too.
-        const overrides::Scope scope(spec_.overrides);
+        const overrides::Scope scope(run_.overrides);
         if (loadedId != id_) load();
         FightLedger part(batch);
         for (int index = batch.begin; index < batch.end; ++index) {
@@ -54,16 +54,15 @@ public:
 
 private:
     void load() {
-        const overrides::Scope scope(spec_.overrides);
-        fight_ = prepareFights(spec_, header_);
+        const overrides::Scope scope(run_.overrides);
+        fight_ = prepareFights(run_);
         loadedId = id_;
     }
 
     static inline int lastId = 0;
     static inline int loadedId = 0;  // the evaluation whose content this process holds
 
-    RunSpec spec_;
-    RecordsHeader header_;
+    RunConfiguration run_;
     Transport transport_;
     int id_;
     FightFunction fight_;
@@ -71,10 +70,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunSpec& runSpec, const RecordsHeader& header,
+std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunConfiguration& described,
                                               const Transport& transport) {
-    if (transport.job != nullptr) return std::make_unique<RankEvaluation>(runSpec, header, transport);
-    return std::make_unique<WorkerEvaluation>(name, runSpec, header, transport.workers);
+    if (transport.job != nullptr) return std::make_unique<RankEvaluation>(described, transport);
+    return std::make_unique<WorkerEvaluation>(name, described, transport.workers);
 }
 
 }  // namespace arena

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "arena/fight/fight.h"
+#include "arena/fight/replay_writer.h"
 #include "content/json_parse.h"
 #include "content/overrides.h"
 #include "content/world_settings.h"
@@ -20,21 +21,21 @@ namespace arena {
 namespace {
 
 // The game's own check (tiles, memory) on the world the run will build, before any tile is.
-std::pair<int, int> checkedWorld(const RunSpec& options) {  // the overrides in force
-    const std::string configPath = options.assetsDirectory + "/config.json";
+WorldSize checkedWorld(const RunConfiguration& run) {  // the overrides in force
+    const std::string configPath = run.assetsDirectory + "/config.json";
     nlohmann::json config = content_json::readFile(configPath);
     overrides::apply("config.json", config);
-    const bool given = options.worldWidth && options.worldHeight;
-    const std::string option = given ? fmt::format("--world {}x{}", *options.worldWidth, *options.worldHeight) : "";
+    const bool given = run.worldGiven();
+    const std::string option = given ? fmt::format("--world {}x{}", run.world.width, run.world.height) : "";
     if (given && config.contains("world_data") && config.at("world_data").is_object()) {
-        config["world_data"]["width"] = *options.worldWidth;
-        config["world_data"]["height"] = *options.worldHeight;
+        config["world_data"]["width"] = run.world.width;
+        config["world_data"]["height"] = run.world.height;
     }
     init::WorldSettings world;
     try {
         world = init::worldSettings(config, init::availableMemoryBytes());
     } catch (const std::exception& error) {
-        throw std::runtime_error(given ? option + ": " + error.what() : options.assetsDirectory + "/" + error.what());
+        throw std::runtime_error(given ? option + ": " + error.what() : run.assetsDirectory + "/" + error.what());
     }
     const bool replayable = world.width <= sim::maximumWorldSide && world.height <= sim::maximumWorldSide &&
                             static_cast<long long>(world.width) * world.height <= sim::maximumWorldTiles;
@@ -47,56 +48,32 @@ std::pair<int, int> checkedWorld(const RunSpec& options) {  // the overrides in 
     return {world.width, world.height};
 }
 
-sim::Replay replayTemplate(const RunSpec& runSpec, WorldSize world) {
-    if (!runSpec.saved.directory.empty()) std::filesystem::create_directories(runSpec.saved.directory);
-    sim::Replay replay;
-    replay.runSeed = runSpec.seed;
-    replay.worldWidth = world.width;
-    replay.worldHeight = world.height;
-    replay.skillA = runSpec.skillA;
-    replay.skillB = runSpec.skillB;
-    replay.timeLimitSeconds = runSpec.timeLimitSeconds;
-    replay.assetsDirectory = runSpec.assetsDirectory;
-    replay.contentHash = sim::contentHash(runSpec.assetsDirectory);
-    for (const auto& o : runSpec.overrides) replay.overrides.push_back(o.text());
-    return replay;
-}
-
 }  // namespace
 
-std::pair<int, int> worldOf(const RunSpec& runSpec) {
-    const overrides::Scope scope(runSpec.overrides);
-    return checkedWorld(runSpec);
+WorldSize worldOf(const RunConfiguration& run) {
+    const overrides::Scope scope(run.overrides);
+    return checkedWorld(run);
 }
 
-RecordsHeader describeRun(const RunSpec& runSpec) {
-    const overrides::Scope scope(runSpec.overrides);
-    RecordsHeader header;
-    header.seed = runSpec.seed;
-    header.fights = runSpec.fights;
-    header.skillA = runSpec.skillA;
-    header.skillB = runSpec.skillB;
-    std::tie(header.worldWidth, header.worldHeight) = checkedWorld(runSpec);
-    header.timeLimitSeconds = runSpec.timeLimitSeconds;
-    header.stepsPerSecond = framesPerSecond;
-    header.assetsDirectory = runSpec.assetsDirectory;
-    header.contentHash = sim::contentHash(runSpec.assetsDirectory);
-    header.shard = runSpec.shard;
-    for (const auto& o : runSpec.overrides) header.overrides.push_back(o.text());
-    return header;
+RunConfiguration describeRun(const RunConfiguration& run) {
+    const overrides::Scope scope(run.overrides);
+    RunConfiguration described = run;
+    described.world = checkedWorld(run);
+    described.contentHash = sim::contentHash(run.assetsDirectory);
+    return described;
 }
 
-FightFunction prepareFights(const RunSpec& runSpec, const RecordsHeader& header) {
+FightFunction prepareFights(const RunConfiguration& described) {
     // The game logs every exchange at debug level; a batch of fights wants none of it.
     spdlog::set_level(spdlog::level::off);
-    const WorldSize world = prepareSimulation(runSpec.assetsDirectory, WorldSize{header.worldWidth, header.worldHeight});
-    const FightSettings settings{runSpec.seed, runSpec.skillA, runSpec.skillB, runSpec.timeLimitSeconds};
-    auto replay = std::make_shared<const sim::Replay>(runSpec.saved.any() ? replayTemplate(runSpec, world) : sim::Replay{});
+    prepareSimulation(described.assetsDirectory, described.world);
+    if (!described.saved.directory.empty()) std::filesystem::create_directories(described.saved.directory);
+    auto run = std::make_shared<const RunConfiguration>(described);
     auto prepared = std::make_shared<const sim::SavedWorld>();
-    return [saved = runSpec.saved, settings, replay, prepared](int index) {
+    return [run, prepared](int index) {
         prepared->restore();
-        if (const auto path = replayPathFor(saved, index)) return runAndSaveFight(settings, index, *replay, *path);
-        return runFight(settings, index);
+        if (const auto path = replayPathFor(run->saved, index)) return runAndSaveFight(*run, index, *path);
+        return runFight(*run, index);
     };
 }
 

@@ -34,11 +34,11 @@ bool writeLine(int fd, const std::string& text) {
 
 // The host's side of the pipes: "ready" once the content is loaded, then for each line
 // "BEGIN END RECEIVED..." the records of that batch and "done"; "error TEXT" on a failure.
-[[noreturn]] void hostMain(int in, int out, const RunSpec& runSpec, const RecordsHeader& header, int workers) {
+[[noreturn]] void hostMain(int in, int out, const RunConfiguration& described, int workers) {
     std::FILE* input = fdopen(in, "r");
     try {
-        const overrides::Scope scope(runSpec.overrides);
-        const FightFunction fight = prepareFights(runSpec, header);
+        const overrides::Scope scope(described.overrides);
+        const FightFunction fight = prepareFights(described);
         if (!writeLine(out, readyLine)) _exit(3);
         char* line = nullptr;
         std::size_t capacity = 0;
@@ -63,7 +63,7 @@ bool writeLine(int fd, const std::string& text) {
 
 }  // namespace
 
-SideHost::SideHost(std::string name, const RunSpec& runSpec, const RecordsHeader& header, int workers)
+SideHost::SideHost(std::string name, const RunConfiguration& described, int workers)
     : name_{std::move(name)} {
     int toHost[2];
     int fromHost[2];
@@ -82,7 +82,7 @@ SideHost::SideHost(std::string name, const RunSpec& runSpec, const RecordsHeader
     if (pid_ == 0) {
         close(toHost[1]);
         close(fromHost[0]);
-        hostMain(toHost[0], fromHost[1], runSpec, header, workers);
+        hostMain(toHost[0], fromHost[1], described, workers);
     }
     close(toHost[0]);
     close(fromHost[1]);

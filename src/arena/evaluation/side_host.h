@@ -19,7 +19,7 @@ namespace arena {
 class SideHost {
 public:
     // Throws with the process's own error when the content cannot be loaded.
-    SideHost(std::string name, const RunSpec& runSpec, const RecordsHeader& header, int workers);
+    SideHost(std::string name, const RunConfiguration& described, int workers);
     ~SideHost();
     SideHost(const SideHost&) = delete;
     SideHost& operator=(const SideHost&) = delete;

@@ -35,12 +35,12 @@ Outcome outcomeOf(bool deadA, bool deadB) {
 
 }  // namespace
 
-WorldSize prepareSimulation(const std::string& assetsDirectory, std::optional<WorldSize> worldSize) {
+WorldSize prepareSimulation(const std::string& assetsDirectory, WorldSize world) {
     sim::initSimulation(assetsDirectory, 0);
-    if (worldSize) {
+    if (world.width > 0) {
         auto& worldData = configJSON.at("world_data");
-        worldData["width"] = worldSize->width;
-        worldData["height"] = worldSize->height;
+        worldData["width"] = world.width;
+        worldData["height"] = world.height;
     }
     sim::generateWorld();
     if (worldWidth < sim::minimumWorldWidth || worldHeight < sim::minimumWorldHeight) {
@@ -56,14 +56,14 @@ std::uint32_t fightSeed(std::uint32_t runSeed, int index) { return sim::fightSee
 
 int timeLimitFrames(double seconds) { return sim::timeLimitSteps(seconds); }
 
-FightRecord runFight(const FightSettings& settings, int index, sim::NarrationCapture* narration) {
-    const std::uint32_t seed = fightSeed(settings.runSeed, index);
-    sim::startFight(settings.runSeed, index, settings.skillA, settings.skillB);
+FightRecord runFight(const RunConfiguration& run, int index, sim::NarrationCapture* narration) {
+    const std::uint32_t seed = fightSeed(run.seed, index);
+    sim::startFight(run.seed, index, run.skillA, run.skillB);
 
     FightObserver observer(game::combatant1, game::combatant2);
     game::turnObserver = [&observer](game::ActionEvent action, entt::entity, entt::entity,
                                      const game::ActionEventResult& result) { observer.onTurn(action, result); };
-    const int limit = timeLimitFrames(settings.timeLimitSeconds);
+    const int limit = timeLimitFrames(run.timeLimitSeconds);
     int frames = 0;
     while (frames < limit && !isDead(game::combatant1) && !isDead(game::combatant2)) {
         // Steps that only let time pass change nothing the observer counts; the one after them acts.

@@ -12,10 +12,10 @@ std::optional<std::string> replayPathFor(const SavedFights& saved, int index) {
     return (std::filesystem::path(saved.directory) / fmt::format("fight-{}.json", index)).string();
 }
 
-FightRecord runAndSaveFight(const FightSettings& settings, int index, sim::Replay replay, const std::string& path) {
+FightRecord runAndSaveFight(const RunConfiguration& run, int index, const std::string& path) {
     sim::NarrationCapture narration;
-    FightRecord record = runFight(settings, index, &narration);
-    replay.fightIndex = index;
+    FightRecord record = runFight(run, index, &narration);
+    sim::Replay replay = replayOf(run, index);
     replay.lines = narration.lines();
     sim::writeReplay(path, replay);
     return record;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena/fight/fight_record.h"
+#include "arena/fight/run_configuration.h"
 #include "arena/report/measures.h"
 #include "kelvaro_stats/intervals.h"
 #include "kelvaro_stats/sequential.h"
@@ -115,22 +116,11 @@ std::optional<stats::Difference> compareMeasure(const SideSamples& baseline, con
 // The primary measure's family under a sequential test.
 extern const char* const sequentialFamily;
 
-// What a side is, for the heading.
-struct SideDescription {
-    std::string assets;
-    std::uint32_t seed = 0;
-    float skillA = 0;
-    float skillB = 0;
-    std::vector<std::string> overrides;
-};
-
+// The sides' runs as the heading and the page describe them (content, seeds, skills, overrides;
+// the world, time limit and step are the baseline's, which the candidate shares).
 struct ComparisonHeading {
-    SideDescription baseline;
-    SideDescription candidate;
-    int worldWidth = 0;
-    int worldHeight = 0;
-    double timeLimitSeconds = 0;
-    int framesPerSecond = 0;
+    RunConfiguration baseline;
+    RunConfiguration candidate;
     std::string part;  // a shard's fights, for a shard's own comparison; empty for a whole run
 };
 

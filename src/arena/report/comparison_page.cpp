@@ -45,12 +45,13 @@ ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison
                               const SideSamples& baseline, const SideSamples& candidate) {
     ComparisonPage page;
     page.notes.push_back(fmt::format("{} fights a side, {}; world {}x{}, time limit {} s", comparison.fights,
-                                     comparison.paired ? "paired by seed" : "independent sides", heading.worldWidth,
-                                     heading.worldHeight, heading.timeLimitSeconds));
+                                     comparison.paired ? "paired by seed" : "independent sides",
+                                     heading.baseline.world.width, heading.baseline.world.height,
+                                     heading.baseline.timeLimitSeconds));
     for (const auto& [label, side] : {std::pair{"baseline", &heading.baseline}, std::pair{"candidate", &heading.candidate}}) {
-        std::string note = fmt::format("{}: content {}, seed {}, skill A {}, skill B {}", label, side->assets, side->seed,
-                                       side->skillA, side->skillB);
-        for (const auto& text : side->overrides) note += ", --set " + text;
+        std::string note = fmt::format("{}: content {}, seed {}, skill A {}, skill B {}", label, side->assetsDirectory,
+                                       side->seed, side->skillA, side->skillB);
+        for (const auto& text : side->overrideTexts()) note += ", --set " + text;
         page.notes.push_back(note);
     }
     page.decision = decisionText(comparison);

@@ -28,10 +28,10 @@ std::string pValue(double p) { return p < 0.0001 ? "<0.0001" : fmt::format("{:.4
 
 std::string level(double value) { return fmt::format("{:.4g}", value); }
 
-std::string sideLine(const char* label, const SideDescription& side) {
-    std::string line = fmt::format("  {:<10} content {}, seed {}, skill A {}, skill B {}", label, side.assets,
+std::string sideLine(const char* label, const RunConfiguration& side) {
+    std::string line = fmt::format("  {:<10} content {}, seed {}, skill A {}, skill B {}", label, side.assetsDirectory,
                                    side.seed, side.skillA, side.skillB);
-    for (const auto& text : side.overrides) line += "\n             --set " + text;
+    for (const auto& text : side.overrideTexts()) line += "\n             --set " + text;
     return line + "\n";
 }
 
@@ -132,8 +132,8 @@ std::string formatComparison(const ComparisonHeading& h, const Comparison& c) {
                                            : "independent sides (each its own seeds)");
     out += sideLine("baseline", h.baseline);
     out += sideLine("candidate", h.candidate);
-    out += fmt::format("  world {}x{}, time limit {} s, step 1/{} s\n\n", h.worldWidth, h.worldHeight,
-                       h.timeLimitSeconds, h.framesPerSecond);
+    out += fmt::format("  world {}x{}, time limit {} s, step 1/{} s\n\n", h.baseline.world.width,
+                       h.baseline.world.height, h.baseline.timeLimitSeconds, h.baseline.stepsPerSecond);
     out += howDecided(c) + "\n";
     const auto changed = static_cast<std::size_t>(c.changedCount());
     if (changed > 0) {

@@ -143,17 +143,23 @@ Summary summarize(const std::vector<FightRecord>& records, double frameSeconds) 
     return summarize(tally, frameSeconds);
 }
 
-std::string formatReport(const RunDescription& run, const Summary& s) {
+std::string partOf(const RunConfiguration& run, FightRange range) {
+    if (range.size() == run.fights) return {};
+    return fmt::format("shard {}/{} of {}: fights {}", run.shard.index, run.shard.count, run.fights, fightList({range}));
+}
+
+std::string formatReport(const RunConfiguration& run, FightRange range, const Summary& s) {
+    const std::string part = partOf(run, range);
     std::string out = fmt::format(
         "Kelvaro arena: {} fights{}, seed {}, skill A {}, skill B {}, world {}x{}, time limit {} s, "
         "step 1/{} s, content {}\n\n",
-        run.fights, run.part.empty() ? "" : " (" + run.part + ")", run.seed, run.skillA, run.skillB, run.worldWidth, run.worldHeight, run.timeLimitSeconds,
-        run.framesPerSecond, run.assetsDirectory);
+        range.size(), part.empty() ? "" : " (" + part + ")", run.seed, run.skillA, run.skillB, run.world.width,
+        run.world.height, run.timeLimitSeconds, run.stepsPerSecond, run.assetsDirectory);
     // Listed only when there are some, so a report of the content as it stands reads as it always has.
     if (!run.overrides.empty()) {
         out.pop_back();
         out += "Content overrides\n";
-        for (const auto& text : run.overrides) out += "  --set " + text + "\n";
+        for (const auto& text : run.overrideTexts()) out += "  --set " + text + "\n";
         out += "\n";
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arena/fight/fight_record.h"
+#include "arena/fight/run_configuration.h"
 
 namespace arena {
 
@@ -64,21 +65,11 @@ void add(Tally& tally, const FightRecord& record);
 Summary summarize(const Tally& tally, double frameSeconds);
 Summary summarize(const std::vector<FightRecord>& records, double frameSeconds);
 
-// What the run was, printed at the head of the report.
-struct RunDescription {
-    int fights = 0;
-    std::uint32_t seed = 0;
-    float skillA = 0;
-    float skillB = 0;
-    int worldWidth = 0;
-    int worldHeight = 0;
-    double timeLimitSeconds = 0;
-    int framesPerSecond = 0;
-    std::string assetsDirectory;
-    std::string part;  // which part of a larger run, for a shard's own report; empty for a whole run
-    std::vector<std::string> overrides;  // content changed for the run ("FILE:POINTER=VALUE"), in order
-};
+// Which part of the run the fights of `range` are, for a shard's own report ("shard 2/3 of 240:
+// fights 80-159"); empty for the whole run.
+std::string partOf(const RunConfiguration& run, FightRange range);
 
-std::string formatReport(const RunDescription& run, const Summary& summary);
+// The report of the fights of `range` of the run, the run described at its head.
+std::string formatReport(const RunConfiguration& run, FightRange range, const Summary& summary);
 
 }  // namespace arena

@@ -7,39 +7,6 @@
 
 namespace arena {
 
-FightRange shardRange(int fights, Shard shard) {
-    const auto edge = [&](int k) { return static_cast<int>(static_cast<long long>(fights) * k / shard.count); };
-    return {edge(shard.index - 1), edge(shard.index)};
-}
-
-int shardOf(int fights, int count, int index) {
-    int shard = static_cast<int>(static_cast<long long>(index) * count / std::max(fights, 1)) + 1;
-    while (shard > 1 && index < shardRange(fights, {shard, count}).begin) --shard;
-    while (shard < count && index >= shardRange(fights, {shard, count}).end) ++shard;
-    return shard;
-}
-
-std::string fightList(const std::vector<FightRange>& ranges) {
-    std::string text;
-    for (const FightRange& r : ranges) {
-        if (!text.empty()) text += ", ";
-        text += r.size() == 1 ? fmt::format("{}", r.begin) : fmt::format("{}-{}", r.begin, r.end - 1);
-    }
-    return text;
-}
-
-std::vector<FightRange> asRanges(const std::vector<int>& sortedIndices) {
-    std::vector<FightRange> ranges;
-    for (const int index : sortedIndices) {
-        if (!ranges.empty() && ranges.back().end == index) {
-            ++ranges.back().end;
-        } else {
-            ranges.push_back({index, index + 1});
-        }
-    }
-    return ranges;
-}
-
 FightLedger::FightLedger(FightRange range)
     : range_{range}, received_(static_cast<std::size_t>(std::max(range.size(), 0)), false), cursor_{range.begin} {}
 
@@ -84,16 +51,11 @@ std::vector<FightRange> FightLedger::outstanding() const {
 }
 
 std::vector<FightRange> FightLedger::missing() const {
-    std::vector<FightRange> ranges;
+    std::vector<int> lacking;
     for (int index = range_.begin; index < range_.end; ++index) {
-        if (received(index)) continue;
-        if (!ranges.empty() && ranges.back().end == index) {
-            ++ranges.back().end;
-        } else {
-            ranges.push_back({index, index + 1});
-        }
+        if (!received(index)) lacking.push_back(index);
     }
-    return ranges;
+    return asRanges(lacking);
 }
 
 }  // namespace arena

@@ -7,7 +7,7 @@
 
 namespace arena {
 
-ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers) {
+ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers) {
     ShardFiles files{headers.front(), {}};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
@@ -30,7 +30,7 @@ void readShardFiles(const ShardFiles& files, FightLedger& ledger, const RecordLi
         const int shard = number;  // a copy: clang 14 does not capture structured bindings
         const FightRange range = shardRange(files.header.fights, {shard, count});
         const RecordsRead read = readRecords(
-            path, [](const RecordsHeader&) {},
+            path, [](const RunConfiguration&) {},
             [&](const FightRecord& record, const std::string& line) {
                 if (!range.contains(record.index)) {
                     throw std::runtime_error(fmt::format("fight {} is not of shard {}/{} (fights {})", record.index,

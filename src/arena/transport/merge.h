@@ -14,12 +14,12 @@
 namespace arena {
 
 struct ShardFiles {
-    RecordsHeader header;                  // the first file's
+    RunConfiguration header;               // the first file's
     std::map<int, std::string> fileOfShard;  // by shard index
 };
 
 // Throws naming the file whose header names another run, or a shard given twice.
-ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vector<RecordsHeader>& headers);
+ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers);
 
 // Reads every record into `ledger` (over the whole run) and hands it on; a file whose last
 // line was cut off is told to `onCut`. Throws naming the file and line of a fight of another

@@ -20,22 +20,28 @@ namespace {
 
 using nlohmann::json;
 
-json headerJson(const RecordsHeader& h) {
-    json out{{"kelvaro_arena_records", h.format},
-            {"seed", h.seed},
-            {"fights", h.fights},
-            {"skill_a", h.skillA},
-            {"skill_b", h.skillB},
-            {"world", {h.worldWidth, h.worldHeight}},
-            {"time_limit", h.timeLimitSeconds},
-            {"steps_per_second", h.stepsPerSecond},
-            {"assets", h.assetsDirectory},
-            {"content_hash", h.contentHash},
-            {"overrides", h.overrides},
-            {"shard", {h.shard.index, h.shard.count}}};
-    // Only a comparison's sides have it, so a plain run's file reads as it always has.
-    if (!h.comparison.empty()) out["comparison"] = json::parse(h.comparison);
+json comparisonJson(const ComparisonSide& side) {
+    json out{{"side", side.side}, {"primary", side.primary}};
+    if (!side.sweep.empty()) {
+        out["sweep"] = side.sweep;
+        out["values"] = side.values;
+    }
     return out;
+}
+
+ComparisonSide comparisonFrom(const json& in) {
+    ComparisonSide side{in.at("side").get<std::string>(), in.at("primary").get<std::string>(), {}, {}};
+    if (in.contains("sweep")) {
+        side.sweep = in.at("sweep").get<std::string>();
+        side.values = in.at("values").get<std::vector<std::string>>();
+    }
+    return side;
+}
+
+std::vector<overrides::Override> overridesFrom(const json& texts) {
+    std::vector<overrides::Override> list;
+    for (const auto& text : texts.get<std::vector<std::string>>()) list.push_back(overrides::parse(text));
+    return list;
 }
 
 [[noreturn]] void failWrite(const std::string& path) {
@@ -44,55 +50,80 @@ json headerJson(const RecordsHeader& h) {
 
 }  // namespace
 
-std::string headerLine(const RecordsHeader& header) { return headerJson(header).dump(); }
+json configurationJson(const RunConfiguration& run) {
+    json out{{"kelvaro_arena_records", recordsFormat},
+             {"seed", run.seed},
+             {"fights", run.fights},
+             {"skill_a", run.skillA},
+             {"skill_b", run.skillB},
+             {"world", {run.world.width, run.world.height}},
+             {"time_limit", run.timeLimitSeconds},
+             {"steps_per_second", run.stepsPerSecond},
+             {"assets", run.assetsDirectory},
+             {"content_hash", run.contentHash},
+             {"overrides", run.overrideTexts()},
+             {"shard", {run.shard.index, run.shard.count}},
+             {"draw_algorithm", run.drawAlgorithm}};
+    // Only a comparison's sides have it, so a plain run's file reads as it always has.
+    if (run.comparison) out["comparison"] = comparisonJson(*run.comparison);
+    return out;
+}
 
-RecordsHeader parseHeader(const std::string& path, const std::string& line) {
-    json in;
-    try {
-        in = json::parse(line);
-    } catch (const json::exception&) {
-        throw std::runtime_error(path + ": line 1: not a records header (not JSON)");
-    }
+RunConfiguration configurationFrom(const std::string& path, const json& in) {
     const auto key = [&](const char* name) -> const json& {
         if (!in.is_object() || !in.contains(name)) {
             throw std::runtime_error(fmt::format("{}: line 1: \"{}\": missing, not a records header", path, name));
         }
         return in.at(name);
     };
-    RecordsHeader h;
+    RunConfiguration run;
     const char* reading = "kelvaro_arena_records";
     try {
-        h.format = key(reading).get<int>();
-        if (h.format != recordsFormat) {
+        const int format = key(reading).get<int>();
+        if (format != recordsFormat) {
             throw std::runtime_error(
-                fmt::format("{}: \"{}\": format {}, this build reads {}", path, reading, h.format, recordsFormat));
+                fmt::format("{}: \"{}\": format {}, this build reads {}", path, reading, format, recordsFormat));
         }
-        h.seed = key(reading = "seed").get<std::uint32_t>();
-        h.fights = key(reading = "fights").get<int>();
-        h.skillA = key(reading = "skill_a").get<float>();
-        h.skillB = key(reading = "skill_b").get<float>();
-        h.worldWidth = key(reading = "world").at(0).get<int>();
-        h.worldHeight = key(reading).at(1).get<int>();
-        h.timeLimitSeconds = key(reading = "time_limit").get<double>();
-        h.stepsPerSecond = key(reading = "steps_per_second").get<int>();
-        h.assetsDirectory = key(reading = "assets").get<std::string>();
-        h.contentHash = key(reading = "content_hash").get<std::string>();
-        h.overrides = key(reading = "overrides").get<std::vector<std::string>>();
-        h.shard = {key(reading = "shard").at(0).get<int>(), key(reading).at(1).get<int>()};
-        if (in.contains("comparison")) h.comparison = in.at("comparison").dump();
+        run.seed = key(reading = "seed").get<std::uint32_t>();
+        run.fights = key(reading = "fights").get<int>();
+        run.skillA = key(reading = "skill_a").get<float>();
+        run.skillB = key(reading = "skill_b").get<float>();
+        run.world = {key(reading = "world").at(0).get<int>(), key(reading).at(1).get<int>()};
+        run.timeLimitSeconds = key(reading = "time_limit").get<double>();
+        run.stepsPerSecond = key(reading = "steps_per_second").get<int>();
+        run.assetsDirectory = key(reading = "assets").get<std::string>();
+        run.contentHash = key(reading = "content_hash").get<std::string>();
+        run.overrides = overridesFrom(key(reading = "overrides"));
+        run.shard = {key(reading = "shard").at(0).get<int>(), key(reading).at(1).get<int>()};
+        if (in.contains(reading = "draw_algorithm")) run.drawAlgorithm = in.at(reading).get<std::string>();
+        if (in.contains(reading = "comparison")) run.comparison = comparisonFrom(in.at(reading));
     } catch (const json::exception& e) {
         throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
+    } catch (const std::invalid_argument& e) {
+        throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
     }
-    if (h.fights < 1 || h.shard.count < 1 || h.shard.index < 1 || h.shard.index > h.shard.count) {
+    if (run.fights < 1 || run.shard.count < 1 || run.shard.index < 1 || run.shard.index > run.shard.count) {
         throw std::runtime_error(fmt::format("{}: line 1: \"shard\": {}/{} of {} fights is no shard", path,
-                                             h.shard.index, h.shard.count, h.fights));
+                                             run.shard.index, run.shard.count, run.fights));
     }
-    return h;
+    return run;
 }
 
-std::string disagreement(const RecordsHeader& a, const RecordsHeader& b) {
-    json left = headerJson(a);
-    json right = headerJson(b);
+std::string headerLine(const RunConfiguration& run) { return configurationJson(run).dump(); }
+
+RunConfiguration parseHeader(const std::string& path, const std::string& line) {
+    json in;
+    try {
+        in = json::parse(line);
+    } catch (const json::exception&) {
+        throw std::runtime_error(path + ": line 1: not a records header (not JSON)");
+    }
+    return configurationFrom(path, in);
+}
+
+std::string disagreement(const RunConfiguration& a, const RunConfiguration& b) {
+    json left = configurationJson(a);
+    json right = configurationJson(b);
     left.erase("shard");
     right.erase("shard");
     for (const auto& [name, value] : left.items()) {
@@ -108,7 +139,7 @@ std::string disagreement(const RecordsHeader& a, const RecordsHeader& b) {
     return {};
 }
 
-std::string recordFault(const RecordsHeader& header, const FightRecord& r) {
+std::string recordFault(const RunConfiguration& header, const FightRecord& r) {
     if (r.index < 0 || r.index >= header.fights) {
         return fmt::format("fight {} is not one of the run's fights 0 to {}", r.index, header.fights - 1);
     }
@@ -173,7 +204,7 @@ RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader,
     return read;
 }
 
-RecordsHeader readHeader(const std::string& path) {
+RunConfiguration readHeader(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(fmt::format("{}: cannot be read: {}", path, std::strerror(errno)));
     std::string line;
@@ -218,7 +249,7 @@ std::FILE* lockedFile(const std::string& path, int flags) {
 
 }  // namespace
 
-RecordsWriter RecordsWriter::create(const std::string& path, const RecordsHeader& header) {
+RecordsWriter RecordsWriter::create(const std::string& path, const RunConfiguration& header) {
     RecordsWriter writer(path, lockedFile(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND));
     writer.append(headerLine(header));
     return writer;
@@ -243,13 +274,13 @@ void RecordsWriter::append(const std::string& line) {
     }
 }
 
-OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, bool resume,
+OpenedRecords openRecords(const std::string& path, const RunConfiguration& header, bool resume,
                           const RecordLineFunction& onRecord) {
     if (!resume || !std::filesystem::exists(path)) return {RecordsWriter::create(path, header), {}};
     RecordsWriter writer = RecordsWriter::reopen(path);
     const RecordsRead read = readRecords(
         path,
-        [&](const RecordsHeader& found) {
+        [&](const RunConfiguration& found) {
             if (const auto differs = disagreement(found, header); !differs.empty()) {
                 throw std::runtime_error(fmt::format("{}: records of another run: {}", path, differs));
             }

@@ -9,55 +9,46 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "arena/fight/fight_record.h"
+#include "arena/fight/run_configuration.h"
 #include "arena/transport/ledger.h"
 
 namespace arena {
 
 constexpr int recordsFormat = 1;
 
-struct RecordsHeader {
-    int format = recordsFormat;
-    std::uint32_t seed = 0;
-    int fights = 0;  // of the whole run, every shard together
-    float skillA = 0;
-    float skillB = 0;
-    int worldWidth = 0;
-    int worldHeight = 0;
-    double timeLimitSeconds = 0;
-    int stepsPerSecond = 0;
-    std::string assetsDirectory;
-    std::string contentHash;
-    std::vector<std::string> overrides;  // content changed for the run, in the order given
-    Shard shard;
-    std::string comparison;  // a side of a comparison, as compact JSON; empty for a plain run
-
-    bool operator==(const RecordsHeader&) const = default;
-};
-
-std::string headerLine(const RecordsHeader& header);
+// The run a header names, as JSON and back: every field of the configuration but its saved
+// fights (which fights a process saves is no part of which fights they are). The draw algorithm
+// of a header that names none is this build's: files were written under it before they named it.
+nlohmann::json configurationJson(const RunConfiguration& run);
 // Throws naming `path` and the key at fault.
-RecordsHeader parseHeader(const std::string& path, const std::string& line);
+RunConfiguration configurationFrom(const std::string& path, const nlohmann::json& header);
+
+std::string headerLine(const RunConfiguration& run);
+// Throws naming `path` and the key at fault.
+RunConfiguration parseHeader(const std::string& path, const std::string& line);
 
 // The first key, other than the shard, in which two headers of what should be one run
 // differ, with both values ("seed: 7 and 8"); empty when they agree.
-std::string disagreement(const RecordsHeader& a, const RecordsHeader& b);
+std::string disagreement(const RunConfiguration& a, const RunConfiguration& b);
 
 struct RecordsRead {
-    RecordsHeader header;
+    RunConfiguration header;
     int records = 0;
     long long completeBytes = 0;  // up to the end of the last complete line
     bool truncated = false;       // a last line without its end, from a killed process
 };
 
-using HeaderFunction = std::function<void(const RecordsHeader& header)>;
+using HeaderFunction = std::function<void(const RunConfiguration& header)>;
 using RecordLineFunction = std::function<void(const FightRecord& record, const std::string& line)>;
 
 // What is wrong with a record of the run `header` names, or empty: every record carries its
 // index and seed, so a record must be one of the run's fights with the seed that fight has, and
 // its counts must be what a fight can produce (none negative, attacks among turns, counters and
 // fumbles among attacks, actions adding up to the turns, frames within the time limit).
-std::string recordFault(const RecordsHeader& header, const FightRecord& record);
+std::string recordFault(const RunConfiguration& header, const FightRecord& record);
 
 // Reads a records file line by line, handing on the header and then each record; a last
 // line cut off is left out and said in the result. Throws naming the file and the line of
@@ -65,7 +56,7 @@ std::string recordFault(const RecordsHeader& header, const FightRecord& record);
 // exception from `onRecord` gets the file and line put before it.
 RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord);
 // The header line alone.
-RecordsHeader readHeader(const std::string& path);
+RunConfiguration readHeader(const std::string& path);
 
 // Appends records to a records file, each line flushed to the system as it is written. A
 // records file has one writer at a time: the writer holds a lock on it (an open file
@@ -73,7 +64,7 @@ RecordsHeader readHeader(const std::string& path);
 class RecordsWriter {
 public:
     // A new file, which must not exist yet, starting with the header.
-    static RecordsWriter create(const std::string& path, const RecordsHeader& header);
+    static RecordsWriter create(const std::string& path, const RunConfiguration& header);
     // The file there, locked before it is read, to go on writing after its first `keepBytes`
     // bytes (see keep()).
     static RecordsWriter reopen(const std::string& path);
@@ -99,7 +90,7 @@ struct OpenedRecords {
     RecordsWriter writer;
     std::string notice;  // what to tell when the last line was cut off (and is dropped); else empty
 };
-OpenedRecords openRecords(const std::string& path, const RecordsHeader& header, bool resume,
+OpenedRecords openRecords(const std::string& path, const RunConfiguration& header, bool resume,
                           const RecordLineFunction& onRecord);
 
 }  // namespace arena

@@ -19,7 +19,7 @@ TEST(ArenaOptions, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(options.run.seed, 1u);
     EXPECT_EQ(options.run.skillA, 0.0f);
     EXPECT_EQ(options.run.skillB, 0.0f);
-    EXPECT_FALSE(options.run.worldWidth.has_value());
+    EXPECT_FALSE(options.run.worldGiven());
     EXPECT_EQ(options.run.assetsDirectory, "assets");
     EXPECT_TRUE(options.csvPath.empty());
     EXPECT_TRUE(options.histogramPath.empty());
@@ -38,8 +38,7 @@ TEST(ArenaOptions, EveryOptionIsReadInBothSpellings) {
     EXPECT_EQ(options.run.seed, 4294967295u);
     EXPECT_EQ(options.run.skillA, 1.5f);
     EXPECT_EQ(options.run.skillB, 0.25f);
-    EXPECT_EQ(options.run.worldWidth, 40);
-    EXPECT_EQ(options.run.worldHeight, 50);
+    EXPECT_EQ(options.run.world, (arena::WorldSize{40, 50}));
     EXPECT_EQ(options.run.assetsDirectory, "tuned");
     EXPECT_EQ(options.csvPath, "out.csv");
     EXPECT_EQ(options.histogramPath, "d.png");

@@ -33,27 +33,26 @@ protected:
     void TearDown() override { spdlog::set_level(level_); }
 
     struct SmallRun {
-        arena::RunSpec runSpec;
+        arena::RunConfiguration run;
         int workers = 0;
     };
 
     static SmallRun smallRun(std::uint32_t seed, int workers) {
         SmallRun run;
-        run.runSpec.fights = 6;
-        run.runSpec.seed = seed;
-        run.runSpec.worldWidth = 30;
-        run.runSpec.worldHeight = 32;
-        run.runSpec.timeLimitSeconds = 150;
+        run.run.fights = 6;
+        run.run.seed = seed;
+        run.run.world = {30, 32};
+        run.run.timeLimitSeconds = 150;
         run.workers = workers;
         return run;
     }
 
     // Every record of the run, in fight order, through the evaluation a comparison uses.
     static std::vector<FightRecord> recordsOf(const SmallRun& run) {
-        const arena::RecordsHeader header = arena::describeRun(run.runSpec);
-        const auto fights = arena::prepareEvaluation("run", run.runSpec, header, arena::Transport{nullptr, run.workers, {}});
-        arena::FightLedger ledger(arena::shardRange(run.runSpec.fights, run.runSpec.shard));
-        std::vector<FightRecord> records(static_cast<std::size_t>(run.runSpec.fights));
+        const auto fights =
+            arena::prepareEvaluation("run", arena::describeRun(run.run), arena::Transport{nullptr, run.workers, {}});
+        arena::FightLedger ledger(arena::shardRange(run.run.fights, run.run.shard));
+        std::vector<FightRecord> records(static_cast<std::size_t>(run.run.fights));
         fights->run(ledger.range(), ledger,
                     [&records](const FightRecord& record, const std::string&) { records[record.index] = record; });
         EXPECT_TRUE(ledger.complete());
@@ -61,8 +60,7 @@ protected:
     }
 
     static std::string reportOf(const SmallRun& run) {
-        const auto header = arena::describeRun(run.runSpec);
-        return arena::formatReport(arena::describeReport(header, {0, run.runSpec.fights}),
+        return arena::formatReport(arena::describeRun(run.run), {0, run.run.fights},
                                    arena::summarize(recordsOf(run), arena::frameSeconds));
     }
 
@@ -82,8 +80,8 @@ TEST_F(ArenaRun, ASeededRunIsConsistent) {
     const SmallRun run = smallRun(5, 2);
     const std::vector<FightRecord> records = recordsOf(run);
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(arena::describeRun(run.runSpec).worldWidth, 30);
-    const int limit = arena::timeLimitFrames(run.runSpec.timeLimitSeconds);
+    EXPECT_EQ(arena::describeRun(run.run).world.width, 30);
+    const int limit = arena::timeLimitFrames(run.run.timeLimitSeconds);
     int deaths = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const FightRecord& r = records[i];
@@ -130,7 +128,9 @@ TEST_F(ArenaRun, NoLineNamesAFighterAfterItsDeath) {
     spdlog::set_level(spdlog::level::off);
     arena::prepareSimulation("assets", arena::WorldSize{30, 32});
     const sim::SavedWorld prepared;
-    const arena::FightSettings settings{3, 0, 0, 300};
+    arena::RunConfiguration settings;
+    settings.seed = 3;
+    settings.timeLimitSeconds = 300;
     const std::string died = " has died from blood loss.";
     int deaths = 0;
     for (int index = 0; index < 24; ++index) {

@@ -42,7 +42,7 @@ TEST(TuneOptions, ReadsParametersTargetsAndTheRunsOwnOptions) {
     EXPECT_EQ(o.reportPath, "t.html");
     EXPECT_EQ(o.contentPath, "tuned");
     EXPECT_EQ(o.run.run.seed, 5U);
-    EXPECT_EQ(o.run.run.worldWidth, 30);
+    EXPECT_EQ(o.run.run.world.width, 30);
     EXPECT_EQ(o.run.workers, 2);
     EXPECT_EQ(o.run.run.overrides.size(), 1U);
     EXPECT_TRUE(o.run.quiet);

@@ -29,7 +29,14 @@ using trace::Decision;
 using trace::Parting;
 
 constexpr std::uint32_t runSeed = 17;
-const arena::FightSettings settings{runSeed, 0, 0, 300};
+// The run of the traced fights: its seed and time limit.
+arena::RunConfiguration tracedRun() {
+    arena::RunConfiguration run;
+    run.seed = runSeed;
+    run.timeLimitSeconds = 300;
+    return run;
+}
+const arena::RunConfiguration settings = tracedRun();
 
 struct Traced {
     arena::FightRecord record;

@@ -72,14 +72,22 @@ TEST(ArenaStatistics, CountsGiveTheFiguresOfTheSortedListToTheLastBit) {
     }
 }
 
+// A run of `fights` fights of seed `seed` on a world of `side` x `side` tiles.
+arena::RunConfiguration madeUpConfiguration(int fights, std::uint32_t seed, int side, double timeLimit) {
+    arena::RunConfiguration run;
+    run.fights = fights;
+    run.seed = seed;
+    run.world = {side, side};
+    run.timeLimitSeconds = timeLimit;
+    return run;
+}
+
 TEST(ArenaStatistics, TheTallyDoesNotDependOnTheOrderOfTheRecords) {
     auto records = madeUpRun(9);
-    const std::string inOrder =
-        arena::formatReport(arena::RunDescription{9, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}}, arena::summarize(records, 1.0 / 60));
+    const auto run = madeUpConfiguration(9, 1, 40, 5);
+    const std::string inOrder = arena::formatReport(run, {0, 9}, arena::summarize(records, 1.0 / 60));
     std::reverse(records.begin(), records.end());
-    EXPECT_EQ(arena::formatReport(arena::RunDescription{9, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}},
-                                  arena::summarize(records, 1.0 / 60)),
-              inOrder);
+    EXPECT_EQ(arena::formatReport(run, {0, 9}, arena::summarize(records, 1.0 / 60)), inOrder);
 }
 
 TEST(ArenaStatistics, TheSummaryAddsUpEveryFight) {
@@ -104,8 +112,9 @@ TEST(ArenaStatistics, TheSummaryAddsUpEveryFight) {
 }
 
 TEST(ArenaStatistics, TheReportShowsEverySection) {
-    arena::RunDescription run{6, 42, 0, 1.5f, 128, 128, 600, 60, "assets", {}, {}};
-    const std::string report = arena::formatReport(run, arena::summarize(madeUpRun(6), 1.0 / 60));
+    arena::RunConfiguration run = madeUpConfiguration(6, 42, 128, 600);
+    run.skillB = 1.5f;
+    const std::string report = arena::formatReport(run, {0, 6}, arena::summarize(madeUpRun(6), 1.0 / 60));
     EXPECT_EQ(report.rfind("Kelvaro arena: 6 fights, seed 42, skill A 0, skill B 1.5, world 128x128, time limit 600 s, "
                            "step 1/60 s, content assets\n",
                            0),
@@ -125,8 +134,9 @@ TEST(ArenaStatistics, TheReportShowsEverySection) {
     EXPECT_TRUE(hasLine(report, "Counters and fumbles per 100 attacks (63 attacks)"));
     EXPECT_TRUE(hasLine(report, "  counters that turned the blow aside             9.52"));
 
-    run.part = "shard 2/3 of 18: fights 6-11";
-    EXPECT_EQ(arena::formatReport(run, arena::summarize(madeUpRun(6), 1.0 / 60))
+    run.fights = 18;
+    run.shard = {2, 3};
+    EXPECT_EQ(arena::formatReport(run, run.range(), arena::summarize(madeUpRun(6), 1.0 / 60))
                   .rfind("Kelvaro arena: 6 fights (shard 2/3 of 18: fights 6-11), seed 42, skill A 0", 0),
               0u);
 }
@@ -134,7 +144,7 @@ TEST(ArenaStatistics, TheReportShowsEverySection) {
 TEST(ArenaStatistics, ARunWithoutAttacksReportsNoRates) {
     FightRecord quiet;
     const std::string report =
-        arena::formatReport(arena::RunDescription{1, 1, 0, 0, 40, 40, 5, 60, "assets", {}, {}}, arena::summarize({quiet}, 1.0));
+        arena::formatReport(madeUpConfiguration(1, 1, 40, 5), {0, 1}, arena::summarize({quiet}, 1.0));
     EXPECT_TRUE(hasLine(report, "  attacker fumbles                                 n/a"));
     EXPECT_TRUE(hasLine(report, "States entered (0 times)\n  none"));
 }

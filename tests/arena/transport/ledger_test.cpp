@@ -9,23 +9,6 @@ namespace {
 
 using arena::FightRange;
 
-TEST(ArenaLedger, ShardsCoverTheRunOnceInEqualRunsOfConsecutiveFights) {
-    for (const auto& [fights, count] : std::vector<std::pair<int, int>>{{100, 3}, {7, 7}, {5, 2}, {2000000000, 64}}) {
-        SCOPED_TRACE(testing::Message() << fights << " fights in " << count);
-        int next = 0;
-        for (int k = 1; k <= count; ++k) {
-            const FightRange range = arena::shardRange(fights, {k, count});
-            EXPECT_EQ(range.begin, next);
-            EXPECT_LE(range.size() - fights / count, 1);
-            EXPECT_EQ(arena::shardOf(fights, count, range.begin), k);
-            EXPECT_EQ(arena::shardOf(fights, count, range.end - 1), k);
-            next = range.end;
-        }
-        EXPECT_EQ(next, fights);
-    }
-    EXPECT_EQ(arena::shardRange(100, {2, 3}), (FightRange{33, 66}));
-}
-
 TEST(ArenaLedger, FightsAreHandedOutOnceLowestFirstSkippingThoseBack) {
     arena::FightLedger ledger({10, 20});
     ledger.receive(11);

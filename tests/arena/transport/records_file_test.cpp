@@ -14,16 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-arena::RecordsHeader aHeader() {
-    arena::RecordsHeader h;
+arena::RunConfiguration aHeader() {
+    arena::RunConfiguration h;
     h.seed = 7;
     h.fights = 30;
     h.skillA = 1.5f;
-    h.worldWidth = 40;
-    h.worldHeight = 50;
+    h.world = {40, 50};
     h.timeLimitSeconds = 90;
-    h.stepsPerSecond = 60;
-    h.assetsDirectory = "assets";
     h.contentHash = "00112233aabbccdd";
     h.shard = {2, 3};
     return h;
@@ -49,7 +46,7 @@ TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLi
 
     std::vector<arena::FightRecord> seen;
     const auto collect = [&seen](const arena::FightRecord& r, const std::string&) { seen.push_back(r); };
-    arena::RecordsRead read = arena::readRecords(file, [](const arena::RecordsHeader&) {}, collect);
+    arena::RecordsRead read = arena::readRecords(file, [](const arena::RunConfiguration&) {}, collect);
     EXPECT_EQ(read.header, aHeader());
     EXPECT_EQ(read.records, 3);
     EXPECT_TRUE(read.truncated);
@@ -60,7 +57,7 @@ TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLi
     writer.keep(read.completeBytes);
     writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), 13)));
     seen.clear();
-    read = arena::readRecords(file, [](const arena::RecordsHeader&) {}, collect);
+    read = arena::readRecords(file, [](const arena::RunConfiguration&) {}, collect);
     EXPECT_FALSE(read.truncated);
     EXPECT_EQ(seen.back(), testsupport::madeUpRecordOf(aHeader(), 13));
 }
@@ -69,13 +66,17 @@ TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
     auto other = aHeader();
     other.shard = {3, 3};
     EXPECT_EQ(arena::disagreement(aHeader(), other), "");
-    const std::vector<std::pair<std::function<void(arena::RecordsHeader&)>, std::string>> cases = {
+    const std::vector<std::pair<std::function<void(arena::RunConfiguration&)>, std::string>> cases = {
         {[](auto& h) { h.seed = 8; }, "\"seed\": 7 and 8"},
         {[](auto& h) { h.contentHash = "ffff"; }, "\"content_hash\": \"00112233aabbccdd\" and \"ffff\""},
-        {[](auto& h) { h.overrides = {"a.json:/x=1"}; }, "\"overrides\": [] and [\"a.json:/x=1\"]"},
-        {[](auto& h) { h.worldWidth = 41; }, "\"world\": [40,50] and [41,50]"},
+        {[](auto& h) { h.overrides = {overrides::parse("a.json:/x=1")}; }, "\"overrides\": [] and [\"a.json:/x=1\"]"},
+        {[](auto& h) { h.world.width = 41; }, "\"world\": [40,50] and [41,50]"},
         {[](auto& h) { h.shard = {1, 4}; }, "\"shard\": of 3 and of 4 shards"},
-        {[](auto& h) { h.comparison = R"({"side":"baseline"})"; }, "\"comparison\": null and {\"side\":\"baseline\"}"},
+        {[](auto& h) { h.drawAlgorithm = "pcg32"; }, "\"draw_algorithm\": \"mt19937+libstdc++12\" and \"pcg32\""},
+        {[](auto& h) { h.comparison = arena::ComparisonSide{"baseline", "", {}, {}}; },
+         "\"comparison\": null and {\"primary\":\"\",\"side\":\"baseline\"}"},
+        {[](auto& h) { h.comparison = arena::ComparisonSide{"candidate-2", "wounds", "a.json:/x", {"1", "[2]"}}; },
+         "\"comparison\": null and {\"primary\":\"wounds\",\"side\":\"candidate-2\",\"sweep\":\"a.json:/x\",\"values\":[\"1\",\"[2]\"]}"},
     };
     for (const auto& [change, message] : cases) {
         auto changed = aHeader();
@@ -85,18 +86,28 @@ TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
     }
 }
 
+// Files written before headers named the draw algorithm were made under this build's.
+TEST_F(RecordsFile, AHeaderThatNamesNoDrawAlgorithmIsOfThisBuildsDraws) {
+    auto header = arena::configurationJson(aHeader());
+    header.erase("draw_algorithm");
+    EXPECT_EQ(arena::parseHeader("f", header.dump()), aHeader());
+}
+
 TEST_F(RecordsFile, AFileThatIsNoRecordsFileIsRefusedNamingItAndTheLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "no records header"},
         {"{\"version\": 1}\n", "line 1: \"kelvaro_arena_records\": missing"},
         {"not json\n", "line 1: not a records header"},
         {arena::headerLine(aHeader()) + "\n{\"index\": 1}\n", "line 2: malformed fight record"},
+        {R"({"kelvaro_arena_records":1,"seed":1,"fights":1,"skill_a":0,"skill_b":0,"world":[30,32],"time_limit":5,)"
+         R"("steps_per_second":60,"assets":"a","content_hash":"0","overrides":["no pointer"],"shard":[1,1]})" "\n",
+         "line 1: \"overrides\": --set expects FILE:POINTER=VALUE"},
     };
     for (const auto& [text, message] : cases) {
         const std::string file = path("bad.records");
         std::ofstream(file) << text;
         try {
-            arena::readRecords(file, [](const arena::RecordsHeader&) {}, [](const auto&, const auto&) {});
+            arena::readRecords(file, [](const arena::RunConfiguration&) {}, [](const auto&, const auto&) {});
             ADD_FAILURE() << "read " << text;
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()).rfind(file + ": ", 0), 0u) << error.what();
@@ -131,7 +142,7 @@ TEST_F(RecordsFile, ARecordThatIsNotOfItsRunIsRefusedNamingTheLine) {
             writer.append(arena::serializeRecord(record));
         }
         try {
-            arena::readRecords(file, [](const arena::RecordsHeader&) {}, [](const auto&, const auto&) {});
+            arena::readRecords(file, [](const arena::RunConfiguration&) {}, [](const auto&, const auto&) {});
             ADD_FAILURE() << "read a record with " << message;
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(file + ": line 3: "), std::string::npos) << error.what();
