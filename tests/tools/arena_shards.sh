@@ -44,6 +44,15 @@ grep -qE "twice.records: line 82: fight [0-9]+ came twice" err || fail "the figh
 run 0 --fights 240 --seed 10 --world 30x32 --time-limit 10 --quiet --shard 2/3 --records other.records
 run 1 merge s1.records other.records s3.records
 grep -qF 'other.records: records of another run than s1.records: "seed": 9 and 10' err || fail "the mismatch is not named"
+# A shard made under other random draws is of other fights, whatever else its header says; a
+# header that names no draws (written before they were named) is of this build's.
+sed '1s/"draw_algorithm":"[^"]*"/"draw_algorithm":"other-draws"/' s2.records >draws.records
+run 1 merge s1.records draws.records s3.records
+grep -qF 'draws.records: records of another run than s1.records: "draw_algorithm": "mt19937+libstdc++12" and "other-draws"' err ||
+  fail "a shard of other draws is not refused"
+sed '1s/"draw_algorithm":"[^"]*",//' s2.records >unnamed.records
+run 0 merge s1.records unnamed.records s3.records
+same out one.txt
 
 # Headers edited to claim another run: every record carries its own seed, so the file is refused.
 sed '1s/"seed":10/"seed":9/' other.records >edited.records
