@@ -32,7 +32,9 @@ std::vector<arena::FightRecord> realRecords() {
     arena::RunConfiguration run;
     run.fights = realFights;
     run.seed = 2024;
-    const auto fights = arena::prepareEvaluation("run", arena::describeRun(run), arena::Transport{});
+    arena::LoadedRun loaded(run);
+    loaded.describe();
+    const auto fights = arena::prepareEvaluation("run", loaded, arena::Transport{});
     arena::FightLedger ledger({0, realFights});
     std::vector<arena::FightRecord> records(realFights);
     fights->run(ledger.range(), ledger, [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });

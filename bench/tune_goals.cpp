@@ -44,7 +44,7 @@
 #include "arena/commands/tune_fights.h"
 #include "arena/commands/tune_options.h"
 #include "arena/commands/tune_parameters.h"
-#include "arena/evaluation/prepare.h"
+#include "arena/evaluation/loaded_run.h"
 #include "arena/report/tune_measures.h"
 #include "kelvaro_stats/intervals.h"
 #include "spawned_run.h"
@@ -123,7 +123,8 @@ public:
 
     explicit Configurations(const std::vector<std::string>& arguments)
         : options_{arena::parseTuneOptions(arguments)},
-          parameters_{arena::readParameters(options_)},
+          parameters_{arena::readParameters(options_, init::ContentSource(options_.run.run.assetsDirectory,
+                                                                          options_.run.run.overrides))},
           fights_{options_.run, nullptr, {}} {}
 
     std::vector<double> measure(const tuning::Point& point, std::uint32_t seed, int n) {
@@ -147,12 +148,7 @@ public:
         const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
         if (n < inProcessBelow) {
             // Small matches would be all start-up on the transport: the content is loaded here.
-            // The world's size is resolved once: no parameter moves it.
-            arena::RunConfiguration configuration = fights_.specOf(batch);
-            if (!world_) world_ = arena::worldOf(configuration);
-            configuration.world = *world_;
-            const overrides::Scope scope(configuration.overrides);
-            const arena::FightFunction fight = arena::prepareFights(configuration);
+            const arena::FightFunction fight = fights_.loaded(batch).prepareFights();
             for (int i = 0; i < n; ++i) add(fight(i));
         } else {
             arena::FightLedger ledger({0, n});
@@ -203,7 +199,6 @@ private:
     arena::TuneOptions options_;
     std::vector<arena::ContentParameter> parameters_;
     arena::TuneFights fights_;
-    std::optional<arena::WorldSize> world_;
 };
 
 // Goal 1's grid: values spaced by the precision the tune's answer has in the parameter (its

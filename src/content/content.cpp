@@ -8,6 +8,7 @@
 
 #include "content/colors.h"
 #include "content/combat_rules.h"
+#include "content/content_source.h"
 #include "content/json_numbers.h"
 #include "content/json_parse.h"
 #include "content/loaders.h"
@@ -186,14 +187,6 @@ std::optional<json> builtInDocument(const std::string& file) {
     return std::nullopt;
 }
 
-json readContentFile(const ContentFile& file) {
-    if (!file.builtIn) return readJSONFile(file.path);
-    json document = std::filesystem::exists(file.path) ? laidOverBuiltIn(file.builtIn, content_json::readFile(file.path))
-                                                       : file.builtIn();
-    overrides::apply(overrides::relativeTo(assetsRoot(), file.path), document);
-    return document;
-}
-
 json parseJSONText(std::string_view text, const std::string& path) { return content_json::parseText(text, path); }
 
 int spriteNumberFromFilename(const std::string& filename) {
@@ -250,15 +243,14 @@ std::vector<ContentFile> contentFiles(const std::string& root, const std::string
     };
 }
 
-void loadJSONData() {
+void loadJSONData(const ContentSource& source) {
     ++generation;
-    const auto configPath = assetsRoot() + "/config.json";
-    configJSON = readJSONFile(configPath);
-    std::string languagePath;
-    fromFile(configPath, [&] { languagePath = configJSON.at("game_language").get<std::string>(); });
-    SPDLOG_DEBUG("Got language path: {}", languagePath);
+    setAssetsDirectory(source.assetsDirectory());
+    configJSON = source.config().loaded();
+    fromFile(source.config().path, [] { configJSON.at("game_language").get<std::string>(); });
+    SPDLOG_DEBUG("Got language path: {}", *source.language());
     const auto raws = rawsDirectory();
-    for (const auto& file : contentFiles(assetsRoot(), languagePath)) *file.document = readContentFile(file);
+    for (const auto& file : source.contentFiles()) *file.target = file.loaded();
 
     loadSpriteFrames(cp437SpritesJSON, graphicsPath("cp437_20x20_sprites.json"));
     loadCharacterMaps(cp437MappingsJSON, graphicsPath("cp437_mappings.json"));
@@ -267,6 +259,8 @@ void loadJSONData() {
     loadAnimations(animationsJSON, graphicsPath("animations.json"));
     loadCombatRules(combatRulesJSON, raws + "combat_rules.json");
 }
+
+void loadJSONData() { loadJSONData(ContentSource(assetsRoot(), overrides::active())); }
 
 std::uint64_t contentGeneration() { return generation; }
 

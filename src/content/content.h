@@ -59,6 +59,12 @@ std::string rawsDirectory();
 // The language's raws relative to the assets folder, as content overrides name files ("raws/en/").
 std::string rawsFolder();
 
+class ContentSource;
+
+// Every document of the source into the game's globals and the tables derived from them; the
+// assets directory becomes the source's. Throws naming the file and the key, as reading would.
+void loadJSONData(const ContentSource& source);
+// The same from the content under assetsDirectory() with the active overrides.
 void loadJSONData();
 // Empties the derived tables, so content can be loaded again from another directory.
 void clearContentTables();
@@ -104,9 +110,6 @@ json laidOverBuiltIn(json (*builtIn)(), json read);
 // The built-in document of an optional content file, named as overrides name files
 // ("raws/en/combat_rules.json"); nothing for any other file.
 std::optional<json> builtInDocument(const std::string& file);
-// A content file's document as the game reads it (an optional one laid over its built-in
-// document), the active overrides applied; errors name the file and the key.
-json readContentFile(const ContentFile& file);
 
 // Whether the build writes this file of graphics/: the glyph atlas and its two descriptions.
 bool buildGenerates(const std::string& fileName);

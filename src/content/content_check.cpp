@@ -76,40 +76,27 @@ const std::map<std::string, Rule> rules = {
     {"combat_rules.json", checkCombatRules},
 };
 
-// An optional file (one with a built-in document) is checked as laid over that document.
-std::optional<json> readDocument(const FileChecker& file, json (*builtIn)() = nullptr) {
+// The document a checker judges: what kept the file from being read, parsed or overridden is
+// its problem, and then there is none.
+const json* documentOf(const FileChecker& file, const init::SourceFile& source) {
     const auto name = fs::path(file.file()).filename().string();
-    auto text = content_json::readText(file.file());
-    if (builtIn && text.missing) return builtIn();
-    if (text.fault) {
-        file.report(Path{}, init::buildGenerates(name) && text.missing ? generatedFileMissing : *text.fault);
-        return std::nullopt;
+    if (source.text.fault) {
+        file.report(Path{}, init::buildGenerates(name) && source.text.missing ? generatedFileMissing : *source.text.fault);
+        return nullptr;
     }
-    auto parsed = content_json::parse(text.text);
-    for (const auto& fault : parsed.faults) file.report(Path{fault.pointer}, fault.message);
-    if (!parsed.faults.empty()) return std::nullopt;
-    return init::laidOverBuiltIn(builtIn, std::move(parsed.document));
-}
-
-// Content overrides (--set) change a document as the loader would see it.
-void applyOverrides(const std::string& root, const FileChecker& file, std::optional<json>& document) {
-    if (!document) return;
-    try {
-        overrides::apply(overrides::relativeTo(root, file.file()), *document);
-    } catch (const std::exception& e) {
-        file.report(Path{}, e.what());
-        document.reset();
-    }
+    for (const auto& fault : source.parsed.faults) file.report(Path{fault.pointer}, fault.message);
+    if (source.overrideFault) file.report(Path{}, *source.overrideFault);
+    return source.document();
 }
 
 struct LoadedFile {
     FileChecker checker;
-    std::optional<json> document;
+    const json* document = nullptr;
 };
 
 const json* documentNamed(const std::vector<LoadedFile>& files, const std::string& fileName) {
     for (const auto& file : files) {
-        if (fs::path(file.checker.file()).filename() == fileName && file.document) return &*file.document;
+        if (fs::path(file.checker.file()).filename() == fileName && file.document) return file.document;
     }
     return nullptr;
 }
@@ -183,11 +170,10 @@ bool generatesCaves(const json& config) {
 
 }  // namespace
 
-std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial) {
+std::vector<Problem> checkContent(const init::ContentSource& source, const ConfigTrial& trial) {
     std::vector<Problem> problems;
-    const FileChecker config{assetsDirectory + "/config.json", problems};
-    auto configDocument = readDocument(config);
-    applyOverrides(assetsDirectory, config, configDocument);
+    const FileChecker config{source.config().path, problems};
+    const json* configDocument = documentOf(config, source.config());
     const auto language = configDocument ? checkConfig(config, *configDocument) : std::nullopt;
     if (configDocument && configDocument->is_object() && trial) trial(config, *configDocument);
     if (!language) {
@@ -197,13 +183,12 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     }
 
     std::vector<LoadedFile> files;
-    for (const auto& content : init::contentFiles(assetsDirectory, *language)) {
-        files.push_back({FileChecker{content.path, problems}, std::nullopt});
-        files.back().document = readDocument(files.back().checker, content.builtIn);
-        applyOverrides(assetsDirectory, files.back().checker, files.back().document);
+    for (const auto& content : source.contentFiles()) {
+        files.push_back({FileChecker{content.path, problems}, nullptr});
+        files.back().document = documentOf(files.back().checker, content);
         // The image the sprite description cuts its cells from, listed beside it.
         if (fs::path(content.path).filename() == "cp437_20x20_sprites.json") {
-            files.push_back({FileChecker{init::atlasImagePath(assetsDirectory), problems}, std::nullopt});
+            files.push_back({FileChecker{init::atlasImagePath(source.assetsDirectory()), problems}, nullptr});
         }
     }
     ContentIndex index = buildIndex(files);
@@ -215,6 +200,10 @@ std::vector<Problem> checkContent(const std::string& assetsDirectory, const Conf
     checkCodeNames(files, index, generatesCaves(*configDocument));
     sortByFile(problems, files);
     return problems;
+}
+
+std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial) {
+    return checkContent(init::ContentSource(assetsDirectory, overrides::active()), trial);
 }
 
 }  // namespace content_check

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content_source.h"
 #include "content/json_checks.h"
 
 namespace content_check {
@@ -21,7 +22,10 @@ extern const std::vector<std::string> caveTiles;
 // generator); it skips what the checker has already found faulty.
 using ConfigTrial = std::function<void(const FileChecker& file, const json& config)>;
 
-// Checks "config.json" and every content file under `assetsDirectory`; touches no game state.
+// Checks "config.json" and every content file of the source, as its overrides leave them;
+// touches no game state.
+std::vector<Problem> checkContent(const init::ContentSource& source, const ConfigTrial& trial = {});
+// The same for the content under `assetsDirectory` with the active overrides.
 std::vector<Problem> checkContent(const std::string& assetsDirectory, const ConfigTrial& trial = {});
 
 }  // namespace content_check

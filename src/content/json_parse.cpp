@@ -144,7 +144,9 @@ private:
     std::vector<Fault> faults_;
 };
 
-std::string faultLines(const std::string& path, const std::vector<Fault>& faults) {
+}  // namespace
+
+std::string faultText(const std::string& path, const std::vector<Fault>& faults) {
     std::string lines;
     for (const auto& fault : faults) {
         if (!lines.empty()) lines += '\n';
@@ -152,8 +154,6 @@ std::string faultLines(const std::string& path, const std::vector<Fault>& faults
     }
     return lines;
 }
-
-}  // namespace
 
 Parsed parse(std::string_view text) {
     Parsed parsed;
@@ -181,13 +181,13 @@ FileText readText(const std::string& path) {
 
 json parseText(std::string_view text, const std::string& path) {
     auto parsed = parse(text);
-    if (!parsed.faults.empty()) throw std::runtime_error(faultLines(path, parsed.faults));
+    if (!parsed.faults.empty()) throw std::runtime_error(faultText(path, parsed.faults));
     return std::move(parsed.document);
 }
 
 json readFile(const std::string& path) {
     auto file = readText(path);
-    if (file.fault) throw std::runtime_error(faultLines(path, {{"", *file.fault}}));
+    if (file.fault) throw std::runtime_error(faultText(path, {{"", *file.fault}}));
     return parseText(file.text, path);
 }
 

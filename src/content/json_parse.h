@@ -35,6 +35,9 @@ struct FileText {
 };
 FileText readText(const std::string& path);
 
+// Every fault as "path: pointer: fault", a line each ("(whole file)" for the text as a whole).
+std::string faultText(const std::string& path, const std::vector<Fault>& faults);
+
 // Reads and parses a file; throws std::runtime_error listing every fault as "path: pointer: fault".
 json readFile(const std::string& path);
 // Parses text that came from `path`; throws as readFile does.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -11,7 +10,7 @@
 
 #include "content/content.h"
 #include "content/content_check.h"
-#include "content/json_parse.h"
+#include "content/content_source.h"
 
 namespace overrides {
 namespace {
@@ -33,32 +32,6 @@ std::string kindName(const json& value) {
     return (value.is_array() || value.is_object() ? "an " : "a ") + std::string(value.type_name());
 }
 
-// Applies one override, or says why it cannot be.
-std::optional<std::string> applyOne(const Override& o, json& document) {
-    const json::json_pointer pointer(o.pointer);
-    if (!document.contains(pointer)) {
-        return fmt::format("{}: {} names nothing in {}", o.option(), o.pointer.empty() ? "\"\"" : o.pointer, o.file);
-    }
-    json& target = document[pointer];
-    if (!sameKind(target, o.value)) {
-        return fmt::format("{}: {} in {} holds {}, and the value given is {}", o.option(), o.pointer, o.file,
-                           kindName(target), kindName(o.value));
-    }
-    target = o.value;
-    return std::nullopt;
-}
-
-// The document a file's overrides apply to; an optional file's is its built-in one, with the file
-// laid over it when there is one.
-std::optional<json> readDocument(const std::string& path, json (*builtIn)() = nullptr) {
-    const auto text = content_json::readText(path);
-    if (builtIn && text.missing) return builtIn();
-    if (text.fault) return std::nullopt;
-    auto parsed = content_json::parse(text.text);
-    if (!parsed.faults.empty()) return std::nullopt;
-    return init::laidOverBuiltIn(builtIn, std::move(parsed.document));
-}
-
 // Related when one path lies inside the other: the checker reports a sum of chances at the
 // list that holds the overridden chance.
 bool related(const Override& o, const content_check::Problem& problem, const std::string& root) {
@@ -73,26 +46,27 @@ bool related(const Override& o, const content_check::Problem& problem, const std
 
 // Problems the checker finds with the overrides and not without them, each blamed on the
 // overrides it concerns (all of them when it lies elsewhere, as a colour renamed in one file
-// and missed in another).
-std::vector<std::string> newCheckerProblems(const std::string& root) {
+// and missed in another). The content without them is checked only when there are some.
+std::vector<std::string> newCheckerProblems(const init::ContentSource& source) {
+    const auto found = content_check::checkContent(source);
+    if (found.empty()) return {};
     std::vector<std::string> before;
-    {
-        const Scope none({});
-        for (const auto& p : content_check::checkContent(root)) before.push_back(content_check::describe(p));
+    for (const auto& p : content_check::checkContent(init::ContentSource(source, {}))) {
+        before.push_back(content_check::describe(p));
     }
     std::vector<std::string> messages;
-    for (const auto& problem : content_check::checkContent(root)) {
-        const auto found = std::find(before.begin(), before.end(), content_check::describe(problem));
-        if (found != before.end()) {
-            before.erase(found);
+    for (const auto& problem : found) {
+        const auto known = std::find(before.begin(), before.end(), content_check::describe(problem));
+        if (known != before.end()) {
+            before.erase(known);
             continue;
         }
         std::vector<std::string> blamed;
-        for (const auto& o : active()) {
-            if (related(o, problem, root)) blamed.push_back(o.option());
+        for (const auto& o : source.overrides()) {
+            if (related(o, problem, source.assetsDirectory())) blamed.push_back(o.option());
         }
         if (blamed.empty()) {
-            for (const auto& o : active()) blamed.push_back(o.option());
+            for (const auto& o : source.overrides()) blamed.push_back(o.option());
         }
         messages.push_back(fmt::format("{}: {}", fmt::join(blamed, ", "), content_check::describe(problem)));
     }
@@ -100,6 +74,20 @@ std::vector<std::string> newCheckerProblems(const std::string& root) {
 }
 
 }  // namespace
+
+std::optional<std::string> applyTo(const Override& o, json& document) {
+    const json::json_pointer pointer(o.pointer);
+    if (!document.contains(pointer)) {
+        return fmt::format("{}: {} names nothing in {}", o.option(), o.pointer.empty() ? "\"\"" : o.pointer, o.file);
+    }
+    json& target = document[pointer];
+    if (!sameKind(target, o.value)) {
+        return fmt::format("{}: {} in {} holds {}, and the value given is {}", o.option(), o.pointer, o.file,
+                           kindName(target), kindName(o.value));
+    }
+    target = o.value;
+    return std::nullopt;
+}
 
 std::string Override::text() const { return file + ":" + pointer + "=" + value.dump(); }
 
@@ -148,42 +136,31 @@ std::string relativeTo(const std::string& root, const std::string& path) {
 void apply(const std::string& file, json& document) {
     for (const auto& o : store()) {
         if (o.file != file) continue;
-        if (const auto fault = applyOne(o, document)) throw std::runtime_error(*fault);
+        if (const auto fault = applyTo(o, document)) throw std::runtime_error(*fault);
     }
+}
+
+std::vector<std::string> problems(const init::ContentSource& source) {
+    const auto& set = source.overrides();
+    const init::SourceFile& config = source.config();
+    if (set.empty() || config.text.fault || !config.parsed.faults.empty() || !source.language()) return {};
+    std::vector<std::string> messages;
+    for (std::size_t place = 0; place < set.size(); ++place) {
+        const Override& o = set[place];
+        if (source.file(o.file) == nullptr) {
+            messages.push_back(fmt::format("{}: {} is not a content file of {}", o.option(), o.file,
+                                           source.assetsDirectory()));
+        } else if (const auto& fault = source.overrideFault(place)) {
+            messages.push_back(*fault);
+        }
+    }
+    if (messages.empty()) messages = newCheckerProblems(source);
+    return messages;
 }
 
 std::vector<std::string> problems(const std::string& assetsDirectory) {
     if (active().empty()) return {};
-    auto config = readDocument(assetsDirectory + "/config.json");
-    if (!config) return {};
-    // The language may itself be overridden; a fault here is reported with the other files'.
-    for (const auto& o : active()) {
-        if (o.file == "config.json") applyOne(o, *config);
-    }
-    if (!config->contains("game_language") || !(*config)["game_language"].is_string()) return {};
-    // Each content file by the name overrides give it; the build's atlas is read where it lies.
-    std::map<std::string, init::ContentFile> contentFiles{{"config.json", {assetsDirectory + "/config.json", nullptr}}};
-    for (const auto& file : init::contentFiles(assetsDirectory, (*config)["game_language"].get<std::string>())) {
-        contentFiles.emplace(relativeTo(assetsDirectory, file.path), file);
-    }
-    std::vector<std::string> messages;
-    for (const auto& o : active()) {
-        const auto file = contentFiles.find(o.file);
-        if (file == contentFiles.end()) {
-            messages.push_back(fmt::format("{}: {} is not a content file of {}", o.option(), o.file, assetsDirectory));
-            continue;
-        }
-        auto document = readDocument(file->second.path, file->second.builtIn);
-        if (!document) continue;  // the checker reports an unreadable file, and loading it fails
-        // Earlier overrides of the same file first, so the kind compared is the one this replaces.
-        for (const auto& earlier : active()) {
-            if (&earlier == &o) break;
-            if (earlier.file == o.file) applyOne(earlier, *document);
-        }
-        if (const auto fault = applyOne(o, *document)) messages.push_back(*fault);
-    }
-    if (messages.empty()) messages = newCheckerProblems(assetsDirectory);
-    return messages;
+    return problems(init::ContentSource(assetsDirectory, active()));
 }
 
 }  // namespace overrides

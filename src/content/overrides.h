@@ -3,10 +3,15 @@
 // hash all see the overridden content, exactly as if the file on disk said it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace init {
+class ContentSource;
+}  // namespace init
 
 namespace overrides {
 
@@ -49,16 +54,21 @@ private:
 // build's glyph atlas is named by its place in the tree ("graphics/cp437_mappings.json").
 std::string relativeTo(const std::string& root, const std::string& path);
 
+// Applies one override to its file's document, or says why it cannot: the pointer names
+// nothing, or the value is not of the kind of the one it replaces (naming the option, file and pointer).
+std::optional<std::string> applyTo(const Override& o, json& document);
+
 // Applies the active overrides of `file` (relative to the assets folder) to its document, in
 // order. Throws std::runtime_error naming the option, the file and the pointer when the pointer
 // names nothing or the value is not of the kind of the one it replaces.
 void apply(const std::string& file, json& document);
 
-// Everything wrong with the active set on the content under `assetsDirectory`, one message each,
-// naming the option, the file and the pointer: a file that is not content, a pointer that names
-// nothing, a value of another kind, or content the checker refuses with the overrides but not
-// without them. Empty when the set is, or when the configuration cannot be read (loading the
-// content then says what is wrong).
+// Everything wrong with the source's overrides, one message each, naming the option, the file
+// and the pointer: a file that is not content, a pointer that names nothing, a value of another
+// kind, or content the checker refuses with the overrides but not without them. Empty when there
+// are none, or when the configuration cannot be read (loading the content then says what is wrong).
+std::vector<std::string> problems(const init::ContentSource& source);
+// The same for the active set on the content under `assetsDirectory`.
 std::vector<std::string> problems(const std::string& assetsDirectory);
 
 }  // namespace overrides

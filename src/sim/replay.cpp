@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "content/content_source.h"
 #include "content/json_parse.h"
 #include "content/overrides.h"
 #include "core/components.h"
@@ -30,12 +31,6 @@ namespace sim {
 namespace {
 
 using json = nlohmann::json;
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void fnv1a(std::uint64_t& hash, const std::string& bytes) {
     for (const unsigned char byte : bytes) {
@@ -263,24 +258,35 @@ void activateOverrides(const Replay& replay, const std::string& assetsDirectory,
     }
 }
 
-std::string contentHash(const std::string& assetsDirectory) {
-    const std::string configPath = assetsDirectory + "/config.json";
-    const std::string config = readBytes(configPath);
-    std::string language;
-    try {
-        language = content_json::parseText(config, configPath).at("game_language").get<std::string>();
-    } catch (const json::exception& e) {
-        throw std::runtime_error(fmt::format("{}: \"game_language\": {}", configPath, e.what()));
-    }
+// A file that is missing or cannot be opened is refused; a folder in a file's place hashes as
+// no bytes (loading the content then says what it is).
+std::string contentHash(const init::ContentSource& source) {
+    const auto bytes = [](const init::SourceFile& file) -> const std::string& {
+        if (file.text.fault && (file.text.missing || *file.text.fault == "cannot be read")) {
+            throw std::runtime_error(file.path + ": cannot be read");
+        }
+        return file.text.text;
+    };
+    const init::SourceFile& config = source.config();
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    fnv1a(hash, config);
-    for (const auto& file : init::contentFiles(assetsDirectory, language)) {
-        // An optional file that is absent leaves the hash as it was before there were such files.
-        if (file.builtIn && !std::filesystem::exists(file.path)) continue;
-        fnv1a(hash, readBytes(file.path));
+    fnv1a(hash, bytes(config));
+    if (!source.language()) {
+        try {
+            content_json::parseText(config.text.text, config.path).at("game_language").get<std::string>();
+        } catch (const json::exception& e) {
+            throw std::runtime_error(fmt::format("{}: \"game_language\": {}", config.path, e.what()));
+        }
     }
-    for (const auto& o : overrides::active()) fnv1a(hash, "\n--set " + o.text());
+    for (const auto& file : source.contentFiles()) {
+        // An optional file that is absent leaves the hash as it was before there were such files.
+        if (!file.absent) fnv1a(hash, bytes(file));
+    }
+    for (const auto& o : source.overrides()) fnv1a(hash, "\n--set " + o.text());
     return fmt::format("{:016x}", hash);
+}
+
+std::string contentHash(const std::string& assetsDirectory) {
+    return contentHash(init::ContentSource(assetsDirectory, overrides::active()));
 }
 
 std::string plainText(const std::string& taggedText) {

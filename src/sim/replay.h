@@ -10,6 +10,10 @@
 
 #include "core/events.h"
 
+namespace init {
+class ContentSource;
+}  // namespace init
+
 namespace sim {
 
 constexpr int replayFormatVersion = 1;
@@ -71,8 +75,10 @@ std::string replayAsJson(const Replay& replay);
 void activateOverrides(const Replay& replay, const std::string& assetsDirectory, const std::string& path);
 
 // FNV-1a 64 over the bytes of config.json and then every content file in load order (an
-// optional file only when it is there), then over the active content overrides (none: the hash of the files alone), as 16 hex digits;
-// reads the configuration itself to find the language.
+// optional file only when it is there), then over the source's content overrides (none: the
+// hash of the files alone), as 16 hex digits. Throws naming a file that could not be read.
+std::string contentHash(const init::ContentSource& source);
+// The same for the content under `assetsDirectory` with the active overrides.
 std::string contentHash(const std::string& assetsDirectory);
 
 // A narration line as the saved log writes it: colour tags gone, line breaks as spaces.

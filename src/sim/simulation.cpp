@@ -4,6 +4,8 @@
 #include "combat/driver.h"
 #include "combat/vitals.h"
 #include "content/content.h"
+#include "content/content_source.h"
+#include "content/overrides.h"
 #include "content/world_settings.h"
 #include "core/components.h"
 #include "core/step_sums.h"
@@ -34,11 +36,14 @@ void initSystems() {
 namespace sim {
 
 void initSimulation(const std::string& assetsDirectory, std::uint32_t seed) {
+    initSimulation(init::ContentSource(assetsDirectory, overrides::active()), seed);
+}
+
+void initSimulation(const init::ContentSource& content, std::uint32_t seed) {
     registry.clear();
     map.clear();
     init::clearContentTables();
-    init::setAssetsDirectory(assetsDirectory);
-    init::loadJSONData();
+    init::loadJSONData(content);
     const auto config = init::configFileValues();
     worldWidth = config.worldWidth;
     worldHeight = config.worldHeight;

@@ -7,6 +7,8 @@
 
 namespace init {
 
+class ContentSource;
+
 // The name generator, the event bus and the task system's subscriptions.
 void initSystems();
 
@@ -18,6 +20,8 @@ namespace sim {
 // event bus and task system, and the generator seeded with `seed`. Clears the registry,
 // the map and the simulation's clocks and timers first.
 void initSimulation(const std::string& assetsDirectory, std::uint32_t seed);
+// The same from content read once already (with its overrides).
+void initSimulation(const init::ContentSource& content, std::uint32_t seed);
 
 // The calendar, the clock and the combat timers back to the start of a game.
 void resetClocks();

@@ -26,11 +26,8 @@ public:
         : options_{options}, job_{job}, transport_{job, options.workers, {}} {}
 
     int run(std::ostream& out, std::ostream& err) {
-        const RunConfiguration baseline = baselineOf(options_);
-        const std::vector<RunConfiguration> candidates = candidatesOf(options_);
-        std::vector<RunConfiguration> all{baseline};
-        all.insert(all.end(), candidates.begin(), candidates.end());
-        if (overridesFaulty(all, transport_.collecting() ? err : sink_)) return exitUsage;
+        std::vector<LoadedRun> loaded = loadSides(options_);
+        if (overridesFaulty(loaded, transport_.collecting() ? err : sink_)) return exitUsage;
 
         const FightRange range = options_.compare.untilDecided ? FightRange{0, options_.run.fights}
                                                                : shardRange(options_.run.fights, options_.run.shard);
@@ -43,7 +40,7 @@ public:
                                                      options_.run.shard.index, options_.run.shard.count,
                                                      options_.run.fights));
             }
-            sides = describeSides(options_, baseline, candidates, range);
+            sides = describeSides(options_, std::move(loaded), range);
             if (transport_.collecting() && !options_.compare.reportPath.empty()) {
                 checkWritable("--report", options_.compare.reportPath);
                 charts = loadChartScripts();
@@ -114,7 +111,7 @@ private:
     }
 
     std::unique_ptr<Evaluation> evaluationOf(const SideRun& side) const {
-        return prepareEvaluation(side.name, side.run, transport_);
+        return prepareEvaluation(side.name, *side.loaded, transport_);
     }
 
     void runBatch(Evaluation& fights, SideRun& side, FightRange batch) {

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "arena/commands/override_checks.h"
-#include "arena/evaluation/prepare.h"
+#include "arena/evaluation/override_checks.h"
 #include "arena/report/output_file.h"
 #include "content/overrides.h"
 
@@ -31,8 +30,6 @@ ComparisonSide comparisonSide(const std::string& side, const Options& options) {
     return tag;
 }
 
-}  // namespace
-
 RunConfiguration baselineOf(const Options& options) {
     RunConfiguration side = options.run;
     side.overrides.clear();
@@ -46,9 +43,17 @@ std::vector<RunConfiguration> candidatesOf(const Options& options) {
     return sides;
 }
 
-bool overridesFaulty(const std::vector<RunConfiguration>& sides, std::ostream& err) {
+}  // namespace
+
+std::vector<LoadedRun> loadSides(const Options& options) {
+    std::vector<LoadedRun> sides{LoadedRun(baselineOf(options))};
+    for (const auto& candidate : candidatesOf(options)) sides.emplace_back(candidate);
+    return sides;
+}
+
+bool overridesFaulty(const std::vector<LoadedRun>& sides, std::ostream& err) {
     bool faulty = false;
-    for (const RunConfiguration& side : sides) {
+    for (const LoadedRun& side : sides) {
         for (const auto& fault : overrideFaults(side)) {
             err << "kelvaro-arena: " << fault << "\n";
             faulty = true;
@@ -57,18 +62,16 @@ bool overridesFaulty(const std::vector<RunConfiguration>& sides, std::ostream& e
     return faulty;
 }
 
-std::vector<SideRun> describeSides(const Options& options, const RunConfiguration& baseline,
-                                   const std::vector<RunConfiguration>& candidates, FightRange range) {
+std::vector<SideRun> describeSides(const Options& options, std::vector<LoadedRun> loaded, FightRange range) {
     std::vector<SideRun> sides;
-    sides.reserve(1 + candidates.size());
-    const auto add = [&](std::string name, const RunConfiguration& side) {
-        RunConfiguration described = describeRun(side);
+    sides.reserve(loaded.size());
+    for (std::size_t k = 0; k < loaded.size(); ++k) {
+        std::string name = k == 0 ? "baseline" : options.compare.sweep ? fmt::format("candidate-{}", k) : "candidate";
+        loaded[k].describe();
+        RunConfiguration described = loaded[k].run();
         described.comparison = comparisonSide(name, options);
-        sides.push_back({std::move(name), std::move(described), FightLedger(range), SideSamples(range.size()), {}});
-    };
-    add("baseline", baseline);
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-        add(options.compare.sweep ? fmt::format("candidate-{}", k + 1) : "candidate", candidates[k]);
+        sides.push_back({std::move(name), std::move(described), std::move(loaded[k]), FightLedger(range),
+                         SideSamples(range.size()), {}});
     }
     return sides;
 }

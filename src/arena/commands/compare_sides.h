@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arena/commands/options.h"
+#include "arena/evaluation/loaded_run.h"
 #include "arena/report/comparison.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/records_file.h"
@@ -18,22 +19,21 @@ namespace arena {
 struct SideRun {
     std::string name;  // "baseline", "candidate", "candidate-K"
     RunConfiguration run;  // described, its comparison side named
+    std::optional<LoadedRun> loaded;  // its content, read once; none for a merge of records
     FightLedger ledger;
     SideSamples samples;
     std::optional<RecordsWriter> records;
 };
 
-// The baseline's configuration and the candidates', in order, from the options.
-RunConfiguration baselineOf(const Options& options);
-std::vector<RunConfiguration> candidatesOf(const Options& options);
+// Each side's content read, in the order the options give them.
+std::vector<LoadedRun> loadSides(const Options& options);
 
 // Prints every fault of the sides' overrides (to `err`); true when there is one.
-bool overridesFaulty(const std::vector<RunConfiguration>& sides, std::ostream& err);
+bool overridesFaulty(const std::vector<LoadedRun>& sides, std::ostream& err);
 
-// The sides described and checked, each with its fights of `range` still to come. Throws
-// naming the option or the file at fault.
-std::vector<SideRun> describeSides(const Options& options, const RunConfiguration& baseline,
-                                   const std::vector<RunConfiguration>& candidates, FightRange range);
+// The sides described and checked, the baseline first, each with its fights of `range` still
+// to come. Throws naming the option or the file at fault.
+std::vector<SideRun> describeSides(const Options& options, std::vector<LoadedRun> loaded, FightRange range);
 
 // A record of the side's fights, in its place among them.
 void addSample(SideRun& side, const FightRecord& record);

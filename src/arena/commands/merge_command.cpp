@@ -162,7 +162,7 @@ void mergeComparison(const std::vector<std::string>& paths, const std::vector<Ru
         if (found == bySide.end()) throw std::runtime_error(fmt::format("no records of the comparison's {}", name));
         const RunConfiguration& header = found->second.headers.front();
         const FightRange range{0, header.fights};
-        sides.push_back({name, header, FightLedger(range), SideSamples(range.size()), {}});
+        sides.push_back({name, header, std::nullopt, FightLedger(range), SideSamples(range.size()), {}});
         std::map<int, std::string> fileOfShard;
         const auto missing = mergeSide(found->second.paths, found->second.headers, sides.back(), fileOfShard);
         for (const auto& [shard, file] : fileOfShard) {

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "arena/commands/arena_tool.h"
-#include "arena/commands/override_checks.h"
+#include "arena/evaluation/override_checks.h"
 #include "arena/commands/run_outputs.h"
 #include "arena/evaluation/evaluation.h"
 
@@ -42,7 +42,8 @@ std::string resumeAdvice(const Options& options) {
 int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err) {
     const Transport transport{job, options.workers, resumeAdvice(options)};
     const bool collecting = transport.collecting();
-    if (const auto faults = overrideFaults(options.run); !faults.empty()) {
+    LoadedRun loaded(options.run);
+    if (const auto faults = overrideFaults(loaded); !faults.empty()) {
         if (collecting) {
             for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
         }
@@ -51,7 +52,6 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
     const FightRange range = shardRange(options.run.fights, options.run.shard);
     FightLedger ledger(range);
     std::optional<RunOutputs> outputs;
-    std::optional<RunConfiguration> header;
     std::unique_ptr<Evaluation> evaluation;
     std::string failure;
     try {
@@ -67,9 +67,9 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
             checkReplayPaths(options.run.saved);
             if (!options.recordsPath.empty()) checkWritable(options.resume ? "--resume" : "--records", options.recordsPath);
         }
-        header = describeRun(options.run);
-        if (collecting && !options.recordsPath.empty()) openRecordsFile(options, *header, ledger, *outputs, err);
-        evaluation = prepareEvaluation("run", *header, transport);
+        loaded.describe();
+        if (collecting && !options.recordsPath.empty()) openRecordsFile(options, loaded.run(), ledger, *outputs, err);
+        evaluation = prepareEvaluation("run", loaded, transport);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -81,7 +81,7 @@ int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostr
     try {
         evaluation->run(range, ledger,
                         [&outputs](const FightRecord& record, const std::string& line) { outputs->take(record, line, true); });
-        if (collecting) outputs->finish(out, *header, range);
+        if (collecting) outputs->finish(out, loaded.run(), range);
     } catch (const std::exception& error) {
         if (job != nullptr) job->fail();  // the other ranks may be waiting for rank 0
         err << "kelvaro-arena: " << error.what() << "\n" << resumeAdvice(options);

@@ -68,16 +68,13 @@ private:
 
     // Everything that can be refused is, before the first fight: 2 for bad input, 1 for the rest.
     int prepare(std::ostream& err) {
-        const RunConfiguration& start = options_.run.run;
+        LoadedRun& start = start_.emplace(options_.run.run);
         try {
-            {
-                const overrides::Scope scope(start.overrides);
-                if (const auto faults = overrides::problems(start.assetsDirectory); !faults.empty()) {
-                    for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
-                    return exitUsage;
-                }
+            if (const auto faults = overrides::problems(start.content()); !faults.empty()) {
+                for (const auto& fault : faults) err << "kelvaro-arena: " << fault << "\n";
+                return exitUsage;
             }
-            parameters_ = readParameters(options_);
+            parameters_ = readParameters(options_, start.content());
         } catch (const UsageError& error) {
             err << "kelvaro-arena: " << error.what() << "\n";
             return exitUsage;
@@ -86,7 +83,7 @@ private:
             if (job_ != nullptr && options_.run.workers > 0) {
                 throw std::runtime_error("--workers: under MPI every rank runs fights itself; start one rank per core");
             }
-            static_cast<void>(describeRun(start));
+            start.describe();
             if (!options_.reportPath.empty()) {
                 checkWritable("--report", options_.reportPath);
                 charts_ = loadChartScripts();
@@ -129,7 +126,7 @@ private:
     TuneReport reportOf() const {
         TuneReport r;
         const RunConfiguration& run = options_.run.run;
-        const RunConfiguration h = describeRun(run);
+        const RunConfiguration& h = start_->run();
         r.heading.push_back(fmt::format("Kelvaro arena tune: seed {}, content {}, world {}x{}, time limit {} s, step 1/{} "
                                         "s, skill A {}, skill B {}",
                                         run.seed, run.assetsDirectory, h.world.width, h.world.height, run.timeLimitSeconds,
@@ -255,6 +252,7 @@ private:
     const TuneOptions& options_;
     MpiJob* job_;
     TuneFights fights_;
+    std::optional<LoadedRun> start_;
     std::vector<ContentParameter> parameters_;
     std::optional<ChartScripts> charts_;
     std::map<std::string, PointFights> points_;

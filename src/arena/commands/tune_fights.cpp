@@ -21,6 +21,10 @@ TuneBatch batchOf(const std::string& text) {
             j.at("seed").get<std::uint32_t>(), j.at("fights").get<int>(), {j.at("begin").get<int>(), j.at("end").get<int>()}};
 }
 
+std::string keyOf(const TuneBatch& b) {
+    return json{{"overrides", b.overrides}, {"seed", b.seed}, {"fights", b.fights}}.dump();
+}
+
 }  // namespace
 
 TuneFights::TuneFights(const Options& run, MpiJob* job, std::string stopAdvice)
@@ -36,7 +40,16 @@ RunConfiguration TuneFights::specOf(const TuneBatch& batch) const {
     return runSpec;
 }
 
-RunConfiguration TuneFights::headerOf(const TuneBatch& batch) const { return describeRun(specOf(batch)); }
+LoadedRun& TuneFights::loaded(const TuneBatch& batch) {
+    const std::string key = keyOf(batch);
+    if (!loaded_ || loadedKey_ != key) {
+        loaded_.reset();
+        loaded_.emplace(specOf(batch));
+        loaded_->describe();
+        loadedKey_ = key;
+    }
+    return *loaded_;
+}
 
 void TuneFights::run(const TuneBatch& batch, FightLedger& ledger, const RecordSink& sink) {
     if (job_ != nullptr) static_cast<void>(job_->share(textOf(batch)));
@@ -44,11 +57,11 @@ void TuneFights::run(const TuneBatch& batch, FightLedger& ledger, const RecordSi
 }
 
 void TuneFights::runHere(const TuneBatch& batch, FightLedger& ledger, const RecordSink& sink) {
-    json key{{"overrides", batch.overrides}, {"seed", batch.seed}, {"fights", batch.fights}};
-    if (evaluation_ == nullptr || loaded_ != key.dump()) {
+    const std::string key = keyOf(batch);
+    if (evaluation_ == nullptr || evaluated_ != key) {
         evaluation_.reset();  // a worker host's process ends before the next one starts
-        evaluation_ = prepareEvaluation(batch.name, headerOf(batch), transport_);
-        loaded_ = key.dump();
+        evaluation_ = prepareEvaluation(batch.name, loaded(batch), transport_);
+        evaluated_ = key;
     }
     evaluation_->run(batch.range, ledger, sink);
 }

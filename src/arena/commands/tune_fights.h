@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
 
     // The configuration of a batch and its records header. Throws naming the file at fault.
     [[nodiscard]] RunConfiguration specOf(const TuneBatch& batch) const;
-    [[nodiscard]] RunConfiguration headerOf(const TuneBatch& batch) const;
+    // Its content read and described, kept while the batches are of this configuration.
+    LoadedRun& loaded(const TuneBatch& batch);
+    RunConfiguration headerOf(const TuneBatch& batch) { return loaded(batch).run(); }
 
     // On the collecting process: runs the fights of the batch's range that the ledger has not
     // received, each record to the sink (the other ranks of a job are told the batch first).
@@ -45,7 +48,9 @@ private:
     const Options& run_;
     MpiJob* job_;
     Transport transport_;
-    std::string loaded_;  // the configuration `evaluation_` holds
+    std::string loadedKey_;  // the configuration `loaded_` is
+    std::optional<LoadedRun> loaded_;
+    std::string evaluated_;  // the configuration `evaluation_` holds
     std::unique_ptr<Evaluation> evaluation_;
 };
 

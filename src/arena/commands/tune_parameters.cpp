@@ -131,19 +131,18 @@ std::vector<ContentValue> valuesPicked(const TuneOptions& options, const TunePar
 }
 
 // The content checker's verdict on overrides: the first problem it finds with them that the
-// starting content does not have.
+// starting content does not have. The starting content is read once; each verdict applies the
+// overrides to what was read.
 class RuleCheck {
 public:
-    explicit RuleCheck(const RunConfiguration& run) : run_{run} {
-        const overrides::Scope scope(run.overrides);
-        for (const auto& p : content_check::checkContent(run.assetsDirectory)) before_.insert(content_check::describe(p));
+    explicit RuleCheck(const init::ContentSource& start) : start_{start} {
+        for (const auto& p : content_check::checkContent(start)) before_.insert(content_check::describe(p));
     }
 
     [[nodiscard]] std::string problemWith(const std::vector<overrides::Override>& tuned) const {
-        std::vector<overrides::Override> all = run_.overrides;
+        std::vector<overrides::Override> all = start_.overrides();
         all.insert(all.end(), tuned.begin(), tuned.end());
-        const overrides::Scope scope(all);
-        for (const auto& p : content_check::checkContent(run_.assetsDirectory)) {
+        for (const auto& p : content_check::checkContent(init::ContentSource(start_, all))) {
             const std::string text = content_check::describe(p);
             if (!before_.contains(text)) return text;
         }
@@ -151,7 +150,7 @@ public:
     }
 
 private:
-    const RunConfiguration& run_;
+    const init::ContentSource& start_;
     std::set<std::string> before_;
 };
 
@@ -241,7 +240,7 @@ std::vector<overrides::Override> ContentParameter::overridesAt(double x) const {
     return out;
 }
 
-std::vector<ContentParameter> readParameters(const TuneOptions& options) {
+std::vector<ContentParameter> readParameters(const TuneOptions& options, const init::ContentSource& start) {
     std::vector<ContentParameter> parameters;
     for (const auto& given : options.parameters) {
         ContentParameter p{given, valuesPicked(options, given), given.low, given.high, 1, {}};
@@ -249,7 +248,7 @@ std::vector<ContentParameter> readParameters(const TuneOptions& options) {
         parameters.push_back(std::move(p));
     }
     refuseTwice(options, parameters);
-    const RuleCheck rules(options.run.run);
+    const RuleCheck rules(start);
     for (auto& p : parameters) clip(p, rules);
     if (parameters.size() > 1) checkCorners(parameters, rules);
     return parameters;

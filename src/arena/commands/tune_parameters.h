@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arena/commands/tune_options.h"
+#include "content/content_source.h"
 #include "content/overrides.h"
 #include "kelvaro_tuning/search.h"
 
@@ -36,7 +37,8 @@ struct ContentParameter {
 // Throws UsageError naming the option: a file that is not there, a pattern that picks nothing
 // or something other than a number, a value tuned twice or also given to --set, a range with
 // no value the content's rules allow, or ranges that break the rules together.
-std::vector<ContentParameter> readParameters(const TuneOptions& options);
+// `start` is the starting content with the run's own --set.
+std::vector<ContentParameter> readParameters(const TuneOptions& options, const init::ContentSource& start);
 
 // The run's own --set, then each parameter's values at the point.
 std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,

@@ -1,7 +1,6 @@
 #include "arena/evaluation/evaluation.h"
 
 #include "arena/evaluation/side_host.h"
-#include "content/overrides.h"
 
 namespace arena {
 namespace {
@@ -9,7 +8,7 @@ namespace {
 // Worker processes forked from the configuration's own process.
 class WorkerEvaluation final : public Evaluation {
 public:
-    WorkerEvaluation(const std::string& name, const RunConfiguration& described, int workers)
+    WorkerEvaluation(const std::string& name, const LoadedRun& described, int workers)
         : host_{name, described, workers} {}
 
     void run(FightRange batch, FightLedger& ledger, const RecordSink& sink) override {
@@ -31,14 +30,12 @@ private:
 // at a time and loads this one again when another was loaded since.
 class RankEvaluation final : public Evaluation {
 public:
-    RankEvaluation(const RunConfiguration& described, const Transport& transport)
+    RankEvaluation(const LoadedRun& described, const Transport& transport)
         : run_{described}, transport_{transport}, id_{++lastId} {
         load();
     }
 
     void run(FightRange batch, FightLedger& ledger, const RecordSink& sink) override {
-        // Content read lazily while fights run must see the overrides too.
-        const overrides::Scope scope(run_.overrides);
         if (loadedId != id_) load();
         FightLedger part(batch);
         for (int index = batch.begin; index < batch.end; ++index) {
@@ -54,15 +51,14 @@ public:
 
 private:
     void load() {
-        const overrides::Scope scope(run_.overrides);
-        fight_ = prepareFights(run_);
+        fight_ = run_.prepareFights();
         loadedId = id_;
     }
 
     static inline int lastId = 0;
     static inline int loadedId = 0;  // the evaluation whose content this process holds
 
-    RunConfiguration run_;
+    LoadedRun run_;
     Transport transport_;
     int id_;
     FightFunction fight_;
@@ -70,7 +66,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunConfiguration& described,
+std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const LoadedRun& described,
                                               const Transport& transport) {
     if (transport.job != nullptr) return std::make_unique<RankEvaluation>(described, transport);
     return std::make_unique<WorkerEvaluation>(name, described, transport.workers);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "arena/evaluation/prepare.h"
+#include "arena/evaluation/loaded_run.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/mpi_ranks.h"
 #include "arena/transport/workers.h"
@@ -37,7 +37,7 @@ public:
 // Loads the configuration's content wherever its fights will run; `name` says whose fights
 // they are in messages ("the baseline's process exited with status 1"). Under MPI every rank
 // calls it, in the same order. Throws naming the file or the option at fault.
-std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const RunConfiguration& described,
+std::unique_ptr<Evaluation> prepareEvaluation(const std::string& name, const LoadedRun& described,
                                               const Transport& transport);
 
 }  // namespace arena

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "content/overrides.h"
 
 namespace arena {
 namespace {
@@ -34,11 +33,10 @@ bool writeLine(int fd, const std::string& text) {
 
 // The host's side of the pipes: "ready" once the content is loaded, then for each line
 // "BEGIN END RECEIVED..." the records of that batch and "done"; "error TEXT" on a failure.
-[[noreturn]] void hostMain(int in, int out, const RunConfiguration& described, int workers) {
+[[noreturn]] void hostMain(int in, int out, const LoadedRun& described, int workers) {
     std::FILE* input = fdopen(in, "r");
     try {
-        const overrides::Scope scope(described.overrides);
-        const FightFunction fight = prepareFights(described);
+        const FightFunction fight = described.prepareFights();
         if (!writeLine(out, readyLine)) _exit(3);
         char* line = nullptr;
         std::size_t capacity = 0;
@@ -63,7 +61,7 @@ bool writeLine(int fd, const std::string& text) {
 
 }  // namespace
 
-SideHost::SideHost(std::string name, const RunConfiguration& described, int workers)
+SideHost::SideHost(std::string name, const LoadedRun& described, int workers)
     : name_{std::move(name)} {
     int toHost[2];
     int fromHost[2];

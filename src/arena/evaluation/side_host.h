@@ -10,7 +10,7 @@
 
 #include <sys/types.h>
 
-#include "arena/evaluation/prepare.h"
+#include "arena/evaluation/loaded_run.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/workers.h"
 
@@ -19,7 +19,7 @@ namespace arena {
 class SideHost {
 public:
     // Throws with the process's own error when the content cannot be loaded.
-    SideHost(std::string name, const RunConfiguration& described, int workers);
+    SideHost(std::string name, const LoadedRun& described, int workers);
     ~SideHost();
     SideHost(const SideHost&) = delete;
     SideHost& operator=(const SideHost&) = delete;

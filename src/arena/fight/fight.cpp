@@ -8,6 +8,7 @@
 #include "combat/driver.h"
 #include "combat/turn.h"
 #include "content/content.h"
+#include "content/overrides.h"
 #include "core/components.h"
 #include "core/draw_trace.h"
 #include "sim/fight_limits.h"
@@ -36,7 +37,11 @@ Outcome outcomeOf(bool deadA, bool deadB) {
 }  // namespace
 
 WorldSize prepareSimulation(const std::string& assetsDirectory, WorldSize world) {
-    sim::initSimulation(assetsDirectory, 0);
+    return prepareSimulation(init::ContentSource(assetsDirectory, overrides::active()), world);
+}
+
+WorldSize prepareSimulation(const init::ContentSource& content, WorldSize world) {
+    sim::initSimulation(content, 0);
     if (world.width > 0) {
         auto& worldData = configJSON.at("world_data");
         worldData["width"] = world.width;
@@ -46,7 +51,7 @@ WorldSize prepareSimulation(const std::string& assetsDirectory, WorldSize world)
     if (worldWidth < sim::minimumWorldWidth || worldHeight < sim::minimumWorldHeight) {
         throw std::runtime_error(fmt::format("{}/config.json: world_data of {}x{} cannot hold the starting population "
                                              "(at least {}x{})",
-                                             assetsDirectory, worldWidth, worldHeight, sim::minimumWorldWidth,
+                                             content.assetsDirectory(), worldWidth, worldHeight, sim::minimumWorldWidth,
                                              sim::minimumWorldHeight));
     }
     return {worldWidth, worldHeight};

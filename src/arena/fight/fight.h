@@ -9,6 +9,7 @@
 
 #include "arena/fight/fight_record.h"
 #include "arena/fight/run_configuration.h"
+#include "content/content_source.h"
 #include "sim/fixed_step.h"
 #include "sim/replay.h"
 
@@ -19,6 +20,8 @@ constexpr double frameSeconds = 1.0 / sim::stepsPerSecond;
 
 // Loads the content, connects the systems and builds the world, once for the whole run;
 // the world size is the configuration's when `world` is 0x0. Content errors throw naming the file.
+WorldSize prepareSimulation(const init::ContentSource& content, WorldSize world);
+// The same from the content under `assetsDirectory` with the active overrides.
 WorldSize prepareSimulation(const std::string& assetsDirectory, WorldSize world);
 
 std::uint32_t fightSeed(std::uint32_t runSeed, int index);

@@ -49,8 +49,9 @@ protected:
 
     // Every record of the run, in fight order, through the evaluation a comparison uses.
     static std::vector<FightRecord> recordsOf(const SmallRun& run) {
-        const auto fights =
-            arena::prepareEvaluation("run", arena::describeRun(run.run), arena::Transport{nullptr, run.workers, {}});
+        arena::LoadedRun loaded(run.run);
+        loaded.describe();
+        const auto fights = arena::prepareEvaluation("run", loaded, arena::Transport{nullptr, run.workers, {}});
         arena::FightLedger ledger(arena::shardRange(run.run.fights, run.run.shard));
         std::vector<FightRecord> records(static_cast<std::size_t>(run.run.fights));
         fights->run(ledger.range(), ledger,
@@ -60,7 +61,9 @@ protected:
     }
 
     static std::string reportOf(const SmallRun& run) {
-        return arena::formatReport(arena::describeRun(run.run), {0, run.run.fights},
+        arena::LoadedRun loaded(run.run);
+        loaded.describe();
+        return arena::formatReport(loaded.run(), {0, run.run.fights},
                                    arena::summarize(recordsOf(run), arena::frameSeconds));
     }
 
@@ -80,7 +83,7 @@ TEST_F(ArenaRun, ASeededRunIsConsistent) {
     const SmallRun run = smallRun(5, 2);
     const std::vector<FightRecord> records = recordsOf(run);
     ASSERT_EQ(records.size(), 6u);
-    EXPECT_EQ(arena::describeRun(run.run).world.width, 30);
+    EXPECT_EQ(arena::LoadedRun(run.run).world().width, 30);
     const int limit = arena::timeLimitFrames(run.run.timeLimitSeconds);
     int deaths = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {

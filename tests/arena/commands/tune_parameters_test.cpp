@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/commands/tune_parameters.h"
+#include "content/content_source.h"
 #include "content/overrides.h"
 
 namespace {
@@ -22,7 +23,8 @@ const std::string open = wounds + ":/*/woundTypes/*[type=OPEN_WOUND_*]/chance";
 
 std::vector<arena::ContentParameter> read(std::vector<std::string> parameters) {
     parameters.insert(parameters.end(), {"--target", "duration=66±1%"});
-    return readParameters(parseTuneOptions(parameters));
+    const auto options = parseTuneOptions(parameters);
+    return readParameters(options, init::ContentSource(options.run.run.assetsDirectory, options.run.run.overrides));
 }
 
 // The shipped rolls: the largest factor on their open-wound chances before one roll's chances

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "arena/fight/run_configuration.h"
+#include "arena/evaluation/loaded_run.h"
 
 namespace arena {
 
-std::vector<std::string> overrideFaults(const RunConfiguration& run);
+std::vector<std::string> overrideFaults(const LoadedRun& loaded);
 
 }  // namespace arena

@@ -1,10 +1,9 @@
-#include "arena/commands/override_checks.h"
+#include "arena/evaluation/override_checks.h"
 
 #include <stdexcept>
 
 #include <fmt/format.h>
 
-#include "arena/evaluation/prepare.h"
 #include "content/overrides.h"
 
 namespace arena {
@@ -41,7 +40,8 @@ const UnreadValue* unread(const overrides::Override& o, const UnreadValue (&tabl
 
 }  // namespace
 
-std::vector<std::string> overrideFaults(const RunConfiguration& run) {
+std::vector<std::string> overrideFaults(const LoadedRun& loaded) {
+    const RunConfiguration& run = loaded.run();
     std::vector<std::string> faults;
     bool worldSet = false;
     for (const auto& o : run.overrides) {
@@ -54,13 +54,10 @@ std::vector<std::string> overrideFaults(const RunConfiguration& run) {
         worldSet = worldSet || (o.file == "config.json" && within(o.pointer, "/world_data"));
     }
     if (!faults.empty()) return faults;
-    {
-        const overrides::Scope scope(run.overrides);
-        faults = overrides::problems(run.assetsDirectory);
-    }
+    faults = overrides::problems(loaded.content());
     if (faults.empty() && worldSet) {
         try {
-            worldOf(run);
+            static_cast<void>(loaded.world());
         } catch (const std::exception& error) {
             std::string options;
             for (const auto& o : run.overrides) {
