@@ -18,7 +18,7 @@
 #include "arena/fight/fight.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/records_file.h"
-#include "arena/evaluation/evaluation.h"
+#include "arena/evaluation/job.h"
 #include "arena/report/statistics.h"
 #include "spawned_run.h"
 
@@ -34,7 +34,7 @@ std::vector<arena::FightRecord> realRecords() {
     run.seed = 2024;
     arena::LoadedRun loaded(run);
     loaded.describe();
-    const auto fights = arena::prepareEvaluation("run", loaded, arena::Transport{});
+    const auto fights = arena::Job(nullptr, 0).evaluate("run", loaded);
     arena::FightLedger ledger({0, realFights});
     std::vector<arena::FightRecord> records(realFights);
     fights->run(ledger.range(), ledger, [&records](const arena::FightRecord& r, const std::string&) { records[r.index] = r; });

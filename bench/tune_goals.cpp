@@ -41,9 +41,9 @@
 #include <fmt/ranges.h>
 
 #include "arena/commands/arena_tool.h"
-#include "arena/commands/tune_fights.h"
 #include "arena/commands/tune_options.h"
 #include "arena/commands/tune_parameters.h"
+#include "arena/evaluation/last_configuration.h"
 #include "arena/evaluation/loaded_run.h"
 #include "arena/report/tune_measures.h"
 #include "kelvaro_stats/intervals.h"
@@ -125,7 +125,8 @@ public:
         : options_{arena::parseTuneOptions(arguments)},
           parameters_{arena::readParameters(options_, init::ContentSource(options_.run.run.assetsDirectory,
                                                                           options_.run.run.overrides))},
-          fights_{options_.run, nullptr, {}} {}
+          job_{nullptr, options_.run.workers},
+          fights_{job_} {}
 
     std::vector<double> measure(const tuning::Point& point, std::uint32_t seed, int n) {
         return measureHalves(point, seed, n, n).front();
@@ -134,8 +135,11 @@ public:
     // Each target's value over fights 0 to `first` - 1 and, when `first` < n, over fights
     // `first` to n - 1: two independent halves of one match.
     std::vector<std::vector<double>> measureHalves(const tuning::Point& point, std::uint32_t seed, int n, int first) {
-        std::vector<std::string> overrides;
-        for (const auto& o : arena::overridesAt(options_.run.run, parameters_, point)) overrides.push_back(o.text());
+        arena::RunConfiguration run = options_.run.run;
+        run.overrides = arena::overridesAt(options_.run.run, parameters_, point);
+        run.seed = seed;
+        run.fights = n;
+        run.shard = {};
         std::vector<const arena::Measure*> names;
         for (const auto& t : options_.targets) names.push_back(t.measure);
         std::vector<arena::MeasureColumns> halves(first < n ? 2 : 1, arena::MeasureColumns(names));
@@ -145,14 +149,16 @@ public:
             if (second) record.index -= first;
             halves[second ? 1 : 0].add(record);
         };
-        const arena::TuneBatch batch{"bench", overrides, seed, n, {0, n}};
         if (n < inProcessBelow) {
             // Small matches would be all start-up on the transport: the content is loaded here.
-            const arena::FightFunction fight = fights_.loaded(batch).prepareFights();
+            arena::LoadedRun loaded(run);
+            loaded.describe();
+            const arena::FightFunction fight = loaded.prepareFights();
             for (int i = 0; i < n; ++i) add(fight(i));
         } else {
             arena::FightLedger ledger({0, n});
-            fights_.run(batch, ledger, [&](const arena::FightRecord& record, const std::string&) { add(record); });
+            fights_.run("bench", run, ledger.range(), ledger,
+                        [&](const arena::FightRecord& record, const std::string&) { add(record); });
         }
         std::vector<std::vector<double>> values(halves.size());
         for (std::size_t h = 0; h < halves.size(); ++h) {
@@ -198,7 +204,8 @@ public:
 private:
     arena::TuneOptions options_;
     std::vector<arena::ContentParameter> parameters_;
-    arena::TuneFights fights_;
+    arena::Job job_;
+    arena::LastConfiguration fights_;
 };
 
 // Goal 1's grid: values spaced by the precision the tune's answer has in the parameter (its

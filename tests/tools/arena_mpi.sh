@@ -32,7 +32,9 @@ run 0 "${long[@]}"
 cp out long.txt
 mpirun --oversubscribe -np 3 "$arena" "${long[@]}" --records dead.records >out 2>err &
 pid=$!
-wait_for_lines dead.records 2
+# By its 40th record rank 0 has handed the other ranks batches between its own fights: killed
+# now, rank 1 loses fights it holds.
+wait_for_lines dead.records 40
 # Freeze the whole job first, so it cannot finish while rank 1 is being found.
 pkill -STOP -f -- "--records dead.records"
 rank1=""

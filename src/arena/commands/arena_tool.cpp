@@ -5,28 +5,48 @@
 #include "arena/commands/options.h"
 #include "arena/commands/run_command.h"
 #include "arena/commands/tune_command.h"
+#include "arena/evaluation/job.h"
 #include "arena/transport/mpi_ranks.h"
 
 namespace arena {
 namespace {
 
-int runParsed(const std::vector<std::string>& arguments, MpiJob* job, std::ostream& out, std::ostream& err) {
-    if (!arguments.empty() && arguments.front() == "tune") {
-        return tuneCommand({arguments.begin() + 1, arguments.end()}, job, out, err);
+// Every rank reads the options; the leading one says what is wrong with them, and runs the
+// verb while the others run the fights it hands out.
+int runTune(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostream& out, std::ostream& err) {
+    const bool leading = mpi == nullptr || mpi->rank() == 0;
+    TuneOptions options;
+    try {
+        options = parseTuneOptions(arguments);
+    } catch (const UsageError& error) {
+        if (leading) err << "kelvaro-arena: " << error.what() << "\n\n" << tuneUsageText();
+        return exitUsage;
     }
-    const bool speaking = job == nullptr || job->rank() == 0;
+    if (options.help) {
+        if (leading) out << tuneUsageText();
+        return 0;
+    }
+    Job job(mpi, options.run.workers);
+    return job.leads() ? tuneCommand(options, job, out, err) : job.follow();
+}
+
+int runParsed(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && arguments.front() == "tune") return runTune({arguments.begin() + 1, arguments.end()}, mpi, out, err);
+    const bool leading = mpi == nullptr || mpi->rank() == 0;
     Options options;
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& error) {
-        if (speaking) err << "kelvaro-arena: " << error.what() << "\n\n" << usageText();
+        if (leading) err << "kelvaro-arena: " << error.what() << "\n\n" << usageText();
         return exitUsage;
     }
     if (options.help) {
-        if (speaking) out << usageText();
+        if (leading) out << usageText();
         return 0;
     }
-    if (options.command == Command::MERGE) return speaking ? mergeCommand(options, out, err) : 0;
+    Job job(mpi, options.workers);
+    if (!job.leads()) return job.follow();
+    if (options.command == Command::MERGE) return mergeCommand(options, job, out, err);
     if (options.command == Command::COMPARE) return compareCommand(options, job, out, err);
     return runCommand(options, job, out, err);
 }
@@ -44,8 +64,8 @@ int runArenaTool(const std::vector<std::string>& arguments, std::ostream& out, s
             << ": install Open MPI (scripts/setup) and build again\n";
         return exitFailure;
     }
-    MpiJob job;
-    const int status = runParsed(arguments, &job, out, err);
+    MpiJob mpi;
+    const int status = runParsed(arguments, &mpi, out, err);
     // The job ends with the other ranks; should one die meanwhile, mpirun stops this rank,
     // and what the run wrote must be out of the stream's buffer by then.
     out.flush();

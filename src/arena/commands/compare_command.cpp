@@ -3,16 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "arena/commands/arena_tool.h"
 #include "arena/commands/compare_output.h"
 #include "arena/commands/compare_sides.h"
-#include "arena/evaluation/evaluation.h"
 #include "arena/report/output_file.h"
 #include "arena/report/progress.h"
 #include "arena/report/sequential_decision.h"
@@ -20,98 +17,70 @@
 namespace arena {
 namespace {
 
-class ComparisonRun {
+class ComparisonRun final : public Verb {
 public:
-    ComparisonRun(const Options& options, MpiJob* job)
-        : options_{options}, job_{job}, transport_{job, options.workers, {}} {}
-
-    int run(std::ostream& out, std::ostream& err) {
-        std::vector<LoadedRun> loaded = loadSides(options_);
-        if (overridesFaulty(loaded, transport_.collecting() ? err : sink_)) return exitUsage;
-
-        const FightRange range = options_.compare.untilDecided ? FightRange{0, options_.run.fights}
-                                                               : shardRange(options_.run.fights, options_.run.shard);
-        std::vector<SideRun> sides;
-        std::optional<ChartScripts> charts;
-        std::string failure;
-        try {
-            if (range.size() == 0) {
-                throw std::runtime_error(fmt::format("--shard {}/{}: a run of {} fights has no fights for it",
-                                                     options_.run.shard.index, options_.run.shard.count,
-                                                     options_.run.fights));
-            }
-            sides = describeSides(options_, std::move(loaded), range);
-            if (transport_.collecting() && !options_.compare.reportPath.empty()) {
-                checkWritable("--report", options_.compare.reportPath);
-                charts = loadChartScripts();
-            }
-            if (transport_.collecting() && !options_.recordsPath.empty()) openSideRecords(sides, options_, err);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        const bool ready = job_ != nullptr ? job_->agree(failure.empty()) : failure.empty();
-        if (!ready) {
-            if (transport_.collecting() && !failure.empty()) err << "kelvaro-arena: " << failure << "\n";
-            return exitFailure;
-        }
-        try {
-            return compareSides(sides, range, charts, out);
-        } catch (const std::exception& error) {
-            if (job_ != nullptr) job_->fail();
-            err << "kelvaro-arena: " << error.what() << "\n";
-            if (!options_.recordsPath.empty()) {
-                err << fmt::format("kelvaro-arena: {}.* hold every fight that came back: the same command with "
-                                   "--resume {} runs the rest\n",
-                                   options_.recordsPath, options_.recordsPath);
-            }
-            return exitFailure;
-        }
+    ComparisonRun(const Options& options, Job& job, std::ostream& out, std::ostream& err)
+        : options_{options}, job_{job}, out_{out}, err_{err}, loaded_{loadSides(options)} {
+        if (!options.recordsPath.empty()) job.keepsRecords(options.recordsPath + ".*", options.recordsPath);
     }
 
-private:
+    std::vector<std::string> refusals() override { return overrideFaultsOf(loaded_); }
+
+    void prepare() override {
+        range_ = options_.compare.untilDecided ? FightRange{0, options_.run.fights} : options_.run.range();
+        if (range_.size() == 0) {
+            throw std::runtime_error(fmt::format("--shard {}/{}: a run of {} fights has no fights for it",
+                                                 options_.run.shard.index, options_.run.shard.count, options_.run.fights));
+        }
+        sides_ = describeSides(options_, std::move(loaded_), range_);
+        if (!options_.compare.reportPath.empty()) {
+            checkWritable("--report", options_.compare.reportPath);
+            charts_ = loadChartScripts();
+        }
+        if (!options_.recordsPath.empty()) openSideRecords(sides_, options_, err_);
+    }
+
     // Each candidate against the baseline in turn; the baseline's fights run once.
-    int compareSides(std::vector<SideRun>& sides, FightRange range, const std::optional<ChartScripts>& charts,
-                     std::ostream& out) {
-        SideRun& baseline = sides.front();
-        const auto baselineFights = evaluationOf(baseline);
+    int work() override {
+        SideRun& baseline = sides_.front();
+        const auto baselineFights = job_.evaluate(baseline.name, *baseline.loaded);
         FinishedComparison finished;
-        finished.range = range;
-        finished.paired = baseline.run.seed == sides[1].run.seed;
+        finished.range = range_;
+        finished.paired = baseline.run.seed == sides_[1].run.seed;
         finished.primary = options_.compare.primary;
         finished.sweep = options_.compare.sweep;
         int already = 0;
-        for (const SideRun& side : sides) already += side.ledger.receivedCount();
-        progress_.emplace(range.size() * static_cast<int>(sides.size()), already,
-                          transport_.collecting() && progressWanted(options_.quiet));
-        for (std::size_t k = 1; k < sides.size(); ++k) {
-            SideRun& candidate = sides[k];
-            const auto candidateFights = evaluationOf(candidate);
+        for (const SideRun& side : sides_) already += side.ledger.receivedCount();
+        progress_.emplace(range_.size() * static_cast<int>(sides_.size()), already, progressWanted(options_.quiet));
+        for (std::size_t k = 1; k < sides_.size(); ++k) {
+            SideRun& candidate = sides_[k];
+            const auto candidateFights = job_.evaluate(candidate.name, *candidate.loaded);
             if (options_.compare.untilDecided) {
                 finished.sequential = runUntilDecided(*baselineFights, *candidateFights, baseline, candidate,
                                                       finished.paired);
                 finished.range = {0, finished.sequential->fights};
             } else {
-                if (k == 1) runBatch(*baselineFights, baseline, range);
-                runBatch(*candidateFights, candidate, range);
+                if (k == 1) runBatch(*baselineFights, baseline, range_);
+                runBatch(*candidateFights, candidate, range_);
             }
-            if (transport_.collecting() && options_.compare.sweep) {
+            if (options_.compare.sweep) {
                 finished.rows.push_back({options_.compare.sweep->values[k - 1],
-                                         compare(baseline.samples, candidate.samples, range.size(), finished.paired,
+                                         compare(baseline.samples, candidate.samples, range_.size(), finished.paired,
                                                  designOf(finished.primary))});
             }
         }
         progress_->bar.finish();
-        if (!transport_.collecting()) return 0;
-        finished.baseline = &baseline.run;
-        finished.candidate = &sides.back().run;
-        finished.baselineSamples = &baseline.samples;
-        finished.candidateSamples = &sides.back().samples;
-        const bool changed = printComparison(finished, charts, options_.compare.reportPath, out);
-        return options_.compare.failOnChange && changed ? exitChanged : 0;
+        return report(finished);
     }
 
-    std::unique_ptr<Evaluation> evaluationOf(const SideRun& side) const {
-        return prepareEvaluation(side.name, *side.loaded, transport_);
+private:
+    int report(FinishedComparison& finished) {
+        finished.baseline = &sides_.front().run;
+        finished.candidate = &sides_.back().run;
+        finished.baselineSamples = &sides_.front().samples;
+        finished.candidateSamples = &sides_.back().samples;
+        const bool changed = printComparison(finished, charts_, options_.compare.reportPath, out_);
+        return options_.compare.failOnChange && changed ? exitChanged : 0;
     }
 
     void runBatch(Evaluation& fights, SideRun& side, FightRange batch) {
@@ -134,10 +103,7 @@ private:
             runBatch(baselineFights, baseline, batch);
             runBatch(candidateFights, candidate, batch);
             fights = batch.end;
-            if (transport_.collecting()) {
-                goOn = decision.look(baseline.samples, candidate.samples, fights, paired) && fights < c.maxFights;
-            }
-            if (job_ != nullptr) goOn = job_->agree(goOn);
+            goOn = decision.look(baseline.samples, candidate.samples, fights, paired) && fights < c.maxFights;
         }
         SequentialOutcome outcome = decision.outcome();
         outcome.fights = fights;
@@ -151,16 +117,21 @@ private:
     };
 
     const Options& options_;
-    MpiJob* job_;
-    Transport transport_;
+    Job& job_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::vector<LoadedRun> loaded_;
+    FightRange range_;
+    std::vector<SideRun> sides_;
+    std::optional<ChartScripts> charts_;
     std::optional<Progress> progress_;
-    std::ostringstream sink_;  // the other ranks' messages, said by rank 0 alone
 };
 
 }  // namespace
 
-int compareCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err) {
-    return ComparisonRun(options, job).run(out, err);
+int compareCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err) {
+    ComparisonRun comparison(options, job, out, err);
+    return job.run(comparison, err);
 }
 
 }  // namespace arena

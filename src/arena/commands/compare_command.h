@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "arena/commands/options.h"
-#include "arena/transport/mpi_ranks.h"
+#include "arena/evaluation/job.h"
 
 namespace arena {
 
-int compareCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err);
+int compareCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err);
 
 }  // namespace arena

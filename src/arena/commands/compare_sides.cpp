@@ -51,15 +51,13 @@ std::vector<LoadedRun> loadSides(const Options& options) {
     return sides;
 }
 
-bool overridesFaulty(const std::vector<LoadedRun>& sides, std::ostream& err) {
-    bool faulty = false;
+std::vector<std::string> overrideFaultsOf(const std::vector<LoadedRun>& sides) {
+    std::vector<std::string> faults;
     for (const LoadedRun& side : sides) {
-        for (const auto& fault : overrideFaults(side)) {
-            err << "kelvaro-arena: " << fault << "\n";
-            faulty = true;
-        }
+        const auto found = overrideFaults(side);
+        faults.insert(faults.end(), found.begin(), found.end());
     }
-    return faulty;
+    return faults;
 }
 
 std::vector<SideRun> describeSides(const Options& options, std::vector<LoadedRun> loaded, FightRange range) {

@@ -28,8 +28,8 @@ struct SideRun {
 // Each side's content read, in the order the options give them.
 std::vector<LoadedRun> loadSides(const Options& options);
 
-// Prints every fault of the sides' overrides (to `err`); true when there is one.
-bool overridesFaulty(const std::vector<LoadedRun>& sides, std::ostream& err);
+// Every fault of the sides' overrides, each naming the option, the baseline's first.
+std::vector<std::string> overrideFaultsOf(const std::vector<LoadedRun>& sides);
 
 // The sides described and checked, the baseline first, each with its fights of `range` still
 // to come. Throws naming the option or the file at fault.

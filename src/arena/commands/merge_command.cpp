@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "arena/commands/arena_tool.h"
 #include "arena/commands/compare_output.h"
 #include "arena/commands/compare_sides.h"
 #include "arena/commands/run_outputs.h"
@@ -60,23 +59,6 @@ std::string missingFights(const std::vector<MissingShard>& missing, const RunCon
     return text;
 }
 
-void mergeRun(const Options& options, const std::vector<RunConfiguration>& headers, std::ostream& out, std::ostream& err) {
-    const ShardFiles files = checkShardFiles(options.mergedFiles, headers);
-    const RunConfiguration& run = files.header;
-    Options outputOptions = options;
-    outputOptions.run.fights = run.fights;
-    RunOutputs outputs(outputOptions, {0, run.fights});
-    FightLedger ledger({0, run.fights});
-    readShardFiles(
-        files, ledger, [&](const FightRecord& record, const std::string& line) { outputs.take(record, line, false); },
-        [&](const std::string& path) { err << fmt::format("kelvaro-arena: {}: the last line was cut off: dropped\n", path); });
-    if (!ledger.complete()) {
-        throw std::runtime_error("the records lack fights of the run:" +
-                                 missingFights(missingShards(ledger, files), run));
-    }
-    outputs.finish(out, run, {0, run.fights});
-}
-
 // One side's shards of a merged comparison, checked as a plain merge checks a run's; the
 // shards with fights missing are given back.
 std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers,
@@ -125,101 +107,160 @@ std::string compareOptions(const RunConfiguration& base, const RunConfiguration&
     return text;
 }
 
-void mergeComparison(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers,
-                     std::ostream& out) {
-    struct Files {
-        std::vector<std::string> paths;
-        std::vector<RunConfiguration> headers;
-    };
-    std::map<std::string, Files> bySide;
-    ComparisonSide tag;
+// Each side's records files, by the side's name: every file a comparison's, of one comparison.
+struct SideFiles {
+    std::vector<std::string> paths;
+    std::vector<RunConfiguration> headers;
+};
+std::map<std::string, SideFiles> filesBySide(const std::vector<std::string>& paths,
+                                             const std::vector<RunConfiguration>& headers) {
+    std::map<std::string, SideFiles> bySide;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!headers[i].comparison) throw std::runtime_error(paths[i] + ": records of a plain run, not of a comparison");
         checkSidesAgree(paths[i], headers.front(), paths.front(), headers[i]);
-        tag = *headers[i].comparison;
-        auto& side = bySide[tag.side];
+        auto& side = bySide[headers[i].comparison->side];
         side.paths.push_back(paths[i]);
         side.headers.push_back(headers[i]);
     }
-    FinishedComparison finished;
-    finished.primary = tag.primary;
-    if (!finished.primary.empty() && measureShortNamed(finished.primary) == nullptr) {
-        throw std::runtime_error(fmt::format("{}: the comparison's primary measure \"{}\" is no measure's short name",
-                                             paths.back(), finished.primary));
-    }
-    if (!tag.sweep.empty()) finished.sweep = Sweep{tag.sweep, tag.values, {}};
+    return bySide;
+}
+
+// The names of a comparison's sides: the baseline, then the candidate or one a swept value.
+std::vector<std::string> sideNames(const ComparisonSide& tag) {
     std::vector<std::string> names{"baseline"};
-    const std::size_t values = finished.sweep ? finished.sweep->values.size() : 0;
-    if (!finished.sweep) names.emplace_back("candidate");
-    for (std::size_t k = 1; k <= values; ++k) names.push_back(fmt::format("candidate-{}", k));
-    std::vector<SideRun> sides;
-    sides.reserve(names.size());
-    std::string lacking;
-    std::set<int> lackingShards;
-    std::map<int, std::string> stemOfShard;
-    for (const auto& name : names) {
+    if (tag.sweep.empty()) names.emplace_back("candidate");
+    for (std::size_t k = 1; k <= (tag.sweep.empty() ? 0 : tag.values.size()); ++k) {
+        names.push_back(fmt::format("candidate-{}", k));
+    }
+    return names;
+}
+
+// A plain run's shards, or every side's shards of a comparison, read and checked; then printed.
+class Merge final : public Verb {
+public:
+    Merge(const Options& options, std::ostream& out, std::ostream& err) : options_{options}, out_{out}, err_{err} {}
+
+    std::vector<std::string> refusals() override { return {}; }
+
+    void prepare() override {
+        std::vector<RunConfiguration> headers;
+        for (const std::string& path : options_.mergedFiles) headers.push_back(readHeader(path));
+        if (headers.front().comparison) {
+            readComparison(headers);
+        } else {
+            readRun(headers);
+        }
+    }
+
+    int work() override {
+        if (outputs_) {
+            outputs_->finish(out_, run_, {0, run_.fights});
+        } else {
+            printComparison(finished_, std::nullopt, {}, out_);
+        }
+        return 0;
+    }
+
+private:
+    void readRun(const std::vector<RunConfiguration>& headers) {
+        const ShardFiles files = checkShardFiles(options_.mergedFiles, headers);
+        run_ = files.header;
+        Options outputOptions = options_;
+        outputOptions.run.fights = run_.fights;
+        outputs_.emplace(outputOptions, FightRange{0, run_.fights});
+        FightLedger ledger({0, run_.fights});
+        readShardFiles(
+            files, ledger, [&](const FightRecord& record, const std::string& line) { outputs_->take(record, line, false); },
+            [&](const std::string& path) {
+                err_ << fmt::format("kelvaro-arena: {}: the last line was cut off: dropped\n", path);
+            });
+        if (!ledger.complete()) {
+            throw std::runtime_error("the records lack fights of the run:" +
+                                     missingFights(missingShards(ledger, files), run_));
+        }
+    }
+
+    void readComparison(const std::vector<RunConfiguration>& headers) {
+        const auto bySide = filesBySide(options_.mergedFiles, headers);
+        const ComparisonSide& tag = *headers.back().comparison;
+        finished_.primary = tag.primary;
+        if (!finished_.primary.empty() && measureShortNamed(finished_.primary) == nullptr) {
+            throw std::runtime_error(fmt::format("{}: the comparison's primary measure \"{}\" is no measure's short name",
+                                                 options_.mergedFiles.back(), finished_.primary));
+        }
+        if (!tag.sweep.empty()) finished_.sweep = Sweep{tag.sweep, tag.values, {}};
+        for (const auto& name : sideNames(tag)) readSide(name, bySide);
+        if (!lacking_.empty()) throw std::runtime_error(lacking_ + "run each missing shard again (FILE: where its records go):" + reruns(tag));
+        decide();
+    }
+
+    void readSide(const std::string& name, const std::map<std::string, SideFiles>& bySide) {
         const auto found = bySide.find(name);
         if (found == bySide.end()) throw std::runtime_error(fmt::format("no records of the comparison's {}", name));
         const RunConfiguration& header = found->second.headers.front();
         const FightRange range{0, header.fights};
-        sides.push_back({name, header, std::nullopt, FightLedger(range), SideSamples(range.size()), {}});
+        sides_.push_back({name, header, std::nullopt, FightLedger(range), SideSamples(range.size()), {}});
         std::map<int, std::string> fileOfShard;
-        const auto missing = mergeSide(found->second.paths, found->second.headers, sides.back(), fileOfShard);
+        const auto missing = mergeSide(found->second.paths, found->second.headers, sides_.back(), fileOfShard);
         for (const auto& [shard, file] : fileOfShard) {
             const std::string suffix = "." + name;
-            stemOfShard.emplace(shard, file.ends_with(suffix) ? file.substr(0, file.size() - suffix.size()) : file);
+            stemOfShard_.emplace(shard, file.ends_with(suffix) ? file.substr(0, file.size() - suffix.size()) : file);
         }
-        if (missing.empty()) continue;
+        if (missing.empty()) return;
         std::vector<std::string> shards;
         for (const MissingShard& m : missing) {
             shards.push_back(fmt::format("{}/{}", m.shard, header.shard.count));
-            lackingShards.insert(m.shard);
+            lackingShards_.insert(m.shard);
         }
-        lacking += fmt::format("the {}'s records lack fights {} (shard {}); ", name, fightList(sides.back().ledger.missing()),
-                               fmt::join(shards, ", "));
+        lacking_ += fmt::format("the {}'s records lack fights {} (shard {}); ", name,
+                                fightList(sides_.back().ledger.missing()), fmt::join(shards, ", "));
     }
-    if (!lacking.empty()) {
-        std::string reruns;
-        for (const int shard : lackingShards) {
-            const auto stem = stemOfShard.find(shard);
-            reruns += fmt::format("\n    kelvaro-arena {} --shard {}/{} --resume {}",
-                                  compareOptions(sides.front().run, sides[1].run, tag), shard,
-                                  sides.front().run.shard.count,
-                                  stem == stemOfShard.end() ? "FILE" : shellWord(stem->second));
+
+    // The command of each shard with fights missing, into its file.
+    std::string reruns(const ComparisonSide& tag) const {
+        std::string text;
+        for (const int shard : lackingShards_) {
+            const auto stem = stemOfShard_.find(shard);
+            text += fmt::format("\n    kelvaro-arena {} --shard {}/{} --resume {}",
+                                compareOptions(sides_.front().run, sides_[1].run, tag), shard,
+                                sides_.front().run.shard.count,
+                                stem == stemOfShard_.end() ? "FILE" : shellWord(stem->second));
         }
-        throw std::runtime_error(lacking + "run each missing shard again (FILE: where its records go):" + reruns);
+        return text;
     }
-    const RunConfiguration& baseline = sides.front().run;
-    finished.range = {0, baseline.fights};
-    finished.paired = baseline.seed == sides[1].run.seed;
-    for (std::size_t k = 1; k < sides.size() && finished.sweep; ++k) {
-        finished.rows.push_back({finished.sweep->values[k - 1], compare(sides.front().samples, sides[k].samples,
-                                                                        baseline.fights, finished.paired,
-                                                                        designOf(finished.primary))});
+
+    void decide() {
+        const RunConfiguration& baseline = sides_.front().run;
+        finished_.range = {0, baseline.fights};
+        finished_.paired = baseline.seed == sides_[1].run.seed;
+        for (std::size_t k = 1; k < sides_.size() && finished_.sweep; ++k) {
+            finished_.rows.push_back({finished_.sweep->values[k - 1],
+                                      compare(sides_.front().samples, sides_[k].samples, baseline.fights,
+                                              finished_.paired, designOf(finished_.primary))});
+        }
+        finished_.baseline = &baseline;
+        finished_.candidate = &sides_.back().run;
+        finished_.baselineSamples = &sides_.front().samples;
+        finished_.candidateSamples = &sides_.back().samples;
     }
-    finished.baseline = &baseline;
-    finished.candidate = &sides.back().run;
-    finished.baselineSamples = &sides.front().samples;
-    finished.candidateSamples = &sides.back().samples;
-    printComparison(finished, std::nullopt, {}, out);
-}
+
+    const Options& options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    RunConfiguration run_;
+    std::optional<RunOutputs> outputs_;
+    std::vector<SideRun> sides_;
+    FinishedComparison finished_;
+    std::string lacking_;
+    std::set<int> lackingShards_;
+    std::map<int, std::string> stemOfShard_;
+};
 
 }  // namespace
 
-int mergeCommand(const Options& options, std::ostream& out, std::ostream& err) {
-    try {
-        std::vector<RunConfiguration> headers;
-        for (const std::string& path : options.mergedFiles) headers.push_back(readHeader(path));
-        if (!headers.front().comparison) {
-            mergeRun(options, headers, out, err);
-        } else {
-            mergeComparison(options.mergedFiles, headers, out);
-        }
-    } catch (const std::exception& error) {
-        err << "kelvaro-arena: " << error.what() << "\n";
-        return exitFailure;
-    }
-    return 0;
+int mergeCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err) {
+    Merge merge(options, out, err);
+    return job.run(merge, err);
 }
 
 }  // namespace arena

@@ -5,9 +5,10 @@
 #include <ostream>
 
 #include "arena/commands/options.h"
+#include "arena/evaluation/job.h"
 
 namespace arena {
 
-int mergeCommand(const Options& options, std::ostream& out, std::ostream& err);
+int mergeCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err);
 
 }  // namespace arena

@@ -5,13 +5,10 @@
 #include <ostream>
 
 #include "arena/commands/options.h"
-#include "arena/transport/mpi_ranks.h"
+#include "arena/evaluation/job.h"
 
 namespace arena {
 
-int runCommand(const Options& options, MpiJob* job, std::ostream& out, std::ostream& err);
-
-// What to say when a run with a records file stops: how to go on (empty without one).
-std::string resumeAdvice(const Options& options);
+int runCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err);
 
 }  // namespace arena

@@ -5,14 +5,12 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
 
-#include "arena/transport/mpi_ranks.h"
+#include "arena/commands/tune_options.h"
+#include "arena/evaluation/job.h"
 
 namespace arena {
 
-// The arguments after "tune"; every rank of an MPI job calls it.
-int tuneCommand(const std::vector<std::string>& arguments, MpiJob* job, std::ostream& out, std::ostream& err);
+int tuneCommand(const TuneOptions& options, Job& job, std::ostream& out, std::ostream& err);
 
 }  // namespace arena

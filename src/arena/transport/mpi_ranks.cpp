@@ -40,7 +40,9 @@ std::string taskWithoutMpiWorld() {
 
 namespace {
 
-enum Tag : int { WANT = 1, BATCH, RECORD, FAILURE };
+// Every message between ranks goes with this tag, so that those of one rank to another come in
+// the order they were sent.
+constexpr int messageTag = 1;
 
 // What rank 0 says when the job is stopped, kept ready in one of two buffers so that the
 // signal handler only writes it out: mpirun stops every rank with SIGTERM when one dies,
@@ -90,34 +92,33 @@ private:
     struct sigaction previousInt_ {};
 };
 
-std::string receiveText(const MPI_Status& probed) {
+Message receiveProbed(const MPI_Status& probed) {
     int size = 0;
     MPI_Get_count(&probed, MPI_CHAR, &size);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    MPI_Recv(text.data(), size, MPI_CHAR, probed.MPI_SOURCE, probed.MPI_TAG, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-    return text;
+    std::string line(static_cast<std::size_t>(size), '\0');
+    MPI_Recv(line.data(), size, MPI_CHAR, probed.MPI_SOURCE, messageTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    return parseMessage(line);
 }
 
-void sendWant() { MPI_Send(nullptr, 0, MPI_INT, 0, WANT, MPI_COMM_WORLD); }
+void sendTo(int rank, const Message& message) {
+    const std::string line = messageLine(message);
+    MPI_Send(line.data(), static_cast<int>(line.size()), MPI_CHAR, rank, messageTag, MPI_COMM_WORLD);
+}
 
-std::vector<int> receiveBatch() {
+Message receiveFrom(int rank) {
     MPI_Status status;
-    MPI_Probe(0, BATCH, MPI_COMM_WORLD, &status);
-    int size = 0;
-    MPI_Get_count(&status, MPI_INT, &size);
-    std::vector<int> batch(static_cast<std::size_t>(size));
-    MPI_Recv(batch.data(), size, MPI_INT, 0, BATCH, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-    return batch;
+    MPI_Probe(rank, messageTag, MPI_COMM_WORLD, &status);
+    return receiveProbed(status);
 }
 
 // Records go out without waiting for rank 0, which reads them between its own fights.
 class RecordSender {
 public:
     ~RecordSender() { settle(true); }
-    void send(std::string line) {
-        sending_.emplace_back(MPI_REQUEST_NULL, std::move(line));
+    void send(const Message& message) {
+        sending_.emplace_back(MPI_REQUEST_NULL, messageLine(message));
         auto& [request, text] = sending_.back();
-        MPI_Isend(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, RECORD, MPI_COMM_WORLD, &request);
+        MPI_Isend(text.data(), static_cast<int>(text.size()), MPI_CHAR, 0, messageTag, MPI_COMM_WORLD, &request);
         settle(false);
     }
     void settle(bool all) {
@@ -138,18 +139,24 @@ private:
     std::deque<std::pair<MPI_Request, std::string>> sending_;
 };
 
+// The fights of the batch rank 0 sends next; none when it has no more.
+std::vector<int> receiveBatch() {
+    const Message message = receiveFrom(0);
+    if (message.kind != MessageKind::BATCH) throw std::runtime_error("rank 0 sent no batch: " + messageLine(message));
+    return batchFights(message.text);
+}
+
 // Asks for the next batch while it runs the one in hand, so it never waits for rank 0.
-void runHandedOut(const FightFunction& fight) {
+void runFightsHandedOut(const FightFunction& fight) {
     RecordSender sender;
-    sendWant();
+    sendTo(0, {MessageKind::WANT, {}});
     for (auto batch = receiveBatch(); !batch.empty(); batch = receiveBatch()) {
-        sendWant();
+        sendTo(0, {MessageKind::WANT, {}});
         for (const int index : batch) {
             try {
-                sender.send(serializeRecord(fight(index)));
+                sender.send({MessageKind::RECORD, serializeRecord(fight(index))});
             } catch (const std::exception& error) {
-                const std::string message = error.what();
-                MPI_Send(message.data(), static_cast<int>(message.size()), MPI_CHAR, 0, FAILURE, MPI_COMM_WORLD);
+                sendTo(0, {MessageKind::FAILURE, error.what()});
                 return;  // rank 0 ends the job
             }
         }
@@ -185,17 +192,18 @@ private:
 
     void serve(const MPI_Status& status) {
         const int rank = status.MPI_SOURCE;
-        if (status.MPI_TAG == WANT) {
-            MPI_Recv(nullptr, 0, MPI_INT, rank, WANT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        const Message message = receiveProbed(status);
+        if (message.kind == MessageKind::WANT) {
             const auto batch = ledger_.handOut(rank, ledger_.batchSize(ranks_));
-            MPI_Send(batch.data(), static_cast<int>(batch.size()), MPI_INT, rank, BATCH, MPI_COMM_WORLD);
+            sendTo(rank, {MessageKind::BATCH, batchText(batch)});
             if (batch.empty()) --busyRanks_;
             updateStopNote();
-        } else if (status.MPI_TAG == RECORD) {
-            const std::string line = receiveText(status);
-            take(parseRecord(line), line, rank);
+        } else if (message.kind == MessageKind::RECORD) {
+            take(parseRecord(message.text), message.text, rank);
+        } else if (message.kind == MessageKind::FAILURE) {
+            throw std::runtime_error(message.text);
         } else {
-            throw std::runtime_error(receiveText(status));
+            throw std::runtime_error(fmt::format("rank {} said what no rank says to rank 0: {}", rank, messageLine(message)));
         }
     }
 
@@ -281,29 +289,20 @@ MpiJob::~MpiJob() {
     MPI_Finalize();
 }
 
-bool MpiJob::agree(bool ready) const {
-    int mine = ready ? 1 : 0;
-    int all = 0;
-    MPI_Allreduce(&mine, &all, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
-    return all != 0;
+void MpiJob::tellOtherRanks(const Message& message) const {
+    for (int rank = 1; rank < size_; ++rank) sendTo(rank, message);
 }
 
-std::string MpiJob::share(const std::string& text) const {
-    long long size = static_cast<long long>(text.size());
-    MPI_Bcast(&size, 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
-    std::string shared = rank_ == 0 ? text : std::string(static_cast<std::size_t>(size), '\0');
-    MPI_Bcast(shared.data(), static_cast<int>(size), MPI_CHAR, 0, MPI_COMM_WORLD);
-    return shared;
-}
+Message MpiJob::hearRankZero() const { return receiveFrom(0); }
 
 void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
                 const std::string& stopAdvice) {
-    if (job.rank() != 0) {
-        runHandedOut(fight);
-        return;
-    }
     Collector(job.size(), ledger, fight, sink, stopAdvice).run();
 }
+
+void runHandedOut(const MpiJob&, const FightFunction& fight) { runFightsHandedOut(fight); }
+
+void tellFailure(const MpiJob&, const std::string& what) { sendTo(0, {MessageKind::FAILURE, what}); }
 
 #else
 
@@ -313,12 +312,16 @@ std::string mpiStatus() { return "MPI is not built into this kelvaro-arena"; }
 
 MpiJob::MpiJob() { throw std::runtime_error(mpiStatus()); }
 MpiJob::~MpiJob() = default;
-bool MpiJob::agree(bool ready) const { return ready; }
-std::string MpiJob::share(const std::string& text) const { return text; }
+void MpiJob::tellOtherRanks(const Message&) const {}
+Message MpiJob::hearRankZero() const { throw std::runtime_error(mpiStatus()); }
 
 void runOnRanks(const MpiJob&, FightLedger&, const FightFunction&, const RecordSink&, const std::string&) {
     throw std::runtime_error(mpiStatus());
 }
+
+void runHandedOut(const MpiJob&, const FightFunction&) { throw std::runtime_error(mpiStatus()); }
+
+void tellFailure(const MpiJob&, const std::string&) { throw std::runtime_error(mpiStatus()); }
 
 #endif
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arena/transport/ledger.h"
+#include "arena/transport/messages.h"
 #include "arena/transport/workers.h"
 
 namespace arena {
@@ -32,12 +33,13 @@ public:
 
     [[nodiscard]] int rank() const { return rank_; }
     [[nodiscard]] int size() const { return size_; }
-    // Rank 0's word on whether to go on, told to every rank.
-    [[nodiscard]] bool agree(bool rankZeroGoesOn) const;
-    // Rank 0's text, told to every rank (the others' `text` is not read).
-    [[nodiscard]] std::string share(const std::string& text) const;
+    // On rank 0: the message to every other rank.
+    void tellOtherRanks(const Message& message) const;
+    // On another rank: the next message rank 0 tells it.
+    [[nodiscard]] Message hearRankZero() const;
     // The run failed under way: the job is ended, so no rank waits for another.
     void fail() { failed_ = true; }
+    [[nodiscard]] bool failed() const { return failed_; }
 
 private:
     int rank_ = 0;
@@ -45,12 +47,16 @@ private:
     bool failed_ = false;
 };
 
-// On rank 0, runs every fight the ledger has not received, handing each record to the
-// sink as it comes; on the other ranks, runs the fights rank 0 hands out and returns when
-// told there are no more. When the job is stopped (a rank died, or it was cancelled),
-// rank 0 says which fights were out on other ranks and lost, then `stopAdvice`, and exits
-// with status 1.
+// On rank 0, runs every fight the ledger has not received with the other ranks, handing each
+// record to the sink as it comes; they run the fights it hands out (runHandedOut). When the job
+// is stopped (a rank died, or it was cancelled), rank 0 says which fights were out on other
+// ranks and lost, then `stopAdvice`, and exits with status 1.
 void runOnRanks(const MpiJob& job, FightLedger& ledger, const FightFunction& fight, const RecordSink& sink,
                 const std::string& stopAdvice);
+// On another rank: runs the fights rank 0 hands out until it has no more. A fight that fails is
+// told to rank 0, which ends the job.
+void runHandedOut(const MpiJob& job, const FightFunction& fight);
+// On another rank: tells rank 0 what went wrong here, which ends the job.
+void tellFailure(const MpiJob& job, const std::string& what);
 
 }  // namespace arena

@@ -13,79 +13,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "arena/transport/messages.h"
+
 namespace arena {
 namespace {
-
-constexpr const char* errorPrefix = "error ";
-constexpr const char* wantLine = "want";
-constexpr const char* batchPrefix = "batch";
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Splits what comes through a pipe into lines.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_{fd} {}
-    // Reads once; false at the end of the pipe.
-    bool fill() {
-        char buffer[65536];
-        ssize_t n = read(fd_, buffer, sizeof buffer);
-        while (n < 0 && errno == EINTR) n = read(fd_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        pending_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-    bool next(std::string& line) {
-        const auto end = pending_.find('\n');
-        if (end == std::string::npos) return false;
-        line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return true;
-    }
-
-private:
-    int fd_;
-    std::string pending_;
-};
-
-std::vector<int> parseBatch(const std::string& line) {
-    std::vector<int> batch;
-    std::size_t at = std::string(batchPrefix).size();
-    while (at < line.size()) {
-        const std::size_t end = line.find(' ', at + 1);
-        batch.push_back(std::stoi(line.substr(at + 1, end - at - 1)));
-        at = end == std::string::npos ? line.size() : end;
-    }
-    return batch;
-}
 
 // A worker asks for a batch, then for the next one while it runs the batch in hand, so it
 // never waits for the parent; an empty batch ends it.
 [[noreturn]] void workerMain(int in, int out, const FightFunction& fight) {
-    LineReader reader(in);
-    if (!writeAll(out, std::string(wantLine) + "\n")) _exit(3);
-    std::string line;
+    MessageReader reader(in);
+    if (!sendMessage(out, {MessageKind::WANT, {}})) _exit(3);
+    Message message;
     while (true) {
-        while (!reader.next(line)) {
-            if (!reader.fill()) _exit(3);
-        }
-        const std::vector<int> batch = parseBatch(line);
+        if (!reader.receive(message) || message.kind != MessageKind::BATCH) _exit(3);
+        const std::vector<int> batch = batchFights(message.text);
         if (batch.empty()) _exit(0);
-        if (!writeAll(out, std::string(wantLine) + "\n")) _exit(3);
+        if (!sendMessage(out, {MessageKind::WANT, {}})) _exit(3);
         for (const int index : batch) {
             try {
-                if (!writeAll(out, serializeRecord(fight(index)) + "\n")) _exit(3);
+                if (!sendMessage(out, {MessageKind::RECORD, serializeRecord(fight(index))})) _exit(3);
             } catch (const std::exception& error) {
-                writeAll(out, errorPrefix + std::string(error.what()) + "\n");
+                sendMessage(out, {MessageKind::FAILURE, error.what()});
                 _exit(1);
             }
         }
@@ -96,7 +44,7 @@ struct Worker {
     pid_t pid = -1;
     int to = -1;    // batches to the worker
     int from = -1;  // requests and records from it
-    LineReader reader{-1};
+    MessageReader reader{-1};
     std::string error;
 };
 
@@ -204,7 +152,7 @@ private:
         worker.pid = pid;
         worker.to = toWorker[1];
         worker.from = fromWorker[0];
-        worker.reader = LineReader(worker.from);
+        worker.reader = MessageReader(worker.from);
         workers_.push_back(std::move(worker));
     }
 
@@ -215,23 +163,23 @@ private:
             closeFd(w.to);
             return;
         }
-        std::string line;
-        while (w.reader.next(line)) {
-            if (line == wantLine) {
+        Message message;
+        while (w.reader.next(message)) {
+            if (message.kind == MessageKind::WANT) {
                 const auto batch = ledger.handOut(static_cast<int>(index), ledger.batchSize(workerCount()));
-                std::string text = batchPrefix;
-                for (const int fight : batch) text += fmt::format(" {}", fight);
-                writeAll(w.to, text + "\n");  // a worker gone is found when its pipe closes
-            } else if (line.starts_with(errorPrefix)) {
-                w.error = line.substr(std::string(errorPrefix).size());
-            } else {
-                const FightRecord record = parseRecord(line);
+                sendMessage(w.to, {MessageKind::BATCH, batchText(batch)});  // a worker gone is found when its pipe closes
+            } else if (message.kind == MessageKind::FAILURE) {
+                w.error = message.text;
+            } else if (message.kind == MessageKind::RECORD) {
+                const FightRecord record = parseRecord(message.text);
                 try {
                     ledger.receive(record.index);
                 } catch (const std::exception& error) {
                     throw std::runtime_error(std::string("a worker sent an unexpected record: ") + error.what());
                 }
-                sink(record, line);
+                sink(record, message.text);
+            } else {
+                throw std::runtime_error("a worker said what a worker does not: " + messageLine(message));
             }
         }
     }

@@ -12,7 +12,7 @@
 #include "arena/commands/arena_tool.h"
 #include "support/arena_runner.h"
 #include "arena/commands/run_outputs.h"
-#include "arena/evaluation/evaluation.h"
+#include "arena/evaluation/job.h"
 #include "arena/fight/fight.h"
 #include "sim/replay.h"
 #include "sim/saved_world.h"
@@ -51,7 +51,7 @@ protected:
     static std::vector<FightRecord> recordsOf(const SmallRun& run) {
         arena::LoadedRun loaded(run.run);
         loaded.describe();
-        const auto fights = arena::prepareEvaluation("run", loaded, arena::Transport{nullptr, run.workers, {}});
+        const auto fights = arena::Job(nullptr, run.workers).evaluate("run", loaded);
         arena::FightLedger ledger(arena::shardRange(run.run.fights, run.run.shard));
         std::vector<FightRecord> records(static_cast<std::size_t>(run.run.fights));
         fights->run(ledger.range(), ledger,

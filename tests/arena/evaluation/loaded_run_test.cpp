@@ -6,7 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "arena/evaluation/evaluation.h"
+#include "arena/evaluation/job.h"
 #include "arena/evaluation/loaded_run.h"
 #include "support/simulation_guard.h"
 #include "support/temp_folder.h"
@@ -34,7 +34,7 @@ TEST(ArenaLoadedRun, TheFightsLoadTheContentReadWhenTheRunWasDescribed) {
     std::vector<arena::FightRecord> records(4);
     for (const int workers : {1, 2}) {
         arena::FightLedger ledger({0, 4});
-        const auto fights = arena::prepareEvaluation("run", loaded, arena::Transport{nullptr, workers, {}});
+        const auto fights = arena::Job(nullptr, workers).evaluate("run", loaded);
         fights->run(ledger.range(), ledger, [&](const arena::FightRecord& r, const std::string&) {
             if (workers == 1) records[r.index] = r;
             EXPECT_EQ(r, records[r.index]) << "fight " << r.index;
