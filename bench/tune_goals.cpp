@@ -41,7 +41,7 @@
 #include <fmt/ranges.h>
 
 #include "arena/commands/arena_tool.h"
-#include "arena/commands/tune_options.h"
+#include "arena/commands/options.h"
 #include "arena/commands/tune_parameters.h"
 #include "arena/evaluation/last_configuration.h"
 #include "arena/evaluation/loaded_run.h"
@@ -122,10 +122,10 @@ public:
     static constexpr int inProcessBelow = 100;
 
     explicit Configurations(const std::vector<std::string>& arguments)
-        : options_{arena::parseTuneOptions(arguments)},
-          parameters_{arena::readParameters(options_, init::ContentSource(options_.run.run.assetsDirectory,
-                                                                          options_.run.run.overrides))},
-          job_{nullptr, options_.run.workers},
+        : options_{tuneOptions(arguments)},
+          parameters_{arena::readParameters(options_.tune.parameters,
+                                            init::ContentSource(options_.run.assetsDirectory, options_.run.overrides))},
+          job_{nullptr, options_.workers},
           fights_{job_} {}
 
     std::vector<double> measure(const tuning::Point& point, std::uint32_t seed, int n) {
@@ -135,13 +135,13 @@ public:
     // Each target's value over fights 0 to `first` - 1 and, when `first` < n, over fights
     // `first` to n - 1: two independent halves of one match.
     std::vector<std::vector<double>> measureHalves(const tuning::Point& point, std::uint32_t seed, int n, int first) {
-        arena::RunConfiguration run = options_.run.run;
-        run.overrides = arena::overridesAt(options_.run.run, parameters_, point);
+        arena::RunConfiguration run = options_.run;
+        run.overrides = arena::overridesAt(options_.run, parameters_, point);
         run.seed = seed;
         run.fights = n;
         run.shard = {};
         std::vector<const arena::Measure*> names;
-        for (const auto& t : options_.targets) names.push_back(t.measure);
+        for (const auto& t : options_.tune.targets) names.push_back(t.measure);
         std::vector<arena::MeasureColumns> halves(first < n ? 2 : 1, arena::MeasureColumns(names));
         // The second half counted from its own first fight, as a match of its own.
         const auto add = [&](arena::FightRecord record) {
@@ -170,7 +170,7 @@ public:
     // Every target within its tolerance.
     [[nodiscard]] bool meets(const std::vector<double>& values) const {
         for (std::size_t j = 0; j < values.size(); ++j) {
-            if (std::abs(values[j] - options_.targets[j].value) > options_.targets[j].tolerance) return false;
+            if (std::abs(values[j] - options_.tune.targets[j].value) > options_.tune.targets[j].tolerance) return false;
         }
         return true;
     }
@@ -178,7 +178,7 @@ public:
     [[nodiscard]] double loss(const std::vector<double>& values) const {
         double sum = 0;
         for (std::size_t j = 0; j < values.size(); ++j) {
-            sum += std::pow((values[j] - options_.targets[j].value) / options_.targets[j].tolerance, 2);
+            sum += std::pow((values[j] - options_.tune.targets[j].value) / options_.tune.targets[j].tolerance, 2);
         }
         return sum;
     }
@@ -189,20 +189,25 @@ public:
     [[nodiscard]] double lossDifference(const std::vector<std::vector<double>>& plus,
                                         const std::vector<std::vector<double>>& minus) const {
         double sum = 0;
-        for (std::size_t j = 0; j < options_.targets.size(); ++j) {
-            const double t = options_.targets[j].value;
+        for (std::size_t j = 0; j < options_.tune.targets.size(); ++j) {
+            const double t = options_.tune.targets[j].value;
             const auto difference = [&](int h) { return plus[h][j] - minus[h][j]; };
             const auto distance = [&](int h) { return plus[h][j] + minus[h][j] - 2 * t; };
             sum += (difference(0) * distance(1) + difference(1) * distance(0)) / 2 /
-                   std::pow(options_.targets[j].tolerance, 2);
+                   std::pow(options_.tune.targets[j].tolerance, 2);
         }
         return sum;
     }
     [[nodiscard]] const std::vector<arena::ContentParameter>& parameters() const { return parameters_; }
-    [[nodiscard]] const arena::TuneOptions& options() const { return options_; }
+    [[nodiscard]] const arena::Options& options() const { return options_; }
 
 private:
-    arena::TuneOptions options_;
+    static arena::Options tuneOptions(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "tune");
+        return arena::parseOptions(arguments);
+    }
+
+    arena::Options options_;
     std::vector<arena::ContentParameter> parameters_;
     arena::Job job_;
     arena::LastConfiguration fights_;
@@ -214,7 +219,7 @@ private:
 // tune's fresh fights.
 void gridSweep(const std::vector<std::string>& goalOne, const TuneOutcome& tuned) {
     Configurations configurations(goalOne);
-    const auto& target = configurations.options().targets.front();
+    const auto& target = configurations.options().tune.targets.front();
     const auto& p = configurations.parameters().front();
     const double low = std::stod(matched(tuned.out, R"(\n +1 +1 +\d+ +\S+ +([\d.]+) \[)"));
     const double high = std::stod(matched(tuned.out, R"(\n +2 +1 +\d+ +\S+ +([\d.]+) \[)"));

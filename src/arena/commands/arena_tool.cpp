@@ -13,41 +13,25 @@ namespace {
 
 // Every rank reads the options; the leading one says what is wrong with them, and runs the
 // verb while the others run the fights it hands out.
-int runTune(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostream& out, std::ostream& err) {
-    const bool leading = mpi == nullptr || mpi->rank() == 0;
-    TuneOptions options;
-    try {
-        options = parseTuneOptions(arguments);
-    } catch (const UsageError& error) {
-        if (leading) err << "kelvaro-arena: " << error.what() << "\n\n" << tuneUsageText();
-        return exitUsage;
-    }
-    if (options.help) {
-        if (leading) out << tuneUsageText();
-        return 0;
-    }
-    Job job(mpi, options.run.workers);
-    return job.leads() ? tuneCommand(options, job, out, err) : job.follow();
-}
-
 int runParsed(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostream& out, std::ostream& err) {
-    if (!arguments.empty() && arguments.front() == "tune") return runTune({arguments.begin() + 1, arguments.end()}, mpi, out, err);
-    const bool leading = mpi == nullptr || mpi->rank() == 0;
+    Job job(mpi);
+    const Command usageOf = !arguments.empty() && arguments.front() == "tune" ? Command::TUNE : Command::RUN;
     Options options;
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& error) {
-        if (leading) err << "kelvaro-arena: " << error.what() << "\n\n" << usageText();
+        if (job.leads()) err << "kelvaro-arena: " << error.what() << "\n\n" << usageText(usageOf);
         return exitUsage;
     }
     if (options.help) {
-        if (leading) out << usageText();
+        if (job.leads()) out << usageText(usageOf);
         return 0;
     }
-    Job job(mpi, options.workers);
+    job.useWorkers(options.workers);
     if (!job.leads()) return job.follow();
     if (options.command == Command::MERGE) return mergeCommand(options, job, out, err);
     if (options.command == Command::COMPARE) return compareCommand(options, job, out, err);
+    if (options.command == Command::TUNE) return tuneCommand(options, job, out, err);
     return runCommand(options, job, out, err);
 }
 

@@ -1,11 +1,11 @@
-// The arena's command line: what to run and where to write it. Bad input is a UsageError
-// whose message says what was wrong; the tool prints it with the usage and exits with 2.
+// The arena's command line: which verb, what to run and where to write it, read through one
+// table of options (option_table.h). Bad input is a UsageError whose message says what was
+// wrong; the tool prints it with the usage and exits with 2.
 #pragma once
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,12 +15,13 @@
 #include <fmt/format.h>
 
 #include "arena/fight/run_configuration.h"
+#include "arena/report/measures.h"
 #include "content/overrides.h"
-#include "sim/fight_limits.h"
+#include "kelvaro_tuning/search.h"
 
 namespace arena {
 
-enum class Command { RUN, MERGE, COMPARE };
+enum class Command { RUN, MERGE, COMPARE, TUNE };
 
 // A content value swept by a comparison: the candidate runs at each value in turn.
 struct Sweep {
@@ -49,9 +50,41 @@ struct CompareOptions {
     bool failOnChange = false;
 };
 
+// A content value with a range (--param), or a group of values picked by a pattern and moved
+// together by one factor with a range (--scale).
+struct TuneParameterOption {
+    std::string option;  // "--param FILE:POINTER=LO..HI" as given, for messages
+    bool scaled = false;
+    std::string file;     // under the content folder
+    std::string pattern;  // a JSON Pointer; segments of a --scale may hold * and [KEY=GLOB]
+    double low = 0;
+    double high = 0;
+};
+
+// MEASURE=VALUE±TOLERANCE, the tolerance absolute or a percentage of the value.
+struct TuneTargetOption {
+    std::string option;
+    const Measure* measure = nullptr;
+    double value = 0;
+    double tolerance = 0;
+};
+
+// What `tune` adds: the parameters, the targets, how to search and how to check.
+struct TuneOptions {
+    std::vector<TuneParameterOption> parameters;
+    std::vector<TuneTargetOption> targets;
+    tuning::Method method = tuning::Method::AUTO;
+    int firstFights = 100;
+    long long maxFights = 200000;
+    std::optional<std::uint32_t> validationSeed;  // the run's seed + 1 when absent
+    std::optional<int> validationFights;          // the search's last size when absent
+    std::string reportPath;
+    std::string contentPath;  // --write-content
+};
+
 struct Options {
     Command command = Command::RUN;
-    RunConfiguration run;  // for `compare`, the baseline's; the candidate's differs as `compare` says
+    RunConfiguration run;  // for `compare`, the baseline's; for `tune`, the starting content's
     std::string csvPath;        // no CSV when empty
     std::string histogramPath;  // no histogram when empty
     int workers = 0;            // 0: one per core
@@ -59,13 +92,10 @@ struct Options {
     bool resume = false;        // keep the fights recordsPath already holds and run the rest
     std::vector<std::string> mergedFiles;  // the records files of `merge`
     CompareOptions compare;                // `compare` only
+    TuneOptions tune;                      // `tune` only
     bool quiet = false;
     bool help = false;
 };
-
-// The starting population stands as far as (22, 29), so smaller worlds cannot hold it.
-constexpr int minimumWorldWidth = sim::minimumWorldWidth;
-constexpr int minimumWorldHeight = sim::minimumWorldHeight;
 
 class UsageError : public std::runtime_error {
 public:
@@ -88,9 +118,14 @@ Number parseNumber(const std::string& option, const std::string& text) {
 }
 
 // Arguments without the program name; "--name value" and "--name=value" both work. A first
-// argument "merge" makes the rest records files to merge, with only the output options; a
-// first argument "compare" takes the run's options and those of a comparison.
+// argument "merge", "compare" or "tune" names the verb; merge's other arguments are records
+// files and the output options.
 Options parseOptions(const std::vector<std::string>& arguments);
-std::string usageText();
+// The usage of the arena, or of its tune.
+std::string usageText(Command command = Command::RUN);
+
+// The checks of a verb's options together, once all are read (option_checks.cpp).
+void checkCompare(Options& options);
+void checkTune(const Options& options);
 
 }  // namespace arena

@@ -32,16 +32,16 @@ struct PointFights {
 
 class TuneRun final : public Verb {
 public:
-    TuneRun(const TuneOptions& options, Job& job, std::ostream& out, std::ostream& err)
-        : options_{options}, out_{out}, err_{err}, start_{options.run.run}, fights_{job} {
-        const std::string& path = options.run.recordsPath;
+    TuneRun(const Options& options, Job& job, std::ostream& out, std::ostream& err)
+        : options_{options}, out_{out}, err_{err}, start_{options.run}, fights_{job} {
+        const std::string& path = options.recordsPath;
         if (!path.empty()) job.keepsRecords(path + ".*", path);
     }
 
     std::vector<std::string> refusals() override {
         if (auto faults = overrides::problems(start_.content()); !faults.empty()) return faults;
         try {
-            parameters_ = readParameters(options_, start_.content());
+            parameters_ = readParameters(options_.tune.parameters, start_.content());
         } catch (const UsageError& error) {
             return {error.what()};
         }
@@ -50,13 +50,13 @@ public:
 
     void prepare() override {
         start_.describe();
-        if (!options_.reportPath.empty()) {
-            checkWritable("--report", options_.reportPath);
+        if (!options_.tune.reportPath.empty()) {
+            checkWritable("--report", options_.tune.reportPath);
             charts_ = loadChartScripts();
         }
-        if (!options_.contentPath.empty()) checkContentFolder(options_.contentPath);
-        if (!options_.run.recordsPath.empty()) {
-            checkWritable(options_.run.resume ? "--resume" : "--records", options_.run.recordsPath + ".point-1");
+        if (!options_.tune.contentPath.empty()) checkContentFolder(options_.tune.contentPath);
+        if (!options_.recordsPath.empty()) {
+            checkWritable(options_.resume ? "--resume" : "--records", options_.recordsPath + ".point-1");
         }
     }
 
@@ -71,7 +71,7 @@ private:
     // The starting configuration with other content values, at a run seed.
     [[nodiscard]] RunConfiguration configurationAt(std::vector<overrides::Override> values, std::uint32_t seed,
                                                    int fights) const {
-        RunConfiguration run = options_.run.run;
+        RunConfiguration run = options_.run;
         run.overrides = std::move(values);
         run.seed = seed;
         run.fights = fights;
@@ -83,17 +83,17 @@ private:
         std::vector<tuning::Parameter> searched;
         for (const auto& p : parameters_) searched.push_back({p.name(), p.low, p.high, p.start});
         std::vector<tuning::Target> targets;
-        for (const auto& t : options_.targets) targets.push_back({t.measure->label, t.value, t.tolerance});
+        for (const auto& t : options_.tune.targets) targets.push_back({t.measure->label, t.value, t.tolerance});
         tuning::Settings settings;
-        settings.method = options_.method;
-        settings.firstSamples = options_.firstFights;
-        settings.maxSamples = options_.maxFights;
+        settings.method = options_.tune.method;
+        settings.firstSamples = options_.tune.firstFights;
+        settings.maxSamples = options_.tune.maxFights;
         report_.share = settings.share;
         int evaluations = 0;
         report_.result = tuning::search(
             searched, targets, settings, [this](const tuning::Point& x, int n) { return measureAt(x, n); },
             [&](const tuning::Evaluation& e) {
-                if (!options_.run.quiet) {
+                if (!options_.quiet) {
                     err_ << "kelvaro-arena: " << evaluationLine(report_.parameters, report_.targets, e, ++evaluations)
                          << "\n";
                 }
@@ -113,14 +113,14 @@ private:
             r.parameters.push_back({fmt::format("x{}", i + 1), p.name(), p.given.low, p.given.high, p.low, p.high,
                                     p.start, p.notes, {}});
         }
-        for (const auto& t : options_.targets) r.targets.push_back({t.measure->label, t.value, t.tolerance});
+        for (const auto& t : options_.tune.targets) r.targets.push_back({t.measure->label, t.value, t.tolerance});
         r.seed = run.seed;
         return r;
     }
 
     std::vector<tuning::Measured> measureAt(const tuning::Point& point, int fights) {
-        const RunConfiguration run = configurationAt(overridesAt(options_.run.run, parameters_, point),
-                                                     options_.run.run.seed, static_cast<int>(options_.maxFights));
+        const RunConfiguration run = configurationAt(overridesAt(options_.run, parameters_, point),
+                                                     options_.run.seed, static_cast<int>(options_.tune.maxFights));
         PointFights& known = pointFights(run);
         FightLedger ledger({0, fights});
         for (int i = 0; i < fights; ++i) {
@@ -134,7 +134,7 @@ private:
                      });
         }
         std::vector<tuning::Measured> measured;
-        for (const auto& t : options_.targets) {
+        for (const auto& t : options_.tune.targets) {
             const stats::Interval i = known.columns.estimate(*t.measure, fights);
             measured.push_back({i.estimate, i.low, i.high});
         }
@@ -145,7 +145,7 @@ private:
         const std::string key = fmt::format("{}", fmt::join(run.overrideTexts(), "\n"));
         if (const auto found = points_.find(key); found != points_.end()) return found->second;
         std::vector<const Measure*> measures;
-        for (const auto& t : options_.targets) measures.push_back(t.measure);
+        for (const auto& t : options_.tune.targets) measures.push_back(t.measure);
         const int number = static_cast<int>(points_.size()) + 1;
         PointFights& fresh = points_.emplace(key, PointFights{number, MeasureColumns(measures), {}}).first->second;
         openRecords(run, fmt::format("point-{}", number),
@@ -155,15 +155,15 @@ private:
 
     void openRecords(const RunConfiguration& run, const std::string& suffix, const RecordLineFunction& onRecord,
                      std::optional<RecordsWriter>& writer) {
-        if (options_.run.recordsPath.empty()) return;
-        const std::string path = options_.run.recordsPath + "." + suffix;
-        OpenedRecords opened = arena::openRecords(path, fights_.described(run), options_.run.resume, onRecord);
+        if (options_.recordsPath.empty()) return;
+        const std::string path = options_.recordsPath + "." + suffix;
+        OpenedRecords opened = arena::openRecords(path, fights_.described(run), options_.resume, onRecord);
         if (!opened.notice.empty()) err_ << "kelvaro-arena: " << opened.notice << "\n";
         writer.emplace(std::move(opened.writer));
     }
 
     void runBatch(const std::string& name, const RunConfiguration& run, FightLedger& ledger, const RecordSink& sink) {
-        ProgressBar bar(ledger.range().size(), stderr, progressWanted(options_.run.quiet));
+        ProgressBar bar(ledger.range().size(), stderr, progressWanted(options_.quiet));
         int done = ledger.receivedCount();
         fights_.run(name, run, ledger.range(), ledger, [&](const FightRecord& record, const std::string& line) {
             sink(record, line);
@@ -192,16 +192,16 @@ private:
     }
 
     void validate() {
-        const RunConfiguration& run = options_.run.run;
-        const int fights = options_.validationFights.value_or(std::max(2, report_.result.samples));
-        const std::uint32_t seed = options_.validationSeed.value_or(run.seed + 1);
+        const RunConfiguration& run = options_.run;
+        const int fights = options_.tune.validationFights.value_or(std::max(2, report_.result.samples));
+        const std::uint32_t seed = options_.tune.validationSeed.value_or(run.seed + 1);
         const auto tuned = overridesAt(run, parameters_, report_.result.point);
         tunedSamples_ = runSide("validation", configurationAt(tuned, seed, fights), "validation", tunedHeader_);
         startSamples_ = runSide("starting content", configurationAt(run.overrides, seed, fights), "starting",
                                 startHeader_);
         report_.validationSeed = seed;
         report_.validationFights = fights;
-        for (const auto& t : options_.targets) report_.validated.push_back(estimateOf(tunedSamples_, *t.measure, fights));
+        for (const auto& t : options_.tune.targets) report_.validated.push_back(estimateOf(tunedSamples_, *t.measure, fights));
         for (std::size_t i = 0; i < parameters_.size(); ++i) {
             for (const auto& o : parameters_[i].overridesAt(report_.result.point[i])) {
                 report_.parameters[i].options.push_back(o.text());
@@ -214,15 +214,15 @@ private:
         const ComparisonHeading heading{startHeader_, tunedHeader_, {}};
         out_ << formatTune(report_) << "The tuned content against the starting content, on the validation's fights:\n"
              << formatComparison(heading, comparison);
-        if (charts_) writeTunePage(options_.reportPath, report_, comparison, *charts_);
-        if (!options_.contentPath.empty()) {
-            writeTunedContent(options_.run.run.assetsDirectory, options_.contentPath,
-                              overridesAt(options_.run.run, parameters_, report_.result.point));
+        if (charts_) writeTunePage(options_.tune.reportPath, report_, comparison, *charts_);
+        if (!options_.tune.contentPath.empty()) {
+            writeTunedContent(options_.run.assetsDirectory, options_.tune.contentPath,
+                              overridesAt(options_.run, parameters_, report_.result.point));
         }
         return everyTargetMet(report_) ? 0 : exitNotMet;
     }
 
-    const TuneOptions& options_;
+    const Options& options_;
     std::ostream& out_;
     std::ostream& err_;
     LoadedRun start_;
@@ -239,7 +239,7 @@ private:
 
 }  // namespace
 
-int tuneCommand(const TuneOptions& options, Job& job, std::ostream& out, std::ostream& err) {
+int tuneCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err) {
     TuneRun tune(options, job, out, err);
     return job.run(tune, err);
 }

@@ -6,11 +6,11 @@
 
 #include <ostream>
 
-#include "arena/commands/tune_options.h"
+#include "arena/commands/options.h"
 #include "arena/evaluation/job.h"
 
 namespace arena {
 
-int tuneCommand(const TuneOptions& options, Job& job, std::ostream& out, std::ostream& err);
+int tuneCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err);
 
 }  // namespace arena

@@ -83,8 +83,8 @@ void walk(const json& node, const json::json_pointer& at, const std::vector<Segm
 }
 
 // The file as the run reads it, its own --set applied.
-json contentFile(const TuneOptions& options, const TuneParameterOption& p) {
-    const std::string& assets = options.run.run.assetsDirectory;
+json contentFile(const init::ContentSource& start, const TuneParameterOption& p) {
+    const std::string& assets = start.assetsDirectory();
     // An optional file need not be there: its built-in document stands in, the file laid over it.
     const auto builtIn = init::builtInDocument(p.file);
     std::ifstream in(assets + "/" + p.file);
@@ -95,17 +95,16 @@ json contentFile(const TuneOptions& options, const TuneParameterOption& p) {
     } catch (const json::exception& error) {
         throw UsageError(fmt::format("{}: {}/{} is not JSON: {}", p.option, assets, p.file, error.what()));
     }
-    const overrides::Scope scope(options.run.run.overrides);
-    try {
-        overrides::apply(overrides::relativeTo(assets, assets + "/" + p.file), document);
-    } catch (const std::runtime_error& error) {
-        throw UsageError(error.what());
+    const std::string file = overrides::relativeTo(assets, assets + "/" + p.file);
+    for (const auto& o : start.overrides()) {
+        if (o.file != file) continue;
+        if (const auto fault = overrides::applyTo(o, document)) throw UsageError(*fault);
     }
     return document;
 }
 
-std::vector<ContentValue> valuesPicked(const TuneOptions& options, const TuneParameterOption& p) {
-    const json document = contentFile(options, p);
+std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const TuneParameterOption& p) {
+    const json document = contentFile(start, p);
     std::vector<json::json_pointer> found;
     walk(document, json::json_pointer{}, segmentsOf(p), 0, found);
     if (found.empty()) throw UsageError(fmt::format("{}: the pattern picks nothing in {}", p.option, p.file));
@@ -114,8 +113,7 @@ std::vector<ContentValue> valuesPicked(const TuneOptions& options, const TunePar
                                      found.size()));
     }
     std::vector<ContentValue> values;
-    const std::string file = overrides::relativeTo(options.run.run.assetsDirectory,
-                                                   options.run.run.assetsDirectory + "/" + p.file);
+    const std::string file = overrides::relativeTo(start.assetsDirectory(), start.assetsDirectory() + "/" + p.file);
     for (const auto& pointer : found) {
         const json& value = document.at(pointer);
         if (!value.is_number()) {
@@ -191,9 +189,9 @@ void clip(ContentParameter& p, const RuleCheck& rules) {
     }
 }
 
-void refuseTwice(const TuneOptions& options, const std::vector<ContentParameter>& parameters) {
+void refuseTwice(const init::ContentSource& start, const std::vector<ContentParameter>& parameters) {
     std::map<std::pair<std::string, std::string>, std::string> owner;
-    for (const auto& o : options.run.run.overrides) owner[{o.file, o.pointer}] = o.option();
+    for (const auto& o : start.overrides()) owner[{o.file, o.pointer}] = o.option();
     for (const auto& p : parameters) {
         for (const auto& v : p.values) {
             const auto [at, fresh] = owner.emplace(std::pair{v.file, v.pointer}, p.given.option);
@@ -240,14 +238,15 @@ std::vector<overrides::Override> ContentParameter::overridesAt(double x) const {
     return out;
 }
 
-std::vector<ContentParameter> readParameters(const TuneOptions& options, const init::ContentSource& start) {
+std::vector<ContentParameter> readParameters(const std::vector<TuneParameterOption>& given,
+                                            const init::ContentSource& start) {
     std::vector<ContentParameter> parameters;
-    for (const auto& given : options.parameters) {
-        ContentParameter p{given, valuesPicked(options, given), given.low, given.high, 1, {}};
-        if (!given.scaled) p.start = p.values.front().start;
+    for (const auto& option : given) {
+        ContentParameter p{option, valuesPicked(start, option), option.low, option.high, 1, {}};
+        if (!option.scaled) p.start = p.values.front().start;
         parameters.push_back(std::move(p));
     }
-    refuseTwice(options, parameters);
+    refuseTwice(start, parameters);
     const RuleCheck rules(start);
     for (auto& p : parameters) clip(p, rules);
     if (parameters.size() > 1) checkCorners(parameters, rules);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arena/commands/tune_options.h"
+#include "arena/commands/options.h"
 #include "content/content_source.h"
 #include "content/overrides.h"
 #include "kelvaro_tuning/search.h"
@@ -38,7 +38,8 @@ struct ContentParameter {
 // or something other than a number, a value tuned twice or also given to --set, a range with
 // no value the content's rules allow, or ranges that break the rules together.
 // `start` is the starting content with the run's own --set.
-std::vector<ContentParameter> readParameters(const TuneOptions& options, const init::ContentSource& start);
+std::vector<ContentParameter> readParameters(const std::vector<TuneParameterOption>& given,
+                                            const init::ContentSource& start);
 
 // The run's own --set, then each parameter's values at the point.
 std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,

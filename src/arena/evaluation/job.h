@@ -34,7 +34,8 @@ class Job {
 public:
     // `mpi` when this process is a rank of an MPI job; else the fights run in at most `workers`
     // worker processes (0: one per core).
-    Job(MpiJob* mpi, int workers) : mpi_{mpi}, workers_{workers} {}
+    explicit Job(MpiJob* mpi, int workers = 0) : mpi_{mpi}, workers_{workers} {}
+    void useWorkers(int workers) { workers_ = workers; }
 
     // The process that reads, decides and reports: the only one, or rank 0 of an MPI job.
     [[nodiscard]] bool leads() const { return mpi_ == nullptr || mpi_->rank() == 0; }

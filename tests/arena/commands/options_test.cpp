@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "arena/commands/option_table.h"
 #include "arena/commands/options.h"
 #include "arena/report/measures.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -233,6 +238,177 @@ TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
         } catch (const UsageError& error) {
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos)
                 << "got \"" << error.what() << "\", wanted \"" << message << "\"";
+        }
+    }
+}
+
+// A tune's options, read as the arena reads the arguments after "tune".
+Options parseTune(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tune");
+    return parseOptions(arguments);
+}
+
+const std::string open = "raws/en/combat_attack_wounds_map.json:/*/woundTypes/*[type=OPEN_WOUND_*]/chance";
+
+TEST(ArenaTuneOptions, ReadsParametersTargetsAndTheRunsOwnOptions) {
+    const auto o = parseTune({"--scale", open + "=0.5..2", "--param=raws/en/x.json:/A/chance=0..0.5",
+                                     "--target", "duration=66±1%", "--target", "states entered per fight: BLEEDING=0.4+-0.02",
+                                     "--method", "sbplx", "--first-fights", "50", "--max-fights", "9000",
+                                     "--validation-seed", "9", "--validation-fights", "300", "--report", "t.html",
+                                     "--write-content", "tuned", "--seed", "5", "--world", "30x32", "--workers", "2",
+                                     "--set", "raws/en/x.json:/B=1", "--quiet"});
+    ASSERT_EQ(o.tune.parameters.size(), 2U);
+    EXPECT_TRUE(o.tune.parameters[0].scaled);
+    EXPECT_EQ(o.tune.parameters[0].file, "raws/en/combat_attack_wounds_map.json");
+    EXPECT_EQ(o.tune.parameters[0].pattern, "/*/woundTypes/*[type=OPEN_WOUND_*]/chance") << "the range is after the last =";
+    EXPECT_EQ(o.tune.parameters[0].low, 0.5);
+    EXPECT_EQ(o.tune.parameters[0].high, 2);
+    EXPECT_FALSE(o.tune.parameters[1].scaled);
+    ASSERT_EQ(o.tune.targets.size(), 2U);
+    EXPECT_EQ(o.tune.targets[0].measure->label, "fight duration (s)") << "a short name stands for the comparison's";
+    EXPECT_DOUBLE_EQ(o.tune.targets[0].tolerance, 0.66);
+    EXPECT_EQ(o.tune.targets[1].measure->label, "states entered per fight: BLEEDING");
+    EXPECT_DOUBLE_EQ(o.tune.targets[1].tolerance, 0.02);
+    EXPECT_EQ(o.tune.method, tuning::Method::SBPLX);
+    EXPECT_EQ(o.tune.firstFights, 50);
+    EXPECT_EQ(o.tune.maxFights, 9000);
+    EXPECT_EQ(o.tune.validationSeed, 9U);
+    EXPECT_EQ(o.tune.validationFights, 300);
+    EXPECT_EQ(o.tune.reportPath, "t.html");
+    EXPECT_EQ(o.tune.contentPath, "tuned");
+    EXPECT_EQ(o.run.seed, 5U);
+    EXPECT_EQ(o.run.world.width, 30);
+    EXPECT_EQ(o.workers, 2);
+    EXPECT_EQ(o.run.overrides.size(), 1U);
+    EXPECT_TRUE(o.quiet);
+}
+
+// --target takes a measure by its short name or by its label, and refuses any other name naming
+// the option.
+TEST(ArenaTuneOptions, ATargetTakesEveryShortNameAndEveryLabel) {
+    const auto target = [](const std::string& name) {
+        return parseTune({"--scale", open + "=0.5..2", "--target", name + "=0.5±0.1"}).tune.targets.at(0).measure;
+    };
+    for (const std::string& name : arena::shortNames()) EXPECT_EQ(target(name), arena::measureShortNamed(name)) << name;
+    for (const arena::Measure& m : arena::measures()) EXPECT_EQ(target(m.label), &m) << m.label;
+    try {
+        target("turns a fight");
+        ADD_FAILURE() << "accepted an unknown measure";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("--target turns a fight=0.5±0.1: no measure \"turns a fight\"", 0), 0u)
+            << e.what();
+    }
+}
+
+// Each names its option, before any content is read.
+TEST(ArenaTuneOptions, RefusesBadInputNamingTheOption) {
+    const std::vector<std::string> good{"--scale", open + "=0.5..2", "--target", "wounds=30±1"};
+    struct Case {
+        std::vector<std::string> change;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {{"--target", "bleeding=0.4±0.02"}, "--target bleeding=0.4±0.02: no measure \"bleeding\""},
+        {{"--target", "draws=1.5±0.1"}, "draws (share) is 0 to 1, so 1.5 cannot be reached"},
+        {{"--target", "duration=700±10"}, "fight duration (s) is 0 to 600"},
+        {{"--target", "turns=-1±1"}, "cannot be reached"},
+        {{"--target", "turns=3±0"}, "--target turns=3±0: the tolerance must be above 0"},
+        {{"--target", "turns=3±-1"}, "the tolerance must be above 0"},
+        {{"--target", "turns=0±5%"}, "the tolerance must be above 0"},
+        {{"--target", "turns=3"}, "expects MEASURE=VALUE±TOLERANCE"},
+        {{"--target", "wounds=20±1"}, "a second target of wounds per fight"},
+        {{"--param", "raws/en/x.json:/A=0.5..0.5"}, "--param raws/en/x.json:/A=0.5..0.5: the range 0.5..0.5 is empty"},
+        {{"--scale", "raws/en/x.json:/*=2..1"}, "the range 2..1 is inverted"},
+        {{"--param", "raws/en/x.json:/A=0.5"}, "expects FILE:POINTER=LOW..HIGH"},
+        {{"--param", "raws/en/x.json:A=0..1"}, "is not a JSON Pointer"},
+        {{"--param", "raws/en/x.json:/A=zero..1"}, "\"zero\" is not a number"},
+        {{"--method", "newton"}, "--method: no method \"newton\""},
+        {{"--first-fights", "1"}, "--first-fights expects a whole number of at least 2"},
+        {{"--max-fights", "50"}, "--max-fights 50 is fewer than --first-fights 100"},
+        {{"--validation-seed", "1"}, "--validation-seed 1 is the search's --seed"},
+        {{"--fights", "10"}, "tune takes no --fights"},
+        {{"--shard", "1/2"}, "tune takes no --shard"},
+        {{"--csv", "x.csv"}, "tune takes no --csv"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = good;
+        arguments.insert(arguments.end(), c.change.begin(), c.change.end());
+        try {
+            parseTune(arguments);
+            ADD_FAILURE() << c.said << ": accepted";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(parseTune({"--target", "duration=66±1%"}), UsageError) << "no parameter";
+    EXPECT_THROW(parseTune({"--scale", open + "=0.5..2"}), UsageError) << "no target";
+}
+
+// The folder for the tuned content is bad input when something is in it already: refused with
+// the options, before any content is read; an empty or missing folder is taken.
+TEST(ArenaTuneOptions, AWriteContentFolderHoldingSomethingIsBadInput) {
+    const auto folder = testsupport::uniqueTempPath("kelvaro-tune-content");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> tune{"--scale", open + "=0.5..2", "--target", "wounds=30±1", "--write-content",
+                                        folder.string()};
+    EXPECT_EQ(parseTune(tune).tune.contentPath, folder.string()) << "an empty folder";
+    std::ofstream(folder / "config.json") << "{}";
+    try {
+        parseTune(tune);
+        ADD_FAILURE() << "a folder holding a file was accepted";
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find("there is something there already"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(parseTune(tune).tune.contentPath, folder.string()) << "a folder yet to be made";
+}
+
+// The table gives the usage: each option stands in its verb's usage, and tune's options "as for
+// a run" are exactly the run's options it takes.
+TEST(ArenaOptionTable, EveryOptionIsInItsVerbsUsage) {
+    using arena::Command;
+    std::set<std::string> runOptionsOfTune;
+    for (const arena::OptionRow& row : arena::optionTable()) {
+        const std::string usage = arena::usageText(row.section);
+        if (!row.usage.empty()) {
+            EXPECT_NE(usage.find("  " + row.usage), std::string::npos) << row.usage;
+        }
+        if (row.section == Command::RUN && row.verbs.contains(Command::TUNE) && row.names.front() != "--help") {
+            runOptionsOfTune.insert(row.names.front());
+        }
+    }
+    const auto& listed = arena::tuneRunOptions();
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), runOptionsOfTune);
+    EXPECT_NE(arena::usageText(Command::TUNE).find("--resume, --quiet    as for a run\n"), std::string::npos);
+}
+
+// A verb refuses every option it does not take, with its own word where it has one.
+TEST(ArenaOptionTable, EachVerbRefusesTheOptionsItDoesNotTake) {
+    using arena::Command;
+    const std::map<Command, std::vector<std::string>> verbs{
+        {Command::RUN, {}}, {Command::COMPARE, {"compare"}}, {Command::TUNE, {"tune"}}, {Command::MERGE, {"merge", "f"}}};
+    for (const auto& [verb, words] : verbs) {
+        for (const arena::OptionRow& row : arena::optionTable()) {
+            if (row.verbs.contains(verb) || arena::optionNamed(verb, row.names.front()) != &row) continue;
+            std::vector<std::string> arguments = words;
+            arguments.push_back(row.names.front());
+            arguments.insert(arguments.end(), static_cast<std::size_t>(row.values), "1");
+            SCOPED_TRACE(testing::Message() << (words.empty() ? "run" : words.front()) << " " << row.names.front());
+            try {
+                parseOptions(arguments);
+                ADD_FAILURE() << "accepted";
+            } catch (const UsageError& e) {
+                const std::string said = e.what();
+                if (row.refusedBy.contains(verb)) {
+                    EXPECT_NE(said.find("takes no " + row.names.front() + ": " + row.refusedBy.at(verb)), std::string::npos)
+                        << said;
+                } else if (verb == Command::MERGE) {
+                    EXPECT_EQ(said.rfind("merge takes records files, --csv, --histogram and --quiet, not", 0), 0u) << said;
+                } else {
+                    EXPECT_EQ(said, "unknown option \"" + row.names.front() + "\"");
+                }
+            }
         }
     }
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-using arena::parseTuneOptions;
 using arena::readParameters;
 using arena::UsageError;
 
@@ -22,9 +21,10 @@ const std::string wounds = "raws/en/combat_attack_wounds_map.json";
 const std::string open = wounds + ":/*/woundTypes/*[type=OPEN_WOUND_*]/chance";
 
 std::vector<arena::ContentParameter> read(std::vector<std::string> parameters) {
+    parameters.insert(parameters.begin(), "tune");
     parameters.insert(parameters.end(), {"--target", "duration=66±1%"});
-    const auto options = parseTuneOptions(parameters);
-    return readParameters(options, init::ContentSource(options.run.run.assetsDirectory, options.run.run.overrides));
+    const auto options = arena::parseOptions(parameters);
+    return readParameters(options.tune.parameters, init::ContentSource(options.run.assetsDirectory, options.run.overrides));
 }
 
 // The shipped rolls: the largest factor on their open-wound chances before one roll's chances
