@@ -42,7 +42,7 @@
 
 #include "arena/commands/arena_tool.h"
 #include "arena/commands/options.h"
-#include "arena/commands/tune_parameters.h"
+#include "arena/tune/parameters.h"
 #include "arena/evaluation/last_configuration.h"
 #include "arena/evaluation/loaded_run.h"
 #include "arena/report/tune_measures.h"
@@ -136,7 +136,7 @@ public:
     // `first` to n - 1: two independent halves of one match.
     std::vector<std::vector<double>> measureHalves(const tuning::Point& point, std::uint32_t seed, int n, int first) {
         arena::RunConfiguration run = options_.run;
-        run.overrides = arena::overridesAt(options_.run, parameters_, point);
+        run.overrides = arena::overridesAt(options_.run.overrides, parameters_, point);
         run.seed = seed;
         run.fights = n;
         run.shard = {};

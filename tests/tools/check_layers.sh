@@ -18,6 +18,8 @@ cases=(
   'src/arena/fight/fight_record.h|#include "arena/commands/options.h"|src/arena/fight/fight_record.h:LINE: arena/fight/ includes arena/commands/options.h'
   'src/arena/evaluation/evaluation.cpp|#include "arena/stray.h"|src/arena/evaluation/evaluation.cpp:LINE: arena/ includes arena/stray.h, which is in no room of arena/'
   'src/arena/commands/options.cpp|#include "arena/fight/fight.h"|'
+  'src/arena/tune/parameters.cpp|#include "arena/evaluation/job.h"|src/arena/tune/parameters.cpp:LINE: arena/tune/ includes arena/evaluation/job.h, but arena/evaluation/ is not below arena/tune/'
+  'src/arena/commands/tune_command.cpp|#include "arena/tune/parameters.h"|'
   'src/worldgen/cave_generator.cpp|#include "pathfinding/path_queries.h"|src/worldgen/cave_generator.cpp:LINE: worldgen/ includes pathfinding/path_queries.h'
   'lib/ecs/kelvaro_ecs/entity.hpp|#include "core/events.h"|lib/ecs/kelvaro_ecs/entity.hpp:LINE: lib/ includes core/events.h'
   # Headers of the window: only the folders that draw, and the one header of the value types.

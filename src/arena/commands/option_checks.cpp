@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "arena/commands/effect_option.h"
-#include "arena/commands/tune_content.h"
 #include "arena/report/measures.h"
 #include "arena/report/tune_measures.h"
+#include "arena/tune/tuned_content.h"
 #include "kelvaro_stats/sequential.h"
 
 namespace arena {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -15,20 +17,20 @@ namespace {
 constexpr std::size_t usageColumn = 20;  // an option's help starts after it, unless it is longer
 constexpr std::size_t usageWidth = 100;
 
+// Each verb's word, as the first argument names it; a run has none.
+constexpr std::pair<Command, std::string_view> verbWords[] = {
+    {Command::MERGE, "merge"}, {Command::COMPARE, "compare"}, {Command::TUNE, "tune"}};
+
 Command commandOf(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return Command::RUN;
-    if (arguments.front() == "merge") return Command::MERGE;
-    if (arguments.front() == "compare") return Command::COMPARE;
-    if (arguments.front() == "tune") return Command::TUNE;
+    for (const auto& [command, word] : verbWords) {
+        if (!arguments.empty() && arguments.front() == word) return command;
+    }
     return Command::RUN;
 }
 
 std::string commandName(Command command) {
-    switch (command) {
-        case Command::MERGE: return "merge";
-        case Command::COMPARE: return "compare";
-        case Command::TUNE: return "tune";
-        case Command::RUN: break;
+    for (const auto& [verb, word] : verbWords) {
+        if (verb == command) return std::string(word);
     }
     return "kelvaro-arena";
 }
@@ -125,17 +127,18 @@ std::string optionLines(Command section) {
 // Names listed as a run's, the last line's help beside them.
 std::string listedLines(const std::vector<std::string>& names, const std::string& help) {
     std::string text;
-    std::string line = " ";
+    std::size_t width = 1;  // of the line so far, its indent's first space included
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::string word = " " + names[k] + (k + 1 < names.size() ? "," : "");
-        if (line.size() + word.size() > usageWidth) {
-            text += line + "\n";
-            line = " ";
+        const std::string word = names[k] + (k + 1 < names.size() ? "," : "");
+        if (width + 1 + word.size() > usageWidth) {
+            text += '\n';
+            width = 1;
         }
-        line += word;
+        text += (width == 1 ? "  " : " ") + word;
+        width += 1 + word.size();
     }
-    const std::size_t used = line.size() - 2;
-    return text + line + std::string(used <= usageColumn ? usageColumn + 1 - used : 1, ' ') + help + "\n";
+    const std::size_t used = width - 2;
+    return text + std::string(used <= usageColumn ? usageColumn + 1 - used : 1, ' ') + help + "\n";
 }
 
 std::string usageOf(Command command, const std::string& name) { return optionNamed(command, name)->usage; }

@@ -16,6 +16,7 @@
 
 #include "arena/fight/run_configuration.h"
 #include "arena/report/measures.h"
+#include "arena/tune/parameters.h"
 #include "content/overrides.h"
 #include "kelvaro_tuning/search.h"
 
@@ -48,17 +49,6 @@ struct CompareOptions {
     std::optional<Sweep> sweep;
     std::string reportPath;  // the HTML page, when not empty
     bool failOnChange = false;
-};
-
-// A content value with a range (--param), or a group of values picked by a pattern and moved
-// together by one factor with a range (--scale).
-struct TuneParameterOption {
-    std::string option;  // "--param FILE:POINTER=LO..HI" as given, for messages
-    bool scaled = false;
-    std::string file;     // under the content folder
-    std::string pattern;  // a JSON Pointer; segments of a --scale may hold * and [KEY=GLOB]
-    double low = 0;
-    double high = 0;
 };
 
 // MEASURE=VALUE±TOLERANCE, the tolerance absolute or a percentage of the value.

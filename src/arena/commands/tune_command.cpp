@@ -7,8 +7,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "arena/commands/tune_content.h"
-#include "arena/commands/tune_parameters.h"
 #include "arena/evaluation/last_configuration.h"
 #include "arena/report/comparison.h"
 #include "arena/report/output_file.h"
@@ -17,6 +15,8 @@
 #include "arena/report/tune_page.h"
 #include "arena/report/tune_report.h"
 #include "arena/transport/records_file.h"
+#include "arena/tune/parameters.h"
+#include "arena/tune/tuned_content.h"
 
 namespace arena {
 namespace {
@@ -42,7 +42,7 @@ public:
         if (auto faults = overrides::problems(start_.content()); !faults.empty()) return faults;
         try {
             parameters_ = readParameters(options_.tune.parameters, start_.content());
-        } catch (const UsageError& error) {
+        } catch (const ParameterError& error) {
             return {error.what()};
         }
         return {};
@@ -119,7 +119,7 @@ private:
     }
 
     std::vector<tuning::Measured> measureAt(const tuning::Point& point, int fights) {
-        const RunConfiguration run = configurationAt(overridesAt(options_.run, parameters_, point),
+        const RunConfiguration run = configurationAt(overridesAt(options_.run.overrides, parameters_, point),
                                                      options_.run.seed, static_cast<int>(options_.tune.maxFights));
         PointFights& known = pointFights(run);
         FightLedger ledger({0, fights});
@@ -195,7 +195,7 @@ private:
         const RunConfiguration& run = options_.run;
         const int fights = options_.tune.validationFights.value_or(std::max(2, report_.result.samples));
         const std::uint32_t seed = options_.tune.validationSeed.value_or(run.seed + 1);
-        const auto tuned = overridesAt(run, parameters_, report_.result.point);
+        const auto tuned = overridesAt(run.overrides, parameters_, report_.result.point);
         tunedSamples_ = runSide("validation", configurationAt(tuned, seed, fights), "validation", tunedHeader_);
         startSamples_ = runSide("starting content", configurationAt(run.overrides, seed, fights), "starting",
                                 startHeader_);
@@ -217,7 +217,7 @@ private:
         if (charts_) writeTunePage(options_.tune.reportPath, report_, comparison, *charts_);
         if (!options_.tune.contentPath.empty()) {
             writeTunedContent(options_.run.assetsDirectory, options_.tune.contentPath,
-                              overridesAt(options_.run, parameters_, report_.result.point));
+                              overridesAt(options_.run.overrides, parameters_, report_.result.point));
         }
         return everyTargetMet(report_) ? 0 : exitNotMet;
     }

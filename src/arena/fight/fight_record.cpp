@@ -1,38 +1,24 @@
 #include "arena/fight/fight_record.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <stdexcept>
-#include <type_traits>
 
 #include <boost/container/small_vector.hpp>
 #include <magic_enum/magic_enum.hpp>
 #include <nlohmann/json.hpp>
 
+#include "arena/fight/enum_names.h"
+
 namespace arena {
 namespace {
 
 using nlohmann::json;
-
-// Names to enumerators through a hash table: a merge looks up tens of millions of them.
-template <typename Enum>
-std::optional<Enum> enumNamed(std::string_view name) {
-    static const auto table = [] {
-        std::unordered_map<std::string_view, Enum> names;
-        for (const auto& [value, text] : magic_enum::enum_entries<Enum>()) names.emplace(text, value);
-        return names;
-    }();
-    const auto found = table.find(name);
-    if (found == table.end()) return std::nullopt;
-    return found->second;
-}
 
 template <typename Enum>
 Enum enumFromName(const std::string& name) {
@@ -40,143 +26,6 @@ Enum enumFromName(const std::string& name) {
     if (!value) throw std::runtime_error("unknown name \"" + name + "\" in a fight record");
     return *value;
 }
-
-// Reads a record line as serializeRecord writes it (compact, no escapes) without building
-// a document: merging and resuming read millions. Anything else makes it give up, and the
-// full JSON parser reads the line (and words what is wrong with it).
-class LineScanner {
-public:
-    explicit LineScanner(std::string_view line) : at_{line.data()}, end_{line.data() + line.size()} {}
-
-    bool parse(FightRecord& r) {
-        if (!eat('{')) return false;
-        do {
-            std::string_view key;
-            if (!text(key) || !eat(':') || !value(key, r)) return false;
-        } while (eat(','));
-        return eat('}') && at_ == end_ && seen_ == (1u << recordKeys.size()) - 1;
-    }
-
-private:
-    bool eat(char c) {
-        if (at_ == end_ || *at_ != c) return false;
-        ++at_;
-        return true;
-    }
-
-    bool text(std::string_view& out) {
-        if (!eat('"')) return false;
-        const char* start = at_;
-        while (at_ != end_ && *at_ != '"') {
-            if (*at_ == '\\') return false;
-            ++at_;
-        }
-        out = {start, static_cast<std::size_t>(at_ - start)};
-        return eat('"');
-    }
-
-    // JSON's number grammar: an optional minus, no leading zeros, an optional fraction and
-    // exponent; a whole number has neither. Anything else is left to the JSON library.
-    template <typename Number>
-    bool number(Number& out) {
-        const char* stop = at_;
-        if (stop != end_ && *stop == '-') ++stop;
-        const char* digits = stop;
-        while (stop != end_ && *stop >= '0' && *stop <= '9') ++stop;
-        if (stop == digits || (*digits == '0' && stop - digits > 1)) return false;
-        if (stop != end_ && (*stop == '.' || *stop == 'e' || *stop == 'E')) {
-            if constexpr (std::is_integral_v<Number>) return false;
-            if (*stop == '.' && !moreDigits(++stop)) return false;
-            if (stop != end_ && (*stop == 'e' || *stop == 'E')) {
-                ++stop;
-                if (stop != end_ && (*stop == '+' || *stop == '-')) ++stop;
-                if (!moreDigits(stop)) return false;
-            }
-        }
-        const auto [read, error] = std::from_chars(at_, stop, out);
-        if (error != std::errc{} || read != stop) return false;
-        at_ = stop;
-        return true;
-    }
-
-    bool moreDigits(const char*& at) const {
-        const char* first = at;
-        while (at != end_ && *at >= '0' && *at <= '9') ++at;
-        return at != first;
-    }
-
-    template <typename Enum>
-    bool name(Enum& out) {
-        std::string_view word;
-        if (!text(word)) return false;
-        const auto found = enumNamed<Enum>(word);
-        if (found) out = *found;
-        return found.has_value();
-    }
-
-    template <typename Enum>
-    bool counts(std::map<Enum, int>& out) {
-        if (!eat('{')) return false;
-        if (eat('}')) return true;
-        do {
-            Enum key{};
-            if (!name(key) || !eat(':') || !number(out[key])) return false;
-        } while (eat(','));
-        return eat('}');
-    }
-
-    bool wounds(std::map<std::pair<game::BodyPart, game::WoundType>, int>& out) {
-        if (!eat('[')) return false;
-        if (eat(']')) return true;
-        do {
-            game::BodyPart part{};
-            game::WoundType wound{};
-            int count = 0;
-            if (!eat('[') || !name(part) || !eat(',') || !name(wound) || !eat(',') || !number(count) || !eat(']')) {
-                return false;
-            }
-            out[{part, wound}] = count;
-        } while (eat(','));
-        return eat(']');
-    }
-
-    // Every key must come, once: a line that lacks one goes to the full parser's error.
-    static constexpr std::array<std::string_view, 17> recordKeys{
-        "actions", "attackerFumbles", "attacks", "bloodLossA", "bloodLossB",    "cause",
-        "counterFumbles", "counters", "frames", "index",  "innerDamage", "outcome",
-        "seed",    "slips",           "statesEntered", "turns", "wounds"};
-
-    bool value(std::string_view key, FightRecord& r) {
-        const auto found = std::find(recordKeys.begin(), recordKeys.end(), key);
-        if (found == recordKeys.end()) return false;
-        const auto bit = 1u << (found - recordKeys.begin());
-        if ((seen_ & bit) != 0) return false;
-        seen_ |= bit;
-        switch (found - recordKeys.begin()) {
-            case 0: return counts(r.actions);
-            case 1: return number(r.attackerFumbles);
-            case 2: return number(r.attacks);
-            case 3: return number(r.bloodLossA);
-            case 4: return number(r.bloodLossB);
-            case 5: return name(r.cause);
-            case 6: return number(r.counterFumbles);
-            case 7: return number(r.counters);
-            case 8: return number(r.frames);
-            case 9: return number(r.index);
-            case 10: return counts(r.innerDamage);
-            case 11: return name(r.outcome);
-            case 12: return number(r.seed);
-            case 13: return number(r.slips);
-            case 14: return counts(r.statesEntered);
-            case 15: return number(r.turns);
-            default: return wounds(r.wounds);
-        }
-    }
-
-    const char* at_;
-    const char* end_;
-    std::uint32_t seen_ = 0;
-};
 
 // Writes a record as the JSON document writer would (keys in byte order, numbers in its
 // shortest round-trip form), without building a document: every fight's record is written.
@@ -324,12 +173,6 @@ std::string serializeRecord(const FightRecord& r) {
     out.key("turns").integer(r.turns);
     out.key("wounds").wounds(r.wounds);
     return out.finish();
-}
-
-std::optional<FightRecord> scanRecord(std::string_view line) {
-    FightRecord record;
-    if (LineScanner(line).parse(record)) return record;
-    return std::nullopt;
 }
 
 FightRecord readRecordJson(const std::string& line) {

@@ -4,15 +4,32 @@
 // content overrides that put a point of the search into the content.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "arena/commands/options.h"
 #include "content/content_source.h"
 #include "content/overrides.h"
 #include "kelvaro_tuning/search.h"
 
 namespace arena {
+
+// A content value with a range (--param), or a group of values picked by a pattern and moved
+// together by one factor with a range (--scale).
+struct TuneParameterOption {
+    std::string option;  // "--param FILE:POINTER=LO..HI" as given, for messages
+    bool scaled = false;
+    std::string file;     // under the content folder
+    std::string pattern;  // a JSON Pointer; segments of a --scale may hold * and [KEY=GLOB]
+    double low = 0;
+    double high = 0;
+};
+
+// Bad input to a tune's parameters, naming the option: the arena exits with 2.
+class ParameterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct ContentValue {
     std::string file;
@@ -34,15 +51,15 @@ struct ContentParameter {
     [[nodiscard]] std::vector<overrides::Override> overridesAt(double x) const;
 };
 
-// Throws UsageError naming the option: a file that is not there, a pattern that picks nothing
+// Throws ParameterError naming the option: a file that is not there, a pattern that picks nothing
 // or something other than a number, a value tuned twice or also given to --set, a range with
 // no value the content's rules allow, or ranges that break the rules together.
 // `start` is the starting content with the run's own --set.
 std::vector<ContentParameter> readParameters(const std::vector<TuneParameterOption>& given,
                                             const init::ContentSource& start);
 
-// The run's own --set, then each parameter's values at the point.
-std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,
-                                             const tuning::Point& point);
+// The run's own --set (`start`), then each parameter's values at the point.
+std::vector<overrides::Override> overridesAt(const std::vector<overrides::Override>& start,
+                                             const std::vector<ContentParameter>& parameters, const tuning::Point& point);
 
 }  // namespace arena

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arena/commands/tune_content.h"
+#include "arena/tune/tuned_content.h"
 #include "content/combat_rules.h"
 #include "content/content.h"
 #include "core/combat_rules.h"

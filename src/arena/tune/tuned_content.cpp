@@ -1,4 +1,4 @@
-#include "arena/commands/tune_content.h"
+#include "arena/tune/tuned_content.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,14 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arena/commands/tune_parameters.h"
+#include "arena/commands/options.h"
+#include "arena/tune/parameters.h"
 #include "content/content_source.h"
 #include "content/overrides.h"
 
 namespace {
 
+using arena::ParameterError;
 using arena::readParameters;
-using arena::UsageError;
 
 const std::string wounds = "raws/en/combat_attack_wounds_map.json";
 const std::string open = wounds + ":/*/woundTypes/*[type=OPEN_WOUND_*]/chance";
@@ -115,7 +116,7 @@ TEST(TuneParameters, RefusesWhatCannotBeTunedNamingTheOption) {
         try {
             read(c.arguments);
             ADD_FAILURE() << c.said << ": accepted";
-        } catch (const UsageError& e) {
+        } catch (const ParameterError& e) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
         }
     }

@@ -1,4 +1,4 @@
-#include "arena/commands/tune_parameters.h"
+#include "arena/tune/parameters.h"
 
 #include <algorithm>
 #include <fstream>
@@ -42,7 +42,7 @@ std::vector<Segment> segmentsOf(const TuneParameterOption& p) {
             const std::string filter = text.substr(open + 1, text.size() - open - 2);
             const auto equals = filter.find('=');
             if (equals == std::string::npos) {
-                throw UsageError(fmt::format("{}: the filter [{}] expects [KEY=GLOB]", p.option, filter));
+                throw ParameterError(fmt::format("{}: the filter [{}] expects [KEY=GLOB]", p.option, filter));
             }
             s.filterKey = filter.substr(0, equals);
             s.filterGlob = filter.substr(equals + 1);
@@ -88,17 +88,17 @@ json contentFile(const init::ContentSource& start, const TuneParameterOption& p)
     // An optional file need not be there: its built-in document stands in, the file laid over it.
     const auto builtIn = init::builtInDocument(p.file);
     std::ifstream in(assets + "/" + p.file);
-    if (!in && !builtIn) throw UsageError(fmt::format("{}: {} is not a content file of {}", p.option, p.file, assets));
+    if (!in && !builtIn) throw ParameterError(fmt::format("{}: {} is not a content file of {}", p.option, p.file, assets));
     json document = builtIn.value_or(json::object());
     try {
         if (in) init::layOver(document, json::parse(in, nullptr, true, false));
     } catch (const json::exception& error) {
-        throw UsageError(fmt::format("{}: {}/{} is not JSON: {}", p.option, assets, p.file, error.what()));
+        throw ParameterError(fmt::format("{}: {}/{} is not JSON: {}", p.option, assets, p.file, error.what()));
     }
     const std::string file = overrides::relativeTo(assets, assets + "/" + p.file);
     for (const auto& o : start.overrides()) {
         if (o.file != file) continue;
-        if (const auto fault = overrides::applyTo(o, document)) throw UsageError(*fault);
+        if (const auto fault = overrides::applyTo(o, document)) throw ParameterError(*fault);
     }
     return document;
 }
@@ -107,9 +107,9 @@ std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const T
     const json document = contentFile(start, p);
     std::vector<json::json_pointer> found;
     walk(document, json::json_pointer{}, segmentsOf(p), 0, found);
-    if (found.empty()) throw UsageError(fmt::format("{}: the pattern picks nothing in {}", p.option, p.file));
+    if (found.empty()) throw ParameterError(fmt::format("{}: the pattern picks nothing in {}", p.option, p.file));
     if (!p.scaled && found.size() > 1) {
-        throw UsageError(fmt::format("{}: picks {} values; a group moves by one factor, with --scale", p.option,
+        throw ParameterError(fmt::format("{}: picks {} values; a group moves by one factor, with --scale", p.option,
                                      found.size()));
     }
     std::vector<ContentValue> values;
@@ -117,13 +117,13 @@ std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const T
     for (const auto& pointer : found) {
         const json& value = document.at(pointer);
         if (!value.is_number()) {
-            throw UsageError(fmt::format("{}: {} in {} holds {}, not a number", p.option, pointer.to_string(), p.file,
+            throw ParameterError(fmt::format("{}: {} in {} holds {}, not a number", p.option, pointer.to_string(), p.file,
                                          value.dump()));
         }
         values.push_back({file, pointer.to_string(), value.get<double>()});
     }
     if (p.scaled && std::all_of(values.begin(), values.end(), [](const ContentValue& v) { return v.start == 0; })) {
-        throw UsageError(fmt::format("{}: every value it picks is 0, so no factor moves them", p.option));
+        throw ParameterError(fmt::format("{}: every value it picks is 0, so no factor moves them", p.option));
     }
     return values;
 }
@@ -174,7 +174,7 @@ std::pair<double, std::string> allowedTowards(const ContentParameter& p, const R
 void clip(ContentParameter& p, const RuleCheck& rules) {
     const double anchor = std::clamp(p.start, p.low, p.high);
     if (const auto problem = rules.problemWith(p.overridesAt(anchor)); !problem.empty()) {
-        throw UsageError(fmt::format("{}: at {} the content's rules refuse it: {}", p.given.option, anchor, problem));
+        throw ParameterError(fmt::format("{}: at {} the content's rules refuse it: {}", p.given.option, anchor, problem));
     }
     for (double* end : {&p.low, &p.high}) {
         const std::string problem = rules.problemWith(p.overridesAt(*end));
@@ -196,7 +196,7 @@ void refuseTwice(const init::ContentSource& start, const std::vector<ContentPara
         for (const auto& v : p.values) {
             const auto [at, fresh] = owner.emplace(std::pair{v.file, v.pointer}, p.given.option);
             if (!fresh) {
-                throw UsageError(fmt::format("{}: {} in {} is already moved by {}", p.given.option, v.pointer, v.file,
+                throw ParameterError(fmt::format("{}: {} in {} is already moved by {}", p.given.option, v.pointer, v.file,
                                              at->second));
             }
         }
@@ -215,7 +215,7 @@ void checkCorners(const std::vector<ContentParameter>& parameters, const RuleChe
             names.push_back(p.given.option);
         }
         if (const auto problem = rules.problemWith(all); !problem.empty()) {
-            throw UsageError(fmt::format("{}: the ranges break the content's rules together at their {} ends: {}; "
+            throw ParameterError(fmt::format("{}: the ranges break the content's rules together at their {} ends: {}; "
                                          "narrow one of them",
                                          fmt::join(names, ", "), upper ? "upper" : "lower", problem));
         }
@@ -253,9 +253,9 @@ std::vector<ContentParameter> readParameters(const std::vector<TuneParameterOpti
     return parameters;
 }
 
-std::vector<overrides::Override> overridesAt(const RunConfiguration& run, const std::vector<ContentParameter>& parameters,
-                                             const tuning::Point& point) {
-    std::vector<overrides::Override> all = run.overrides;
+std::vector<overrides::Override> overridesAt(const std::vector<overrides::Override>& start,
+                                             const std::vector<ContentParameter>& parameters, const tuning::Point& point) {
+    std::vector<overrides::Override> all = start;
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         const auto at = parameters[i].overridesAt(point[i]);
         all.insert(all.end(), at.begin(), at.end());
