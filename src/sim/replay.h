@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/events.h"
+#include "services/random.h"
 
 namespace init {
 class ContentSource;
@@ -17,10 +18,6 @@ class ContentSource;
 namespace sim {
 
 constexpr int replayFormatVersion = 1;
-
-// The algorithm of the fights' random draws, named in replay and records files: a file made
-// under another gives other fights from the same seeds. A file that names none was made under this one.
-constexpr const char* drawAlgorithm = "mt19937+libstdc++12";
 
 struct ReplayLine {
     int step = 0;  // fixed steps since the fight started, the line's simulated time
@@ -53,7 +50,9 @@ struct Replay {
     std::string contentHash;  // contentHash() of the assets the fight ran on
     // Content overrides of the run, "FILE:POINTER=VALUE" each; written only when there are some.
     std::vector<std::string> overrides;
-    std::string drawAlgorithm = sim::drawAlgorithm;
+    // The draws the fight was made with (rng::drawAlgorithm): another's give other fights from the
+    // same seeds. A file that names none was made with this build's.
+    std::string drawAlgorithm{rng::drawAlgorithm};
     std::optional<ReplayParting> parting;  // written only when there is one
     std::vector<ReplayLine> lines;
 

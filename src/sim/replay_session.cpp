@@ -5,6 +5,7 @@
 #include "content/content.h"
 #include "core/components.h"
 #include "services/events.h"
+#include "services/random.h"
 #include "sim/fixed_step.h"
 #include "sim/simulation.h"
 #include "world/world_state.h"
@@ -20,9 +21,9 @@ ReplaySession::ReplaySession(Replay replay, const std::string& contentHash)
                     "the fight will likely diverge",
                     contentHash, replay_.contentHash);
     }
-    if (replay_.drawAlgorithm != drawAlgorithm) {
+    if (replay_.drawAlgorithm != rng::drawAlgorithm) {
         SPDLOG_WARN("Replay: the recording's draws are {}, this build's {}; the fight will likely diverge",
-                    replay_.drawAlgorithm, drawAlgorithm);
+                    replay_.drawAlgorithm, rng::drawAlgorithm);
     }
     event::dispatcher.sink<event::NarrationEvent>().connect<&ReplaySession::onNarration>(*this);
 }

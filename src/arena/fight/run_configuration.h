@@ -14,6 +14,7 @@
 #include "arena/fight/fight_range.h"
 #include "content/overrides.h"
 #include "sim/fixed_step.h"
+#include "services/random.h"
 #include "sim/replay.h"
 
 namespace arena {
@@ -58,7 +59,7 @@ struct RunConfiguration {
     Shard shard;
     SavedFights saved;
     int stepsPerSecond = sim::stepsPerSecond;
-    std::string drawAlgorithm = sim::drawAlgorithm;
+    std::string drawAlgorithm{rng::drawAlgorithm};
     std::optional<ComparisonSide> comparison;
 
     [[nodiscard]] bool worldGiven() const { return world.width > 0; }
