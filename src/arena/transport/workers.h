@@ -13,7 +13,7 @@
 namespace arena {
 
 using FightFunction = std::function<FightRecord(int index)>;
-// Told of each record as it comes back to the collecting process, with its JSON line.
+// Told of each record as it comes back to the process that hands the fights out, with its JSON line.
 using RecordSink = std::function<void(const FightRecord& record, const std::string& line)>;
 
 // Runs every fight the ledger has not received. The fight function must start each fight
