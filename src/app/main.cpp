@@ -69,8 +69,8 @@ int readReplay(const Options& options) {
             beside = std::make_unique<sim::Beside>(replay, options.replay, std::move(other), options.beside);
         }
         sim::activateOverrides(replay, init::assetsDirectory(), options.replay);
-        const std::string hash = sim::contentHash(init::assetsDirectory());
-        sim::activeReplay() = std::make_unique<sim::ReplaySession>(std::move(replay), hash);
+        const auto content = sim::contentIdentity(init::assetsDirectory());
+        sim::activeReplay() = std::make_unique<sim::ReplaySession>(std::move(replay), content);
         sim::activeReplay()->setBeside(std::move(beside));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Kelvaro cannot play the replay: %s\n", e.what());

@@ -32,6 +32,15 @@ namespace {
 
 using json = nlohmann::json;
 
+constexpr std::uint64_t fnvOffset = 0xcbf29ce484222325ULL;
+
+// What a content file means: its parsed values written out one way, ended by a line break that a
+// value written out on one line never holds, so one file's end cannot pass for the next's start.
+std::string meaningOf(const init::SourceFile& file) {
+    if (!file.parsed.faults.empty()) return "\n(unparsed)\n" + file.text.text;
+    return file.parsed.document.dump() + "\n";
+}
+
 void fnv1a(std::uint64_t& hash, const std::string& bytes) {
     for (const unsigned char byte : bytes) {
         hash ^= byte;
@@ -260,16 +269,21 @@ void activateOverrides(const Replay& replay, const std::string& assetsDirectory,
 
 // A file that is missing or cannot be opened is refused; a folder in a file's place hashes as
 // no bytes (loading the content then says what it is).
-std::string contentHash(const init::ContentSource& source) {
+ContentIdentity contentIdentity(const init::ContentSource& source) {
     const auto bytes = [](const init::SourceFile& file) -> const std::string& {
         if (file.text.fault && (file.text.missing || *file.text.fault == "cannot be read")) {
             throw std::runtime_error(file.path + ": cannot be read");
         }
         return file.text.text;
     };
+    std::uint64_t meaning = fnvOffset;
+    std::uint64_t bytesHash = fnvOffset;
+    const auto add = [&](const init::SourceFile& file) {
+        fnv1a(bytesHash, bytes(file));
+        fnv1a(meaning, meaningOf(file));
+    };
     const init::SourceFile& config = source.config();
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    fnv1a(hash, bytes(config));
+    add(config);
     if (!source.language()) {
         try {
             content_json::parseText(config.text.text, config.path).at("game_language").get<std::string>();
@@ -279,15 +293,22 @@ std::string contentHash(const init::ContentSource& source) {
     }
     for (const auto& file : source.contentFiles()) {
         // An optional file that is absent leaves the hash as it was before there were such files.
-        if (!file.absent) fnv1a(hash, bytes(file));
+        if (!file.absent) add(file);
     }
-    for (const auto& o : source.overrides()) fnv1a(hash, "\n--set " + o.text());
-    return fmt::format("{:016x}", hash);
+    for (const auto& o : source.overrides()) {
+        fnv1a(meaning, "\n--set " + o.text());
+        fnv1a(bytesHash, "\n--set " + o.text());
+    }
+    return {fmt::format("{:016x}", meaning), fmt::format("{:016x}", bytesHash)};
 }
 
-std::string contentHash(const std::string& assetsDirectory) {
-    return contentHash(init::ContentSource(assetsDirectory, overrides::active()));
+ContentIdentity contentIdentity(const std::string& assetsDirectory) {
+    return contentIdentity(init::ContentSource(assetsDirectory, overrides::active()));
 }
+
+std::string contentHash(const init::ContentSource& source) { return contentIdentity(source).hash; }
+
+std::string contentHash(const std::string& assetsDirectory) { return contentIdentity(assetsDirectory).hash; }
 
 std::string plainText(const std::string& taggedText) {
     // The same pairs the log's tag parser takes: "[color:R:G:B]" up to the next "[/color]".

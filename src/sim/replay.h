@@ -47,7 +47,7 @@ struct Replay {
     float skillB = 0;
     double timeLimitSeconds = 600;
     std::string assetsDirectory;
-    std::string contentHash;  // contentHash() of the assets the fight ran on
+    std::string contentHash;  // contentHash() of the assets the fight ran on (files of before: the bytes hash)
     // Content overrides of the run, "FILE:POINTER=VALUE" each; written only when there are some.
     std::vector<std::string> overrides;
     // The draws the fight was made with (rng::drawAlgorithm): another's give other fights from the
@@ -73,11 +73,24 @@ std::string replayAsJson(const Replay& replay);
 // and the key.
 void activateOverrides(const Replay& replay, const std::string& assetsDirectory, const std::string& path);
 
-// FNV-1a 64 over the bytes of config.json and then every content file in load order (an
-// optional file only when it is there), then over the source's content overrides (none: the
-// hash of the files alone), as 16 hex digits. Throws naming a file that could not be read.
-std::string contentHash(const init::ContentSource& source);
+// Who the content is, as 16 hex digits of FNV-1a 64: over what config.json and then every content
+// file in load order mean (their parsed values written out one way, so line endings, a byte-order
+// mark, spacing and the order of keys make no difference; a file that does not parse counts by
+// its bytes; an optional file only when it is there), then over the source's content overrides
+// (none: the files alone). `bytesHash` is the same over the files' bytes, the hash that files
+// written before recorded. Throws naming a file that could not be read.
+struct ContentIdentity {
+    std::string hash;
+    std::string bytesHash;
+
+    // Whether a recorded hash names this content: the one written now, or the one of before.
+    [[nodiscard]] bool names(const std::string& recorded) const { return recorded == hash || recorded == bytesHash; }
+};
+ContentIdentity contentIdentity(const init::ContentSource& source);
 // The same for the content under `assetsDirectory` with the active overrides.
+ContentIdentity contentIdentity(const std::string& assetsDirectory);
+// The hash written into replays and records files: contentIdentity().hash.
+std::string contentHash(const init::ContentSource& source);
 std::string contentHash(const std::string& assetsDirectory);
 
 // A narration line as the saved log writes it: colour tags gone, line breaks as spaces.

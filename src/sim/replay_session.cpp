@@ -12,14 +12,14 @@
 
 namespace sim {
 
-ReplaySession::ReplaySession(Replay replay, const std::string& contentHash)
+ReplaySession::ReplaySession(Replay replay, const ContentIdentity& content)
     : replay_{std::move(replay)},
-      contentMatches_{contentHash == replay_.contentHash},
+      contentMatches_{content.names(replay_.contentHash)},
       check_{replay_.lines, contentMatches_} {
     if (!contentMatches_) {
         SPDLOG_WARN("Replay: the content differs from the recording's (hash {} here, {} in the file); "
                     "the fight will likely diverge",
-                    contentHash, replay_.contentHash);
+                    content.hash, replay_.contentHash);
     }
     if (replay_.drawAlgorithm != rng::drawAlgorithm) {
         SPDLOG_WARN("Replay: the recording's draws are {}, this build's {}; the fight will likely diverge",

@@ -16,8 +16,9 @@ namespace sim {
 
 class ReplaySession {
 public:
-    // `contentHash` is that of the content this process loaded.
-    ReplaySession(Replay replay, const std::string& contentHash);
+    // `content` is the identity of the content this process loaded; the replay's hash matches
+    // it when it names it, as written now or by a build of before.
+    ReplaySession(Replay replay, const ContentIdentity& content);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;

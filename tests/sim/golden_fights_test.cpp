@@ -54,7 +54,7 @@ void expectOutcomeAsTheWorldHasIt(const sim::ReplaySession& session, const std::
 // Plays the file headless as the game's replay mode does, narration captured step by step.
 std::vector<sim::ReplayLine> replayHeadless(const sim::Replay& replay) {
     sim::initSimulation(replay.assetsDirectory, 0);
-    sim::ReplaySession session(replay, sim::contentHash(replay.assetsDirectory));
+    sim::ReplaySession session(replay, sim::contentIdentity(replay.assetsDirectory));
     session.applyWorldSize();
     sim::generateWorld();
     sim::NarrationCapture narration;

@@ -25,7 +25,7 @@ protected:
         replay.lines[10].text = "Someone else does something else.";
         replay.lines[30].text = "And again.";
         sim::initSimulation(replay.assetsDirectory, 0);
-        session_ = std::make_unique<sim::ReplaySession>(replay, sim::contentHash(replay.assetsDirectory));
+        session_ = std::make_unique<sim::ReplaySession>(replay, sim::contentIdentity(replay.assetsDirectory));
         session_->applyWorldSize();
         sim::generateWorld();
         session_->startFight();

@@ -192,7 +192,7 @@ TEST_F(NextFight, InTheCaveNBringsANextRoundPlacedOnTheLargestCaveAsTheFirst) {
 
 TEST_F(NextFight, DuringAReplayNIsNotOfferedAndThePauseTextSaysWhy) {
     openWindowAndPlayTheFirstFight();
-    sim::activeReplay() = std::make_unique<sim::ReplaySession>(sim::Replay{}, "");
+    sim::activeReplay() = std::make_unique<sim::ReplaySession>(sim::Replay{}, sim::ContentIdentity{});
     EXPECT_FALSE(next_fight::available());
     EXPECT_EQ(next_fight::offer(), "N (the next fight) is off while a replay plays its one recorded fight");
     next_fight::enableRestart(true);

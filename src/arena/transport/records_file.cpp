@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include "arena/fight/fight.h"
+#include "content/content_source.h"
+#include "content/overrides.h"
+#include "sim/replay.h"
 
 namespace arena {
 namespace {
@@ -42,6 +45,19 @@ std::vector<overrides::Override> overridesFrom(const json& texts) {
     std::vector<overrides::Override> list;
     for (const auto& text : texts.get<std::vector<std::string>>()) list.push_back(overrides::parse(text));
     return list;
+}
+
+// A file written before names its content by the hash of its bytes, one written now by the hash of
+// what the content means: the same content when the content here goes by both.
+bool sameContent(const RunConfiguration& a, const RunConfiguration& b) {
+    if (a.contentHash == b.contentHash) return true;
+    if (a.assetsDirectory != b.assetsDirectory || a.overrides != b.overrides) return false;
+    try {
+        const auto content = sim::contentIdentity(init::ContentSource(a.assetsDirectory, a.overrides));
+        return content.names(a.contentHash) && content.names(b.contentHash);
+    } catch (const std::exception&) {
+        return false;  // content that cannot be read here cannot vouch for either
+    }
 }
 
 [[noreturn]] void failWrite(const std::string& path) {
@@ -126,6 +142,7 @@ std::string disagreement(const RunConfiguration& a, const RunConfiguration& b) {
     json right = configurationJson(b);
     left.erase("shard");
     right.erase("shard");
+    if (sameContent(a, b)) right["content_hash"] = left["content_hash"];
     for (const auto& [name, value] : left.items()) {
         const json other = right.contains(name) ? right.at(name) : json();
         if (value != other) return fmt::format("\"{}\": {} and {}", name, value.dump(), other.dump());

@@ -31,7 +31,9 @@ std::string headerLine(const RunConfiguration& run);
 RunConfiguration parseHeader(const std::string& path, const std::string& line);
 
 // The first key, other than the shard, in which two headers of what should be one run
-// differ, with both values ("seed: 7 and 8"); empty when they agree.
+// differ, with both values ("seed: 7 and 8"); empty when they agree. Two content hashes agree
+// when the content under the headers' assets, with their overrides, goes by both: the hash of
+// what it means and the hash of its bytes that files written before recorded.
 std::string disagreement(const RunConfiguration& a, const RunConfiguration& b);
 
 struct RecordsRead {

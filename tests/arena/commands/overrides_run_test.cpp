@@ -51,7 +51,7 @@ protected:
         const overrides::Scope restore({});
         if (withOverrides) sim::activateOverrides(replay, "assets", path);
         sim::initSimulation("assets", 0);
-        sim::ReplaySession session(replay, sim::contentHash("assets"));
+        sim::ReplaySession session(replay, sim::contentIdentity("assets"));
         session.applyWorldSize();
         sim::generateWorld();
         session.startFight();

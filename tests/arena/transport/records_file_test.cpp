@@ -8,6 +8,7 @@
 
 #include "arena/transport/records_file.h"
 #include "arena/arena_records.h"
+#include "sim/replay.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -91,6 +92,32 @@ TEST_F(RecordsFile, AHeaderThatNamesNoDrawAlgorithmIsOfThisBuildsDraws) {
     auto header = arena::configurationJson(aHeader());
     header.erase("draw_algorithm");
     EXPECT_EQ(arena::parseHeader("f", header.dump()), aHeader());
+}
+
+// A records file of a build of before names the content by the hash of its bytes; the content
+// here goes by that hash and by the one of what it means, so a resume or a merge of the two
+// agrees, while a hash the content does not go by still parts them.
+TEST_F(RecordsFile, AHeaderOfBeforeNamingTheContentByItsBytesAgreesWithOneOfNow) {
+    const auto content = sim::contentIdentity("assets");
+    ASSERT_NE(content.hash, content.bytesHash);
+    auto now = aHeader();
+    now.contentHash = content.hash;
+    auto before = now;
+    before.contentHash = content.bytesHash;
+    EXPECT_EQ(arena::disagreement(now, before), "");
+    EXPECT_EQ(arena::disagreement(before, now), "");
+    auto elsewhere = before;
+    elsewhere.assetsDirectory = "tests";
+    EXPECT_NE(arena::disagreement(now, elsewhere), "") << "another folder's content vouches for nothing";
+    auto foreign = now;
+    foreign.contentHash = "00112233aabbccdd";
+    EXPECT_EQ(arena::disagreement(now, foreign), "\"content_hash\": \"" + content.hash + "\" and \"00112233aabbccdd\"");
+
+    const std::string file = path("before.records");
+    arena::RecordsWriter::create(file, before).append(arena::serializeRecord(testsupport::madeUpRecordOf(before, 10)));
+    int kept = 0;
+    const auto opened = arena::openRecords(file, now, true, [&kept](const arena::FightRecord&, const std::string&) { ++kept; });
+    EXPECT_EQ(kept, 1) << "resumed where the build of before stopped";
 }
 
 TEST_F(RecordsFile, AFileThatIsNoRecordsFileIsRefusedNamingItAndTheLine) {
