@@ -1,5 +1,6 @@
 #include "kelvaro_stats/power.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,6 +18,21 @@ double minimumDetectable(double standardError, double level, double power, doubl
                                             : boost::math::quantile(boost::math::students_t(degreesOfFreedom), p);
     };
     return (quantile(1 - level / 2) + quantile(power)) * standardError;
+}
+
+double minimumDetectableCount(double observed, double standardError, double level, double power,
+                              double degreesOfFreedom, double observations, double unit) {
+    if (!(observations > 0 && unit > 0)) throw std::invalid_argument("a count needs observations and a unit above 0");
+    const auto leastSpread = [&](double change) {
+        const double whole = std::abs(change) / unit;
+        const double fraction = whole - std::floor(whole);
+        return unit * std::sqrt(fraction * (1 - fraction) / observations);
+    };
+    if (std::isfinite(observed) && leastSpread(observed) <= standardError) return observed;
+    const double k = minimumDetectable(1, level, power, degreesOfFreedom);
+    // d = k * unit * sqrt(d / unit * (1 - d / unit) / n), solved for d below one unit.
+    const double fromWholeCounts = unit * k * k / (observations + k * k);
+    return std::max(k * standardError, fromWholeCounts);
 }
 
 }  // namespace stats

@@ -1,15 +1,18 @@
 #include "arena/fight/fight.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "arena/fight/fight_observer.h"
 #include "combat/driver.h"
 #include "combat/turn.h"
+#include "combat/vitals.h"
 #include "content/content.h"
 #include "content/overrides.h"
 #include "core/components.h"
+#include "core/step_sums.h"
 #include "core/draw_trace.h"
 #include "sim/fight_limits.h"
 #include "sim/fixed_step.h"
@@ -27,6 +30,29 @@ double totalBloodLoss(entt::entity fighter) {
     double total = 0;
     for (const auto& [part, loss] : registry.get<CombatantComponent>(fighter).totalBloodLoss) total += loss;
     return total;
+}
+
+// Once the loser is dead nothing can wound the winner, and nothing but its open wounds changes
+// whether it dies: its blood loss is stepped on alone, with the very additions of its vitals,
+// until it bleeds out or the time limit. Frames after the loser's death, or 0 when it lives.
+int framesUntilBledOut(entt::entity winner, int framesLeft) {
+    const auto& combatant = std::as_const(registry).get<CombatantComponent>(winner);
+    if (combatant.bloodLossRatePerSecond.empty() || framesLeft <= 0) return 0;
+    auto lost = combatant.totalBloodLoss;
+    for (const auto& [part, rate] : combatant.bloodLossRatePerSecond) lost[part];
+    sums::Steps steps;
+    steps.beginGroup();
+    for (auto& [part, loss] : lost) {
+        const auto rate = combatant.bloodLossRatePerSecond.find(part);
+        if (rate == combatant.bloodLossRatePerSecond.end()) {
+            steps.add(loss, 0, sums::Steps::never, 0);
+        } else {
+            steps.add(loss, game::bleedingPerStep(rate->second, sim::stepSeconds));
+        }
+    }
+    steps.endGroup(game::combatRules.maxBloodLoss);
+    const int quiet = steps.run(framesLeft);
+    return quiet < framesLeft ? quiet + 1 : 0;
 }
 
 Outcome outcomeOf(bool deadA, bool deadB) {
@@ -92,6 +118,7 @@ FightRecord runFight(const RunConfiguration& run, int index, sim::NarrationCaptu
     record.cause = deadA || deadB ? EndCause::BLOOD_LOSS : EndCause::TIME_LIMIT;
     record.bloodLossA = totalBloodLoss(game::combatant1);
     record.bloodLossB = totalBloodLoss(game::combatant2);
+    if (deadA != deadB) record.winnerDeathFrames = framesUntilBledOut(deadA ? game::combatant2 : game::combatant1, limit - frames);
     return record;
 }
 

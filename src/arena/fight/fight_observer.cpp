@@ -20,6 +20,11 @@ void FightObserver::onTurn(game::ActionEvent action, const game::ActionEventResu
     if (counter.countered && counter.fumbled) ++record_.counterFumbles;
     if (!result.actionEventSuccessful) ++record_.attackerFumbles;
     if (result.environmentFumble && !result.actionEventSuccessful) ++record_.slips;
+    // The wound drawn is only dealt when the attack neither fumbled nor was turned aside.
+    if (result.resultingWound != game::WoundType::NONE && result.actionEventSuccessful &&
+        !(counter.countered && !counter.fumbled)) {
+        ++record_.woundsByAction[action];
+    }
     if (result.resultingBreakableBodyPart != game::BreakableBodyPart::NONE) {
         ++record_.innerDamage[result.resultingBreakableBodyPart];
     }

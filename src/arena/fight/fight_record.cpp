@@ -171,7 +171,9 @@ std::string serializeRecord(const FightRecord& r) {
     out.key("slips").integer(r.slips);
     out.key("statesEntered").counts(r.statesEntered);
     out.key("turns").integer(r.turns);
+    out.key("winnerDeathFrames").integer(r.winnerDeathFrames);
     out.key("wounds").wounds(r.wounds);
+    out.key("woundsByAction").counts(r.woundsByAction);
     return out.finish();
 }
 
@@ -197,6 +199,8 @@ FightRecord readRecordJson(const std::string& line) {
         r.wounds = woundsFromJson(in.at("wounds"));
         r.innerDamage = countsFromJson<game::BreakableBodyPart>(in.at("innerDamage"));
         r.statesEntered = countsFromJson<game::CombatantState>(in.at("statesEntered"));
+        if (in.contains("woundsByAction")) r.woundsByAction = countsFromJson<game::ActionEvent>(in.at("woundsByAction"));
+        if (in.contains("winnerDeathFrames")) r.winnerDeathFrames = whole<int>(in.at("winnerDeathFrames"));
         return r;
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("malformed fight record: ") + error.what());

@@ -35,6 +35,10 @@ struct FightRecord {
     std::map<std::pair<game::BodyPart, game::WoundType>, int> wounds;
     std::map<game::BreakableBodyPart, int> innerDamage;
     std::map<game::CombatantState, int> statesEntered;
+    // Added later, so a record without them reads them as none: the wounds each action dealt, and
+    // the frames from the loser's death until the winner bled out too (0: it lived to the time limit).
+    std::map<game::ActionEvent, int> woundsByAction;
+    int winnerDeathFrames = 0;
 
     bool operator==(const FightRecord&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -25,7 +26,7 @@ public:
             std::string_view key;
             if (!text(key) || !eat(':') || !value(key, r)) return false;
         } while (eat(','));
-        return eat('}') && at_ == end_ && seen_ == (1u << recordKeys.size()) - 1;
+        return eat('}') && at_ == end_ && (seen_ & requiredKeys) == requiredKeys;
     }
 
 private:
@@ -111,11 +112,13 @@ private:
         return eat(']');
     }
 
-    // Every key must come, once: a line that lacks one goes to the full parser's error.
-    static constexpr std::array<std::string_view, 17> recordKeys{
+    // Every key comes once at most, and every one but those added later must come: a line that
+    // lacks one goes to the full parser's error.
+    static constexpr std::array<std::string_view, 19> recordKeys{
         "actions", "attackerFumbles", "attacks", "bloodLossA", "bloodLossB",    "cause",
         "counterFumbles", "counters", "frames", "index",  "innerDamage", "outcome",
-        "seed",    "slips",           "statesEntered", "turns", "wounds"};
+        "seed",    "slips",           "statesEntered", "turns", "wounds", "woundsByAction", "winnerDeathFrames"};
+    static constexpr std::uint32_t requiredKeys = (1u << 17) - 1;
 
     bool value(std::string_view key, FightRecord& r) {
         const auto found = std::find(recordKeys.begin(), recordKeys.end(), key);
@@ -140,7 +143,9 @@ private:
             case 13: return number(r.slips);
             case 14: return counts(r.statesEntered);
             case 15: return number(r.turns);
-            default: return wounds(r.wounds);
+            case 16: return wounds(r.wounds);
+            case 17: return counts(r.woundsByAction);
+            default: return number(r.winnerDeathFrames);
         }
     }
 

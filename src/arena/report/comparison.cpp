@@ -49,8 +49,21 @@ bool shownBefore(const MeasureComparison& a, const MeasureComparison& b) {
     return a.measure->label < b.measure->label;
 }
 
-// The levels of the families, and each measure's verdict and what it could have detected.
-void decide(Comparison& c, const ComparisonDesign& design) {
+// The step a measure of whole counts per fight moves by, in its unit: 1 for a count or a yes or
+// no, 100 over the sides' mean exposure for a rate per 100; 0 for any other measure.
+double countStep(const SideSamples& baseline, const SideSamples& candidate, const Measure& measure, int fights) {
+    if (measure.kind == MeasureKind::SHARE || measure.kind == MeasureKind::PER_FIGHT) return 1;
+    if (measure.kind != MeasureKind::PER_100) return 0;
+    double exposed = 0;
+    for (const auto* side : {&baseline, &candidate}) {
+        for (const double e : side->exposure(measure, fights)) exposed += e;
+    }
+    return exposed > 0 ? 100 * 2 * fights / exposed : 0;
+}
+
+// The levels of the families, and each measure's verdict and what it could have detected
+// (`steps`: each measure's countStep).
+void decide(Comparison& c, const ComparisonDesign& design, const std::vector<double>& steps) {
     for (const auto& name : familyOrder()) {
         const auto members = std::count_if(c.measures.begin(), c.measures.end(),
                                            [&](const MeasureComparison& m) { return m.family == name; });
@@ -85,8 +98,12 @@ void decide(Comparison& c, const ComparisonDesign& design) {
             // As the sequential test does, the spread's freedom is no more than the informative fights less one.
             const double se = m.difference.standardError;
             const double freedom = std::min(m.difference.degreesOfFreedom, static_cast<double>(m.difference.informative - 1));
-            m.detectable = se > 0 && freedom >= 1 ? stats::minimumDetectable(se, f.level / f.measures, 0.8, freedom)
-                                                  : notANumber;
+            const double level = f.level / f.measures;
+            m.detectable = se > 0 && freedom >= 1 ? stats::minimumDetectable(se, level, 0.8, freedom) : notANumber;
+            if (steps[i] > 0) {
+                m.detectable = stats::minimumDetectableCount(m.detectable, se, level, 0.8, m.difference.degreesOfFreedom,
+                                                             c.fights, steps[i]);
+            }
         }
     }
     for (MeasureFamily& f : c.families) {
@@ -128,7 +145,7 @@ std::vector<double> SideSamples::values(const Measure& measure, int fights) cons
 }
 
 std::vector<double> SideSamples::exposure(const Measure& measure, int fights) const {
-    if (measure.kind != MeasureKind::PER_100) return {};
+    if (!hasExposure(measure)) return {};
     return values(exposureOf(measure), fights);
 }
 
@@ -183,7 +200,9 @@ Comparison compare(const SideSamples& baseline, const SideSamples& candidate, in
                                            m == decided ? sequentialFamily : familyName(m->family), 0, {}});
         }
     }
-    decide(comparison, design);
+    std::vector<double> steps;
+    for (const auto& m : comparison.measures) steps.push_back(countStep(baseline, candidate, *m.measure, fights));
+    decide(comparison, design, steps);
     std::sort(comparison.measures.begin(), comparison.measures.end(), shownBefore);
     return comparison;
 }

@@ -28,7 +28,7 @@ public:
     void add(const FightRecord& record, int place);
     // Values at places 0 to fights - 1, zero where a fight did not show the measure.
     [[nodiscard]] std::vector<double> values(const Measure& measure, int fights) const;
-    // The values of the exposure a PER_100 measure counts over; none for another measure.
+    // The values of the exposure a PER_100 or MEAN_OVER measure counts over; none for another measure.
     [[nodiscard]] std::vector<double> exposure(const Measure& measure, int fights) const;
     // Some fight's value was other than 0.
     [[nodiscard]] bool shows(const Measure& measure) const;

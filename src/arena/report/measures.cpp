@@ -116,6 +116,34 @@ void addWoundFamily(std::vector<Measure>& rows) {
     }
 }
 
+// Wounds of each type, whatever part they struck.
+void addWoundTypeFamily(std::vector<Measure>& rows) {
+    for (const auto type : magic_enum::enum_values<game::WoundType>()) {
+        rows.push_back({.key = "wounds_by_type." + nameOf(type), .label = "wounds per fight: " + nameOf(type) + ", all parts",
+                        .kind = Kind::PER_FIGHT, .family = Family::PARTS_OF_THE_TOTALS,
+                        .value = [type](const FightRecord& r) {
+                            double count = 0;
+                            for (const auto& [key, n] : r.wounds) count += key.second == type ? n : 0;
+                            return count;
+                        }});
+    }
+}
+
+// What became of the winner: "side A wins" counts a winner who bleeds to death later as a winner;
+// these say how many did, among the fights a side won, and how long after the loser.
+std::vector<Measure> winnerFateRows() {
+    return {
+        {.key = "won", .label = "fights a side won (share)", .kind = Kind::SHARE, .unit = Unit::FRACTION,
+         .complement = true, .value = [](const FightRecord& r) { return yes(r.outcome != Outcome::DRAW); }},
+        {.key = "winner_bled_out", .label = "winners who bled to death after the loser per 100 winners",
+         .kind = Kind::PER_100, .family = Family::PARTS_OF_THE_TOTALS, .unit = Unit::PER_100, .exposure = "won",
+         .value = [](const FightRecord& r) { return yes(r.winnerDeathFrames > 0); }},
+        {.key = "winner_death_after", .label = "winner's death after the loser's (s), over the winners who bled to death",
+         .kind = Kind::MEAN_OVER, .family = Family::PARTS_OF_THE_TOTALS, .unit = Unit::SECONDS,
+         .exposure = "winner_bled_out", .value = [](const FightRecord& r) { return r.winnerDeathFrames * frameSeconds; }},
+    };
+}
+
 std::vector<Measure> buildTable() {
     std::vector<Measure> rows = fightRows();
     addFamily(rows,
@@ -131,6 +159,13 @@ std::vector<Measure> buildTable() {
               {.key = "states_entered", .label = "states entered per fight: ", .kind = Kind::PER_FIGHT,
                .family = Family::STATES_ENTERED},
               &FightRecord::statesEntered);
+    // Added after the others, which keep their places (and the CSV its columns).
+    addWoundTypeFamily(rows);
+    addFamily(rows,
+              {.key = "wounds_dealt", .label = "wounds dealt per fight: ", .kind = Kind::PER_FIGHT,
+               .family = Family::PARTS_OF_THE_TOTALS},
+              &FightRecord::woundsByAction);
+    for (Measure& m : winnerFateRows()) rows.push_back(std::move(m));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i].id = i;
     return rows;
 }
@@ -156,6 +191,9 @@ std::vector<std::string> sortedNames(std::string Measure::*name) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// A rate counts per 100 of its exposure, a mean over some fights per one of them.
+double perOf(const Measure& measure) { return measure.kind == Kind::PER_100 ? 100 : 1; }
 
 double sum(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
 
@@ -195,6 +233,8 @@ std::vector<std::string> shortNames() { return sortedNames(&Measure::shortName);
 
 std::vector<std::string> labels() { return sortedNames(&Measure::label); }
 
+bool hasExposure(const Measure& measure) { return measure.kind == Kind::PER_100 || measure.kind == Kind::MEAN_OVER; }
+
 const Measure& exposureOf(const Measure& measure) { return measureKeyed(measure.exposure); }
 
 const UnitRow& unitOf(const Measure& measure) {
@@ -219,9 +259,10 @@ double valueOver(const Measure& measure, const std::vector<double>& values, cons
         case Kind::SHARE: return static_cast<double>(yesCount(values)) / fights;
         case Kind::MEAN:
         case Kind::PER_FIGHT: return sum(values) / fights;
-        case Kind::PER_100: {
+        case Kind::PER_100:
+        case Kind::MEAN_OVER: {
             const double exposed = sum(exposure);
-            return exposed == 0 ? 0 : 100 * sum(values) / exposed;
+            return exposed == 0 ? 0 : perOf(measure) * sum(values) / exposed;
         }
     }
     throw std::logic_error("unknown measure kind");
@@ -234,8 +275,11 @@ stats::Interval intervalOver(const Measure& measure, const std::vector<double>& 
         case Kind::MEAN:
         case Kind::PER_FIGHT: return stats::meanInterval(values);
         case Kind::PER_100:
-            if (std::all_of(exposure.begin(), exposure.end(), [](double e) { return e == 0; })) return {0, 0, 100};
-            return stats::ratioInterval({values, exposure}, 100);
+        case Kind::MEAN_OVER:
+            if (std::all_of(exposure.begin(), exposure.end(), [](double e) { return e == 0; })) {
+                return {0, 0, unitOf(measure).high};
+            }
+            return stats::ratioInterval({values, exposure}, perOf(measure));
     }
     throw std::logic_error("unknown measure kind");
 }
@@ -250,7 +294,10 @@ stats::Difference differenceOver(const Measure& measure, const std::vector<doubl
         case Kind::MEAN:
         case Kind::PER_FIGHT: return paired ? stats::pairedMeanDifference(a, b) : stats::meanDifference(a, b);
         case Kind::PER_100:
-            return paired ? stats::pairedRatioDifference({a, ea}, {b, eb}, 100) : stats::ratioDifference({a, ea}, {b, eb}, 100);
+        case Kind::MEAN_OVER: {
+            const double per = perOf(measure);
+            return paired ? stats::pairedRatioDifference({a, ea}, {b, eb}, per) : stats::ratioDifference({a, ea}, {b, eb}, per);
+        }
     }
     throw std::logic_error("unknown measure kind");
 }

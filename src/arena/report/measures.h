@@ -17,8 +17,10 @@ namespace arena {
 
 // SHARE: a yes or no per fight, as a share of the fights; MEAN: a value per fight in its unit;
 // PER_FIGHT: a count per fight; PER_100: a count per 100 of another measure's (its exposure:
-// attacks, turns), summed over the fights.
-enum class MeasureKind { SHARE, MEAN, PER_FIGHT, PER_100 };
+// attacks, turns), summed over the fights; MEAN_OVER: a value in its unit over the fights another
+// measure (a yes or no, its exposure) holds in, as the ratio of the two sums: a mean over fights
+// that differ from one side to the other, so it goes by the ratio estimator as a rate does.
+enum class MeasureKind { SHARE, MEAN, PER_FIGHT, PER_100, MEAN_OVER };
 
 // The families a comparison tests together, in the order it shows them.
 enum class Family { OUTCOMES_AND_TOTALS, PARTS_OF_THE_TOTALS, ACTIONS, STATES_ENTERED };
@@ -44,7 +46,7 @@ struct Measure {
     MeasureKind kind = MeasureKind::MEAN;
     Family family = Family::OUTCOMES_AND_TOTALS;
     MeasureUnit unit = MeasureUnit::PER_FIGHT;
-    std::string exposure{};  // the key of the measure a PER_100 counts over
+    std::string exposure{};  // the key of the measure a PER_100 or a MEAN_OVER counts over
     bool csv = false;  // a column of the CSV, in the table's order
     // A measure that others give (1 less they), left out of a comparison so that one change is
     // not counted twice; when it is the primary measure, `standIn` (a key) is left out instead.
@@ -64,6 +66,8 @@ const Measure* measureLabelled(std::string_view label);
 std::vector<std::string> shortNames();
 std::vector<std::string> labels();
 
+// A PER_100 or a MEAN_OVER: its value counts over another measure's.
+bool hasExposure(const Measure& measure);
 const Measure& exposureOf(const Measure& measure);
 const UnitRow& unitOf(const Measure& measure);
 std::string familyName(Family family);
@@ -71,14 +75,15 @@ std::string familyName(Family family);
 // Left out of a comparison whose primary measure is `primary` (nullptr: none).
 bool leftOut(const Measure& measure, const Measure* primary);
 
-// The kinds' arithmetic over the fights' values of a measure (and, for PER_100, of its
-// exposure): the value, its 95% interval (Wilson's for a share, Student's for a mean, the ratio
-// estimator's for a rate; a rate over no exposure at all is 0 with an interval over everything it
-// could be), and the difference of two sides, independent or paired fight by fight.
+// The kinds' arithmetic over the fights' values of a measure (and, for PER_100 and MEAN_OVER, of
+// its exposure): the value, its 95% interval (Wilson's for a share, Student's for a mean, the ratio
+// estimator's for a rate or a mean over some fights; one over no exposure at all is 0 with an
+// interval over everything it could be), and the difference of two sides, independent or paired
+// fight by fight.
 double valueOver(const Measure& measure, const std::vector<double>& values, const std::vector<double>& exposure);
 stats::Interval intervalOver(const Measure& measure, const std::vector<double>& values,
                              const std::vector<double>& exposure);
-// Throws std::invalid_argument for a rate over an exposure neither side had.
+// Throws std::invalid_argument for a rate or a mean over some fights whose exposure a side lacks.
 stats::Difference differenceOver(const Measure& measure, const std::vector<double>& baseline,
                                  const std::vector<double>& baselineExposure, const std::vector<double>& candidate,
                                  const std::vector<double>& candidateExposure, bool paired);

@@ -7,7 +7,7 @@ namespace {
 std::vector<const Measure*> withExposures(const std::vector<const Measure*>& measures) {
     std::vector<const Measure*> kept = measures;
     for (const Measure* m : measures) {
-        if (m->kind == MeasureKind::PER_100) kept.push_back(&exposureOf(*m));
+        if (hasExposure(*m)) kept.push_back(&exposureOf(*m));
     }
     return kept;
 }

@@ -165,12 +165,14 @@ std::string recordFault(const RunConfiguration& header, const FightRecord& r) {
                            r.index, r.seed, r.index, header.seed, fightSeed(header.seed, r.index));
     }
     const int limit = timeLimitFrames(header.timeLimitSeconds);
-    const auto counts = {r.frames, r.turns, r.attacks, r.counters, r.counterFumbles, r.attackerFumbles, r.slips};
+    const auto counts = {r.frames, r.turns, r.attacks, r.counters, r.counterFumbles, r.attackerFumbles, r.slips,
+                         r.winnerDeathFrames};
     const bool negative = std::any_of(counts.begin(), counts.end(), [](int n) { return n < 0; }) ||
                           std::any_of(r.actions.begin(), r.actions.end(), [](const auto& e) { return e.second < 0; }) ||
                           std::any_of(r.wounds.begin(), r.wounds.end(), [](const auto& e) { return e.second < 0; }) ||
                           std::any_of(r.innerDamage.begin(), r.innerDamage.end(), [](const auto& e) { return e.second < 0; }) ||
-                          std::any_of(r.statesEntered.begin(), r.statesEntered.end(), [](const auto& e) { return e.second < 0; });
+                          std::any_of(r.statesEntered.begin(), r.statesEntered.end(), [](const auto& e) { return e.second < 0; }) ||
+                          std::any_of(r.woundsByAction.begin(), r.woundsByAction.end(), [](const auto& e) { return e.second < 0; });
     const std::string what = fmt::format("fight {}: ", r.index);
     if (negative) return what + "a count below 0";
     if (r.frames > limit || (r.cause == EndCause::TIME_LIMIT && (r.frames != limit || r.outcome != Outcome::DRAW))) {
@@ -184,6 +186,14 @@ std::string recordFault(const RunConfiguration& header, const FightRecord& r) {
     for (const auto& [action, count] : r.actions) actions += count;
     if (actions != r.turns) return what + fmt::format("actions add up to {}, not to its {} turns", actions, r.turns);
     if (totalInnerDamage(r) > totalWounds(r)) return what + "more inner damage than wounds";
+    long long dealt = 0;
+    for (const auto& [action, count] : r.woundsByAction) dealt += count;
+    if (dealt > totalWounds(r)) return what + fmt::format("its actions dealt {} wounds, more than its {}", dealt, totalWounds(r));
+    if (r.winnerDeathFrames > 0 && (r.outcome == Outcome::DRAW || r.frames + r.winnerDeathFrames > limit)) {
+        return what + fmt::format("a winner who bled out {} frames after the loser, in a {} of {} frames under a time "
+                                  "limit of {} frames", r.winnerDeathFrames, r.outcome == Outcome::DRAW ? "draw" : "win",
+                                  r.frames, limit);
+    }
     if (!(r.bloodLossA >= 0 && r.bloodLossB >= 0 && std::isfinite(r.bloodLossA) && std::isfinite(r.bloodLossB))) {
         return what + "a blood loss that is not a finite amount of 0 or more";
     }

@@ -39,6 +39,26 @@ TEST(ArenaFightRecord, ALineIsSpelledAsTheDocumentWriterSpellsIt) {
     EXPECT_EQ(empty, nlohmann::json::parse(empty).dump());
 }
 
+// The wounds each action dealt and the winner's fate came after the other keys: they travel, and
+// a line written before them, by either reader, reads them as none.
+TEST(ArenaFightRecord, KeysAddedLaterTravelAndALineWithoutThemReadsThemAsNone) {
+    arena::FightRecord record = testsupport::madeUpRecord(0);
+    record.woundsByAction = {{game::ActionEvent::STRIKE_KICK, 2}};
+    record.winnerDeathFrames = 30;
+    const std::string line = arena::serializeRecord(record);
+    EXPECT_EQ(line, nlohmann::json::parse(line).dump());
+    EXPECT_EQ(arena::parseRecord(line), record);
+
+    nlohmann::json old = nlohmann::json::parse(line);
+    old.erase("woundsByAction");
+    old.erase("winnerDeathFrames");
+    arena::FightRecord before = record;
+    before.woundsByAction.clear();
+    before.winnerDeathFrames = 0;
+    EXPECT_EQ(arena::scanRecord(old.dump()), before);
+    EXPECT_EQ(arena::readRecordJson(old.dump()), before);
+}
+
 TEST(ArenaFightRecord, EnumeratorsTravelByName) {
     const std::string line = arena::serializeRecord(testsupport::madeUpRecord(1));
     EXPECT_NE(line.find("\"SIDE_B_WINS\""), std::string::npos);

@@ -168,9 +168,10 @@ TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
     ASSERT_EQ(c.families.size(), 4u);
     for (const auto& f : c.families) {
         EXPECT_DOUBLE_EQ(f.level, 0.05 / 4) << f.name;
-        EXPECT_EQ(f.changed, f.name == "outcomes and totals" || f.name == "parts of the totals" ? 1 : 0) << f.name;
+        EXPECT_EQ(f.changed, f.name == "outcomes and totals" ? 1 : f.name == "parts of the totals" ? 2 : 0) << f.name;
     }
-    EXPECT_EQ(c.changedCount(), 2) << "the part and its total, each in its own family";
+    EXPECT_EQ(c.changedCount(), 3) << "the part and its wound type over all parts, and their total in its own family";
+    EXPECT_EQ(c.find(labelled("wounds per fight: OPEN_WOUND_CUT, all parts"))->family, "parts of the totals");
 
     const auto sideB = arena::compare(samplesOf(baseline), samplesOf(candidate), 300, true, {0.05, &labelled("side B wins (share)"), {}});
     EXPECT_NE(sideB.find(labelled("side B wins (share)")), nullptr) << "the primary measure is kept";
@@ -180,7 +181,8 @@ TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
 
 // Where nothing changed, each measure says how small a change these fights could have seen: the
 // power calculation at its family's level over its family's size, with the measure's own spread.
-// Where no pair of fights differed there is no spread to judge by, and it says so.
+// A count that no pair of fights told apart still has the spread any change of it must carry;
+// a duration no pair told apart has no spread to judge by, and it says so.
 TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
     const auto baseline = drawFights(200, 8);
     auto candidate = drawFights(200, 9);
@@ -196,14 +198,22 @@ TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
                 stats::minimumDetectable(duration->difference.standardError, family->level / family->measures, 0.8, freedom),
                 1e-12);
     EXPECT_GT(duration->detectable, 2.8 * duration->difference.standardError);
-    EXPECT_TRUE(std::isnan(c.find(labelled("turns per fight"))->detectable)) << "every pair of fights had the same turns";
+    // Every pair of fights had the same turns: a change of d turns a fight changes some fights by
+    // whole turns, a spread of at least d (1 - d), found when d = k sqrt(d (1 - d) / n).
+    const double k = stats::minimumDetectable(1, family->level / family->measures, 0.8, 199);
+    EXPECT_NEAR(c.find(labelled("turns per fight"))->detectable, k * k / (200 + k * k), 1e-12);
+    const auto same = arena::compare(samplesOf(baseline), samplesOf(baseline), 200, true);
+    EXPECT_TRUE(std::isnan(same.find(labelled("fight duration (s)"))->detectable));
+    std::string unchanged = arena::formatComparison({}, same);
+    std::replace(unchanged.begin(), unchanged.end(), '\n', ' ');
+    EXPECT_NE(unchanged.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos)
+        << unchanged;
     std::string text = arena::formatComparison({}, c);
     std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_NE(text.find("\"detectable\" is the smallest change these fights would have found with 80% power"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("outcomes and totals, level 0.0125:"), std::string::npos) << text;
-    EXPECT_NE(text.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos) << text;
 }
 
 // Under a sequential test the primary measure is a family of its own, and its verdict is the

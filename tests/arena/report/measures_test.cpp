@@ -36,9 +36,12 @@ TEST(Measures, EveryMeasureHasItsOwnKeyLabelAndShortName) {
             EXPECT_TRUE(shortNames.insert(m.shortName).second) << "a second measure short-named " << m.shortName;
             EXPECT_EQ(arena::measureShortNamed(m.shortName), &m);
         }
-        EXPECT_EQ(m.kind == arena::MeasureKind::PER_100, !m.exposure.empty()) << "a rate, and only a rate, has an exposure";
+        EXPECT_EQ(arena::hasExposure(m), !m.exposure.empty()) << "a rate or a mean over some fights, and only they, has one";
         if (!m.exposure.empty()) {
-            EXPECT_EQ(arena::exposureOf(m).kind, arena::MeasureKind::PER_FIGHT);
+            const auto kind = arena::exposureOf(m).kind;
+            EXPECT_TRUE(kind == arena::MeasureKind::PER_FIGHT || kind == arena::MeasureKind::SHARE ||
+                        kind == arena::MeasureKind::PER_100)
+                << "an exposure counts things or fights";
         }
         if (!m.standIn.empty()) {
             EXPECT_TRUE(m.complement);
@@ -67,6 +70,7 @@ TEST(Measures, AFamilyHasARowPerVocabularyEntryReadingItsOwnCount) {
     }
     for (const auto part : magic_enum::enum_values<game::BreakableBodyPart>()) r.innerDamage[part] = count++;
     for (const auto state : magic_enum::enum_values<game::CombatantState>()) r.statesEntered[state] = count++;
+    for (const auto action : magic_enum::enum_values<game::ActionEvent>()) r.woundsByAction[action] = count++;
 
     const auto check = [&](const std::string& key, const std::string& label, int expected) {
         SCOPED_TRACE(key);
@@ -92,10 +96,20 @@ TEST(Measures, AFamilyHasARowPerVocabularyEntryReadingItsOwnCount) {
         const std::string name(magic_enum::enum_name(state));
         check("states_entered." + name, "states entered per fight: " + name, times);
     }
-    const int fixed = 14;
+    for (const auto& [action, wounds] : r.woundsByAction) {
+        const std::string name(magic_enum::enum_name(action));
+        check("wounds_dealt." + name, "wounds dealt per fight: " + name, wounds);
+    }
+    for (const auto type : magic_enum::enum_values<game::WoundType>()) {
+        const std::string name(magic_enum::enum_name(type));
+        int overParts = 0;
+        for (const auto part : magic_enum::enum_values<game::BodyPart>()) overParts += r.wounds.at({part, type});
+        check("wounds_by_type." + name, "wounds per fight: " + name + ", all parts", overParts);
+    }
+    const int fixed = 14 + 3;  // and the winner's fate: fights won, winners who bled out, how long after
     EXPECT_EQ(arena::measures().size(),
-              static_cast<std::size_t>(fixed + entries<game::ActionEvent>() +
-                                       entries<game::BodyPart>() * entries<game::WoundType>() +
+              static_cast<std::size_t>(fixed + 2 * entries<game::ActionEvent>() +
+                                       entries<game::BodyPart>() * entries<game::WoundType>() + entries<game::WoundType>() +
                                        entries<game::BreakableBodyPart>() + entries<game::CombatantState>()));
     EXPECT_EQ(measureKeyed("wounds").value(r), arena::totalWounds(r));
     EXPECT_EQ(measureKeyed("actions.NONE").value(FightRecord{}), 0) << "an entry a fight lacks counts 0";
@@ -118,6 +132,8 @@ std::vector<FightRecord> fourFights() {
         r.counters = i + 1;
         if (i < 3) r.actions[game::ActionEvent::STRIKE_KICK] = i == 0 ? 10 : 5;
     }
+    fights[0].winnerDeathFrames = 120;  // of the three winners, two bled out, 2 s and 1 s after the loser
+    fights[2].winnerDeathFrames = 60;
     return fights;
 }
 
@@ -147,6 +163,8 @@ TEST(Measures, EachKindAddsUpTheFightsItsOwnWay) {
         {"counters", 10, 10, 10},  // every fight countered a tenth of its attacks
         {"actions.STRIKE_KICK", 25, unknown, unknown},
         {"states_entered.BLEEDING", 0, 0, 0},
+        {"winner_bled_out", 200.0 / 3, unknown, unknown},
+        {"winner_death_after", 1.5, unknown, unknown},  // over the two who bled out, not the four fights
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -166,6 +184,9 @@ TEST(Measures, EachKindAddsUpTheFightsItsOwnWay) {
     EXPECT_EQ(none.low, 0) << "a rate over no attacks could be anything it can be";
     EXPECT_EQ(none.high, 100);
     EXPECT_EQ(arena::valueOver(counters, {0, 0}, {0, 0}), 0);
+    const stats::Interval noneDied = arena::intervalOver(measureKeyed("winner_death_after"), {0, 0}, {0, 0});
+    EXPECT_EQ(noneDied.low, 0);
+    EXPECT_TRUE(std::isinf(noneDied.high)) << "no winner bled out: it could have taken any time";
 }
 
 // The difference of two sides: every fight a second longer is +1 s, exactly when paired and
@@ -177,6 +198,7 @@ TEST(Measures, TheDifferenceOfTwoSidesIsCandidateMinusBaseline) {
         r.frames += 60;
         r.outcome = arena::Outcome::SIDE_A_WINS;
         r.counters *= 2;
+        r.winnerDeathFrames = r.index == 0 ? 240 : 120;
     }
     const arena::SideSamples baseline = samplesOf(baselineFights);
     const arena::SideSamples candidate = samplesOf(candidateFights);
@@ -200,6 +222,17 @@ TEST(Measures, TheDifferenceOfTwoSidesIsCandidateMinusBaseline) {
         const stats::Difference rate = difference("counters", paired);
         EXPECT_NEAR(rate.baseline, 10, 1e-9);
         EXPECT_NEAR(rate.estimate, 10, 1e-9);
+    }
+    // Every fight now has a winner, who bleeds out: 4 + 2 + 2 + 2 s over four, against 2 + 1 s over two.
+    for (const bool paired : {false, true}) {
+        SCOPED_TRACE(paired);
+        const stats::Difference share = difference("winner_bled_out", paired);
+        EXPECT_NEAR(share.baseline, 200.0 / 3, 1e-9);
+        EXPECT_NEAR(share.candidate, 100, 1e-9);
+        const stats::Difference after = difference("winner_death_after", paired);
+        EXPECT_NEAR(after.baseline, 1.5, 1e-9);
+        EXPECT_NEAR(after.candidate, 2.5, 1e-9);
+        EXPECT_NEAR(after.estimate, 1, 1e-9);
     }
     EXPECT_THROW(arena::differenceOver(measureKeyed("counters"), {1}, {0}, {1}, {0}, false), std::invalid_argument)
         << "a rate over attacks neither side had";

@@ -157,6 +157,10 @@ TEST_F(RecordsFile, ARecordThatIsNotOfItsRunIsRefusedNamingTheLine) {
         {[](auto& r) { r.innerDamage.begin()->second = 99; }, "more inner damage than wounds"},
         {[](auto& r) { r.statesEntered.begin()->second = -1; }, "a count below 0"},
         {[](auto& r) { r.bloodLossA = -1; }, "a blood loss that is not"},
+        {[](auto& r) { r.woundsByAction[game::ActionEvent::STRIKE_KICK] = arena::totalWounds(r) + 1; }, "more than its"},
+        {[](auto& r) { r.woundsByAction[game::ActionEvent::STRIKE_KICK] = -1; }, "a count below 0"},
+        {[](auto& r) { r.winnerDeathFrames = 10; }, "a winner who bled out 10 frames after the loser, in a draw"},
+        {[](auto& r) { r.winnerDeathFrames = -1; }, "a count below 0"},
     };
     for (const auto& [change, message] : cases) {
         const std::string file = path("edited.records");
