@@ -95,9 +95,11 @@ TEST(MinimumDetectable, ACommonCountKeepsItsOwnSpreadsFigure) {
     const double observed = stats::minimumDetectable(0.1, 0.001, 0.8, 300);
     EXPECT_EQ(stats::minimumDetectableCount(observed, 0.1, 0.001, 0.8, 399, 400, 1), observed);
     const double k = stats::minimumDetectable(1, 0.001, 0.8, 399);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_NEAR(stats::minimumDetectableCount(nan, 0, 0.001, 0.8, 399, 400, 2.5), 2.5 * k * k / (400 + k * k), 1e-12)
+    const double few = stats::minimumDetectable(1e-4, 0.001, 0.8, 1);
+    EXPECT_NEAR(stats::minimumDetectableCount(few, 1e-4, 0.001, 0.8, 399, 400, 2.5), 2.5 * k * k / (400 + k * k), 1e-12)
         << "a rate per 100 of 40 attacks a fight moves in steps of 2.5";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(stats::minimumDetectableCount(nan, 0, 0.001, 0.8, 399, 400, 1))) << "no spread to judge by";
     EXPECT_THROW(stats::minimumDetectableCount(nan, 0, 0.001, 0.8, 399, 0, 1), std::invalid_argument);
 }
 

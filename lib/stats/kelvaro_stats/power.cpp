@@ -28,7 +28,7 @@ double minimumDetectableCount(double observed, double standardError, double leve
         const double fraction = whole - std::floor(whole);
         return unit * std::sqrt(fraction * (1 - fraction) / observations);
     };
-    if (std::isfinite(observed) && leastSpread(observed) <= standardError) return observed;
+    if (!std::isfinite(observed) || leastSpread(observed) <= standardError) return observed;
     const double k = minimumDetectable(1, level, power, degreesOfFreedom);
     // d = k * unit * sqrt(d / unit * (1 - d / unit) / n), solved for d below one unit.
     const double fromWholeCounts = unit * k * k / (observations + k * k);

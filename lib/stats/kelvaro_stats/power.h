@@ -16,9 +16,9 @@ double minimumDetectable(double standardError, double level, double power = 0.8,
 // or a yes or no, 100 over the mean exposure for a rate per 100). A change of d makes the
 // differences whole numbers of mean d / unit, whose spread is at least f (1 - f), f the fraction of
 // that mean, however little spread the observations show. `observed` is minimumDetectable's answer
-// from the observations' own spread (NaN where they show none): it stands unless it asks for less
-// spread than a change of its size must carry (a rare count, where a spread from a handful of
-// observations made it blow up or vanish). Then the change is the larger of what `standardError`
+// from the observations' own spread (NaN where they show none, which it stays): it stands unless it
+// asks for less spread than a change of its size must carry (a rare count, where a spread from a
+// handful of observations made it blow up). Then the change is the larger of what `standardError`
 // and what that least spread give over `observations`, at the test's own `degreesOfFreedom`.
 double minimumDetectableCount(double observed, double standardError, double level, double power,
                               double degreesOfFreedom, double observations, double unit);

@@ -181,8 +181,8 @@ TEST(Comparison, ComplementsAreLeftOutAndTotalsAndPartsAreFamiliesOfTheirOwn) {
 
 // Where nothing changed, each measure says how small a change these fights could have seen: the
 // power calculation at its family's level over its family's size, with the measure's own spread.
-// A count that no pair of fights told apart still has the spread any change of it must carry;
-// a duration no pair told apart has no spread to judge by, and it says so.
+// Where no pair of fights differed there is no spread to judge by, and it says so; a count that
+// a few pairs told apart is judged by the spread any change of it must carry.
 TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
     const auto baseline = drawFights(200, 8);
     auto candidate = drawFights(200, 9);
@@ -198,22 +198,24 @@ TEST(Comparison, EachMeasureSaysTheSmallestChangeItCouldHaveDetected) {
                 stats::minimumDetectable(duration->difference.standardError, family->level / family->measures, 0.8, freedom),
                 1e-12);
     EXPECT_GT(duration->detectable, 2.8 * duration->difference.standardError);
-    // Every pair of fights had the same turns: a change of d turns a fight changes some fights by
-    // whole turns, a spread of at least d (1 - d), found when d = k sqrt(d (1 - d) / n).
-    const double k = stats::minimumDetectable(1, family->level / family->measures, 0.8, 199);
-    EXPECT_NEAR(c.find(labelled("turns per fight"))->detectable, k * k / (200 + k * k), 1e-12);
-    const auto same = arena::compare(samplesOf(baseline), samplesOf(baseline), 200, true);
-    EXPECT_TRUE(std::isnan(same.find(labelled("fight duration (s)"))->detectable));
-    std::string unchanged = arena::formatComparison({}, same);
-    std::replace(unchanged.begin(), unchanged.end(), '\n', ' ');
-    EXPECT_NE(unchanged.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos)
-        << unchanged;
+    EXPECT_TRUE(std::isnan(c.find(labelled("turns per fight"))->detectable)) << "every pair of fights had the same turns";
+    // Two pairs differ by one turn: their spread, at one degree of freedom, would ask for a change
+    // of many turns; a change of d turns a fight carries a spread of at least d (1 - d) a fight.
+    auto twoDiffer = candidate;
+    twoDiffer[3].turns += 1;
+    twoDiffer[7].turns -= 1;
+    const auto rare = arena::compare(samplesOf(baseline), samplesOf(twoDiffer), 200, true);
+    const auto* turns = rare.find(labelled("turns per fight"));
+    const auto* rareFamily = rare.family(turns->family);
+    const double k = stats::minimumDetectable(1, rareFamily->level / rareFamily->measures, 0.8, 199);
+    EXPECT_NEAR(turns->detectable, k * k / (200 + k * k), 1e-12);
     std::string text = arena::formatComparison({}, c);
     std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_NE(text.find("\"detectable\" is the smallest change these fights would have found with 80% power"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("outcomes and totals, level 0.0125:"), std::string::npos) << text;
+    EXPECT_NE(text.find("the fights hardly told apart (fewer than two pairs of fights differed)"), std::string::npos) << text;
 }
 
 // Under a sequential test the primary measure is a family of its own, and its verdict is the
