@@ -1,6 +1,7 @@
 #include "arena/commands/arena_tool.h"
 
 #include "arena/commands/compare_command.h"
+#include "arena/commands/explain_command.h"
 #include "arena/commands/merge_command.h"
 #include "arena/commands/options.h"
 #include "arena/commands/run_command.h"
@@ -32,6 +33,7 @@ int runParsed(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostre
     if (options.command == Command::MERGE) return mergeCommand(options, job, out, err);
     if (options.command == Command::COMPARE) return compareCommand(options, job, out, err);
     if (options.command == Command::TUNE) return tuneCommand(options, job, out, err);
+    if (options.command == Command::EXPLAIN) return explainCommand(options, job, out, err);
     return runCommand(options, job, out, err);
 }
 

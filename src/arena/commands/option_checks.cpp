@@ -56,6 +56,17 @@ void checkCompare(Options& options) {
     if (options.run.fights < 2) throw UsageError("a comparison needs at least 2 fights a side");
 }
 
+void checkExplain(const Options& options) {
+    const ExplainOptions& e = options.explain;
+    if (e.fight && e.topGiven) {
+        throw UsageError("--fight N explains that fight, --top K the K the change moved most: give one of them");
+    }
+    if (e.fight && options.compare.fightsGiven) {
+        throw UsageError(fmt::format("--fights: with --fight {} explain runs that fight alone", *e.fight));
+    }
+    if (!e.fight && options.compare.top == 0) throw UsageError("--top: explain expects at least 1 fight to explain");
+}
+
 void checkTune(const Options& options) {
     if (options.tune.parameters.empty()) throw UsageError("tune expects at least one --param or --scale");
     if (options.tune.targets.empty()) throw UsageError("tune expects at least one --target");

@@ -17,16 +17,21 @@ std::function<void(Options&, const OptionValues&)> one(Read read) {
 
 const std::set<Command> run{RUN};
 const std::set<Command> runAndTune{RUN, TUNE};
-const std::set<Command> allButMerge{RUN, COMPARE, TUNE};
+const std::set<Command> allButMerge{RUN, COMPARE, TUNE, EXPLAIN};
+const std::set<Command> keepRecords{RUN, COMPARE, TUNE};
 const std::set<Command> compareOnly{COMPARE};
+const std::set<Command> sides{COMPARE, EXPLAIN};
+const std::set<Command> explainOnly{EXPLAIN};
 const std::set<Command> tuneOnly{TUNE};
 
 const char* const sidesWriteFiles = "--baseline and --candidate name the content, and a plain run of one side writes its files";
 const char* const tunedRunWrites = "a plain run of the tuned content writes its files";
 const char* const tunedRunSaves = "a plain run of the tuned content saves its fights";
+const char* const explainKeepsNoRecords = "it runs each side's fights once, to find those the change moved most";
+const char* const explainSaves = "--baseline and --candidate name the content, and --save DIR saves both fights";
 
 const std::vector<OptionRow> runRows{
-    {{"--fights"}, {RUN, COMPARE}, RUN, 1,
+    {{"--fights"}, {RUN, COMPARE, EXPLAIN}, RUN, 1,
      one([](Options& o, const std::string& v) {
          o.run.fights = parsePositive("--fights", v);
          o.compare.fightsGiven = true;
@@ -46,12 +51,14 @@ const std::vector<OptionRow> runRows{
      "--world WxH", "world size in tiles, at least 23x30 (default: the configuration's)", {}},
     {{"--assets"}, runAndTune, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.assetsDirectory = nonEmpty("--assets", v); }), "--assets DIR",
-     "content directory (default assets)", {{COMPARE, sidesWriteFiles}}},
+     "content directory (default assets)", {{COMPARE, sidesWriteFiles}, {EXPLAIN, explainSaves}}},
     {{"--csv"}, {RUN, MERGE}, RUN, 1, one([](Options& o, const std::string& v) { o.csvPath = nonEmpty("--csv", v); }),
-     "--csv FILE", "write one row per fight to FILE", {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}}},
+     "--csv FILE", "write one row per fight to FILE",
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}, {EXPLAIN, explainSaves}}},
     {{"--histogram"}, {RUN, MERGE}, RUN, 1,
      one([](Options& o, const std::string& v) { o.histogramPath = nonEmpty("--histogram", v); }), "--histogram FILE",
-     "draw the fight durations into a PNG file", {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}}},
+     "draw the fight durations into a PNG file",
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}, {EXPLAIN, explainSaves}}},
     {{"--time-limit"}, allButMerge, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.timeLimitSeconds = parseTimeLimit(v); }),
      "--time-limit SECONDS", "simulated time after which a fight is a draw (default 600)", {}},
@@ -65,52 +72,56 @@ const std::vector<OptionRow> runRows{
          o.run.saved.files[index] = nonEmpty("--save-fight", v[1]);
      },
      "--save-fight N FILE", "write fight N (from 0) as a replay file for `kelvaro --replay` (repeatable)",
-     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}}, "--save-fight expects a fight number and a file"},
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}},
+     "--save-fight expects a fight number and a file"},
     {{"--save-fights"}, run, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.saved.directory = nonEmpty("--save-fights", v); }),
-     "--save-fights DIR", "write every fight as DIR/fight-N.json", {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}}},
+     "--save-fights DIR", "write every fight as DIR/fight-N.json",
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}}},
     {{"--set"}, allButMerge, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.overrides.push_back(parseSetting("--set", v)); }),
      "--set FILE:POINTER=VALUE",
      "change one value of a content file for this run (FILE under the content\n"
      "directory, POINTER a JSON Pointer, VALUE JSON); repeatable",
      {}},
-    {{"--records"}, allButMerge, RUN, 1,
+    {{"--records"}, keepRecords, RUN, 1,
      one([](Options& o, const std::string& v) { o.recordsPath = nonEmpty("--records", v); }), "--records FILE",
-     "write every fight's record to FILE as it ends (JSON lines)", {}},
-    {{"--resume"}, allButMerge, RUN, 1,
+     "write every fight's record to FILE as it ends (JSON lines)", {{EXPLAIN, explainKeepsNoRecords}}},
+    {{"--resume"}, keepRecords, RUN, 1,
      one([](Options& o, const std::string& v) {
          o.recordsPath = nonEmpty("--resume", v);
          o.resume = true;
      }),
-     "--resume FILE", "like --records, keeping the fights FILE already holds and running the rest", {}},
+     "--resume FILE", "like --records, keeping the fights FILE already holds and running the rest",
+     {{EXPLAIN, explainKeepsNoRecords}}},
     {{"--shard"}, {RUN, COMPARE}, RUN, 1, one([](Options& o, const std::string& v) { o.run.shard = parseShard(v); }),
      "--shard K/N", "run only shard K (1 to N) of N: the K-th of N equal runs of consecutive fights",
-     {{TUNE, "the search looks at its fights in order"}}},
-    {{"--quiet"}, {RUN, COMPARE, TUNE, MERGE}, RUN, 0, [](Options& o, const OptionValues&) { o.quiet = true; },
+     {{TUNE, "the search looks at its fights in order"}, {EXPLAIN, "it looks among all of --fights"}}},
+    {{"--quiet"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN}, RUN, 0, [](Options& o, const OptionValues&) { o.quiet = true; },
      "--quiet", "no progress bar", {}},
-    {{"--help", "-h"}, {RUN, COMPARE, TUNE, MERGE}, RUN, 0, [](Options& o, const OptionValues&) { o.help = true; },
+    {{"--help", "-h"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN}, RUN, 0, [](Options& o, const OptionValues&) { o.help = true; },
      "--help", "this text", {}},
 };
 
 const std::vector<OptionRow> compareRows{
-    {{"--baseline"}, compareOnly, COMPARE, 1,
+    {{"--baseline"}, sides, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.run.assetsDirectory = nonEmpty("--baseline", v); }),
      "--baseline DIR", "the baseline's content (default assets)", {}},
-    {{"--candidate"}, compareOnly, COMPARE, 1,
+    {{"--candidate"}, sides, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.compare.candidateAssets = nonEmpty("--candidate", v); }),
      "--candidate DIR", "the candidate's content (default: the baseline's)", {}},
-    {{"--candidate-skill-a"}, compareOnly, COMPARE, 1,
+    {{"--candidate-skill-a"}, sides, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.compare.candidateSkillA = parseSkill("--candidate-skill-a", v); }),
      "--candidate-skill-a X, --candidate-skill-b Y", "the candidate's skills (default: the baseline's)", {}},
-    {{"--candidate-skill-b"}, compareOnly, COMPARE, 1,
+    {{"--candidate-skill-b"}, sides, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.compare.candidateSkillB = parseSkill("--candidate-skill-b", v); }),
      "", "", {}},
     {{"--candidate-seed"}, compareOnly, COMPARE, 1,
      one([](Options& o, const std::string& v) {
          o.compare.candidateSeed = parseNumber<std::uint32_t>("--candidate-seed", v);
      }),
-     "--candidate-seed S", "the candidate's own run seed: independent sides instead of pairs by seed", {}},
+     "--candidate-seed S", "the candidate's own run seed: independent sides instead of pairs by seed",
+     {{EXPLAIN, "it sets the fight of one seed on both contents side by side"}}},
     {{"--until-decided"}, compareOnly, COMPARE, 0,
      [](Options& o, const OptionValues&) { o.compare.untilDecided = true; }, "--until-decided",
      "run batches until a sequential test on --primary decides (needs --max-fights\n"
@@ -119,7 +130,7 @@ const std::vector<OptionRow> compareRows{
     {{"--max-fights"}, compareOnly, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.compare.maxFights = parsePositive("--max-fights", v); }),
      "--max-fights N", "the most fights a side --until-decided runs (at least 20)", {}},
-    {{"--primary"}, compareOnly, COMPARE, 1,
+    {{"--primary"}, sides, COMPARE, 1,
      one([](Options& o, const std::string& v) { o.compare.primary = parsePrimary(v); }), "--primary MEASURE",
      "duration, wins-a, wins-b, draws, turns, attacks, wounds, inner-damage,\ncounters or fumbles", {}},
     {{"--effect"}, compareOnly, COMPARE, 1,
@@ -146,6 +157,30 @@ const std::vector<OptionRow> compareRows{
      [](Options& o, const OptionValues&) { o.compare.failOnChange = true; }, "--fail-on-change",
      "exit with status 3 when any measure changed (with --until-decided: when the\n"
      "sequential test says the primary changed)",
+     {}},
+    {{"--top"}, sides, COMPARE, 1,
+     one([](Options& o, const std::string& v) {
+         o.compare.top = static_cast<int>(parseWhole("--top", v, 0));
+         o.explain.topGiven = true;
+     }),
+     "--top K",
+     "end with the K fights the change moved most on --primary (default duration),\n"
+     "each with the draw that parted it and the explain command that shows it\n"
+     "(default 5; 0: none)",
+     {}},
+};
+
+const std::vector<OptionRow> explainRows{
+    {{"--fight"}, explainOnly, EXPLAIN, 1,
+     one([](Options& o, const std::string& v) { o.explain.fight = static_cast<int>(parseWhole("--fight", v, 0)); }),
+     "--fight N", "explain fight N (from 0) instead of the --top K the change moved most", {}},
+    {{"--lines"}, explainOnly, EXPLAIN, 1,
+     one([](Options& o, const std::string& v) { o.explain.narrationRows = static_cast<int>(parseWhole("--lines", v, 0)); }),
+     "--lines N", "rows of both narrations shown from a little before the parting (default 30; 0: all)", {}},
+    {{"--save"}, explainOnly, EXPLAIN, 1,
+     one([](Options& o, const std::string& v) { o.explain.saveDirectory = nonEmpty("--save", v); }), "--save DIR",
+     "save both sides of each fight as replay files in DIR, with where they parted,\n"
+     "for kelvaro --replay A --beside B",
      {}},
 };
 
@@ -201,7 +236,7 @@ const std::vector<OptionRow> tuneRows{
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> table = [] {
         std::vector<OptionRow> rows = runRows;
-        for (const auto* part : {&compareRows, &tuneRows}) rows.insert(rows.end(), part->begin(), part->end());
+        for (const auto* part : {&compareRows, &tuneRows, &explainRows}) rows.insert(rows.end(), part->begin(), part->end());
         return rows;
     }();
     return table;
@@ -215,6 +250,14 @@ const OptionRow* optionNamed(Command verb, const std::string& name) {
         spelled = &row;
     }
     return spelled;
+}
+
+const std::vector<std::string>& explainSideOptions() {
+    static const std::vector<std::string> names{"--baseline", "--candidate", "--set", "--candidate-skill-a",
+                                                "--candidate-skill-b", "--primary", "--top", "--fights",
+                                                "--seed", "--world", "--time-limit", "--skill-a",
+                                                "--skill-b", "--workers", "--quiet"};
+    return names;
 }
 
 const std::vector<std::string>& tuneRunOptions() {

@@ -30,6 +30,8 @@ struct OptionRow {
 const std::vector<OptionRow>& optionTable();
 // The row spelled `name` that `verb` takes, or else any row spelled so; null when there is none.
 const OptionRow* optionNamed(Command verb, const std::string& name);
+// The options that explain takes as compare or a run does, in the order its usage lists them.
+const std::vector<std::string>& explainSideOptions();
 // The run's options that tune takes as a run does, in the order its usage lists them.
 const std::vector<std::string>& tuneRunOptions();
 

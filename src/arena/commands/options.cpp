@@ -19,7 +19,7 @@ constexpr std::size_t usageWidth = 100;
 
 // Each verb's word, as the first argument names it; a run has none.
 constexpr std::pair<Command, std::string_view> verbWords[] = {
-    {Command::MERGE, "merge"}, {Command::COMPARE, "compare"}, {Command::TUNE, "tune"}};
+    {Command::MERGE, "merge"}, {Command::COMPARE, "compare"}, {Command::TUNE, "tune"}, {Command::EXPLAIN, "explain"}};
 
 Command commandOf(const std::vector<std::string>& arguments) {
     for (const auto& [command, word] : verbWords) {
@@ -96,6 +96,7 @@ void checkTogether(Options& options) {
     }
     if (options.command == Command::COMPARE && !options.help) checkCompare(options);
     if (options.command == Command::TUNE && !options.help) checkTune(options);
+    if (options.command == Command::EXPLAIN && !options.help) checkExplain(options);
     for (const auto& [index, path] : options.run.saved.files) {
         if (index >= options.run.fights) {
             throw UsageError(fmt::format("--save-fight {}: the run has fights 0 to {}", index, options.run.fights - 1));
@@ -150,6 +151,7 @@ std::string arenaUsage() {
            "       kelvaro-arena merge RECORDS..." + merged + "\n"
            "       kelvaro-arena compare [--baseline DIR] [--candidate DIR] [--set ...] [options]\n"
            "       kelvaro-arena tune --param ... --target ... [options]  (kelvaro-arena tune --help)\n"
+           "       kelvaro-arena explain [--candidate DIR] [--set ...] --seed S [--fight N | --top K] [options]\n"
            "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
            "\n" +
            optionLines(Command::RUN) +
@@ -160,6 +162,11 @@ std::string arenaUsage() {
            "change the fights could have detected; --set, --world, --time-limit, --skill-a/-b, --seed, --fights\n"
            "apply to both sides unless a candidate option says otherwise (--set changes the candidate only):\n" +
            optionLines(Command::COMPARE) +
+           "\n"
+           "explain runs both sides' fights, takes the --top K the change moved most on --primary (or --fight N),\n"
+           "and runs each again with its random draws traced: the first draw that came out otherwise, the content\n"
+           "value that made it, both narrations from there, the outcomes, and the commands that save and watch both:\n" +
+           optionLines(Command::EXPLAIN) + listedLines(explainSideOptions(), "as for compare") +
            "\n"
            "merge reads the records files of a run's shards and prints the run's report, as one process would.\n"
            "Under mpirun or srun, the ranks share the fights and rank 0 prints the report.\n" +

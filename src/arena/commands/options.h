@@ -22,7 +22,7 @@
 
 namespace arena {
 
-enum class Command { RUN, MERGE, COMPARE, TUNE };
+enum class Command { RUN, MERGE, COMPARE, TUNE, EXPLAIN };
 
 // A content value swept by a comparison: the candidate runs at each value in turn.
 struct Sweep {
@@ -49,6 +49,15 @@ struct CompareOptions {
     std::optional<Sweep> sweep;
     std::string reportPath;  // the HTML page, when not empty
     bool failOnChange = false;
+    int top = 5;  // the fights the change moved most, named at the end; explain's to explain
+};
+
+// What `explain` adds to a comparison's sides: which fights, and where to save them.
+struct ExplainOptions {
+    std::optional<int> fight;  // this fight alone, instead of --top
+    bool topGiven = false;
+    int narrationRows = 30;   // 0: every row
+    std::string saveDirectory;  // both replay files of each fight, when not empty
 };
 
 // MEASURE=VALUE±TOLERANCE, the tolerance absolute or a percentage of the value.
@@ -81,7 +90,8 @@ struct Options {
     std::string recordsPath;    // every fight's record as it ends, when not empty
     bool resume = false;        // keep the fights recordsPath already holds and run the rest
     std::vector<std::string> mergedFiles;  // the records files of `merge`
-    CompareOptions compare;                // `compare` only
+    CompareOptions compare;                // `compare`, and the sides of `explain`
+    ExplainOptions explain;                // `explain` only
     TuneOptions tune;                      // `tune` only
     bool quiet = false;
     bool help = false;
@@ -108,7 +118,7 @@ Number parseNumber(const std::string& option, const std::string& text) {
 }
 
 // Arguments without the program name; "--name value" and "--name=value" both work. A first
-// argument "merge", "compare" or "tune" names the verb; merge's other arguments are records
+// argument "merge", "compare", "tune" or "explain" names the verb; merge's other arguments are records
 // files and the output options.
 Options parseOptions(const std::vector<std::string>& arguments);
 // The usage of the arena, or of its tune.
@@ -116,6 +126,7 @@ std::string usageText(Command command = Command::RUN);
 
 // The checks of a verb's options together, once all are read (option_checks.cpp).
 void checkCompare(Options& options);
+void checkExplain(const Options& options);
 void checkTune(const Options& options);
 
 }  // namespace arena

@@ -1,0 +1,131 @@
+#include "arena/commands/explain_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "arena/commands/compare_sides.h"
+#include "arena/commands/fight_commands.h"
+#include "arena/commands/moved_fights.h"
+#include "arena/report/output_file.h"
+#include "arena/report/progress.h"
+
+namespace arena {
+namespace {
+
+std::string sideLine(const char* name, const RunConfiguration& run) {
+    std::string text = fmt::format("  {:<10} content {}, skill A {}, skill B {}\n", name, run.assetsDirectory, run.skillA,
+                                   run.skillB);
+    for (const auto& setting : run.overrides) text += "             --set " + setting.text() + "\n";
+    return text;
+}
+
+class Explaining final : public Verb {
+public:
+    Explaining(const Options& options, Job& job, std::ostream& out)
+        : options_{options}, job_{job}, out_{out}, loaded_{loadSides(options)} {}
+
+    std::vector<std::string> refusals() override { return overrideFaultsOf(loaded_); }
+
+    void prepare() override {
+        const auto& fight = options_.explain.fight;
+        range_ = fight ? FightRange{*fight, *fight + 1} : FightRange{0, options_.run.fights};
+        sides_ = describeSides(options_, std::move(loaded_), range_);
+        if (!options_.explain.saveDirectory.empty()) checkWritableDirectory("--save", options_.explain.saveDirectory);
+    }
+
+    int work() override {
+        const Measure& measure = rankingMeasure(options_.compare.primary);
+        std::vector<int> indexes;
+        std::string chosen;
+        if (options_.explain.fight) {
+            indexes.push_back(*options_.explain.fight);
+            chosen = fmt::format("Fight {}, run on both sides with its random draws traced:", *options_.explain.fight);
+        } else {
+            runBothSides();
+            for (const MovedFight& moved : mostMoved(baseline().samples, candidate().samples, measure, range_,
+                                                     options_.compare.top)) {
+                indexes.push_back(moved.index);
+            }
+            chosen = fmt::format("The {} of fights {}-{} the change moved most on {}, each run again on both sides "
+                                 "with its random draws traced:",
+                                 indexes.size() == 1 ? std::string("fight") : fmt::format("{} fights", indexes.size()),
+                                 range_.begin, range_.end - 1, measure.label);
+            if (indexes.empty()) {
+                chosen = fmt::format("The change moved none of fights {}-{} on {}.", range_.begin, range_.end - 1,
+                                     measure.label);
+            }
+        }
+        out_ << heading() << chosen << "\n";
+        for (const ExplainedFight& fight : traceBothSides(baseline(), candidate(), indexes)) {
+            ExplanationLayout layout{&measure, options_.explain.narrationRows, watchLines(fight)};
+            out_ << "\n" << formatExplanation(fight, layout);
+        }
+        return 0;
+    }
+
+private:
+    SideRun& baseline() { return sides_.front(); }
+    SideRun& candidate() { return sides_.back(); }
+
+    // Every fight of the range on both sides, to find those the change moved most.
+    void runBothSides() {
+        ProgressBar bar(range_.size() * 2, stderr, progressWanted(options_.quiet));
+        int done = 0;
+        for (SideRun* side : {&baseline(), &candidate()}) {
+            job_.evaluate(side->name, *side->loaded)->run(range_, side->ledger, [&](const FightRecord& record, const std::string&) {
+                addSample(*side, record);
+                bar.update(++done);
+            });
+        }
+        bar.finish();
+    }
+
+    std::string heading() {
+        const RunConfiguration& run = baseline().run;
+        return fmt::format("Kelvaro arena explain: seed {}, world {}x{}, time limit {} s, step 1/{} s\n", run.seed,
+                           run.world.width, run.world.height, run.timeLimitSeconds, run.stepsPerSecond) +
+               sideLine("baseline", baseline().run) + sideLine("candidate", candidate().run);
+    }
+
+    // The commands that save both sides of the fight and play them side by side; with --save,
+    // both are saved already, with where they parted.
+    std::vector<std::string> watchLines(const ExplainedFight& fight) {
+        const SidesGiven given{baseline().run, candidate().run, options_.run.worldGiven(), options_.compare.primary};
+        const std::string a = fmt::format("fight-{}-baseline.json", fight.index);
+        const std::string b = fmt::format("fight-{}-candidate.json", fight.index);
+        if (options_.explain.saveDirectory.empty()) return watchCommands(given, fight.index, a, b);
+        const std::filesystem::path folder(options_.explain.saveDirectory);
+        const auto parting = replayParting(fight.parting);
+        save(baseline().run, fight.index, fight.baseline, parting, (folder / a).string());
+        save(candidate().run, fight.index, fight.candidate, parting, (folder / b).string());
+        return {fmt::format("kelvaro --replay {} --beside {}", shellWord((folder / a).string()),
+                            shellWord((folder / b).string()))};
+    }
+
+    static void save(const RunConfiguration& run, int index, const TracedFight& fight,
+                     const std::optional<sim::ReplayParting>& parting, const std::string& path) {
+        sim::Replay replay = replayOf(run, index);
+        replay.parting = parting;
+        replay.lines = fight.narration;
+        sim::writeReplay(path, replay);
+    }
+
+    const Options& options_;
+    Job& job_;
+    std::ostream& out_;
+    std::vector<LoadedRun> loaded_;
+    FightRange range_;
+    std::vector<SideRun> sides_;
+};
+
+}  // namespace
+
+int explainCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err) {
+    Explaining explaining(options, job, out);
+    return job.run(explaining, err);
+}
+
+}  // namespace arena

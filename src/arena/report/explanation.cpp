@@ -1,0 +1,327 @@
+#include "arena/report/explanation.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "sim/narration_alignment.h"
+
+namespace arena {
+namespace {
+
+using trace::Decision;
+using trace::Draw;
+using trace::Parting;
+
+// What each kind of draw is called in a sentence: "Ana's STRIKE_ELBOW wound roll".
+const std::map<Decision, const char*>& drawNouns() {
+    static const std::map<Decision, const char*> nouns{
+        {Decision::ACTION, "action choice"},       {Decision::TARGET, "aim"},
+        {Decision::SKILL_FUMBLE, "skill fumble roll"}, {Decision::SLIP, "slip roll"},
+        {Decision::LIMB, "striking limb choice"},  {Decision::PAIN_FUMBLE, "pain fumble roll"},
+        {Decision::WOUND, "wound roll"},           {Decision::COUNTER_ACTION, "counter choice"},
+        {Decision::COUNTER, "counter roll"},       {Decision::COUNTER_FUMBLE, "counter fumble roll"},
+        {Decision::INNER_INJURY, "inner injury roll"}, {Decision::STATE_CHANGE, "state change roll"},
+        {Decision::RECOVERY, "recovery roll"},     {Decision::SIDESTEP, "sidestep direction"},
+        {Decision::SYNONYM, "word choice"},
+    };
+    return nouns;
+}
+
+template <typename Number>
+std::string shortest(Number value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return {text.data(), result.ptr};
+}
+
+std::string whose(const Draw& draw) {
+    const std::string actor = draw.actor.empty() ? "nobody" : draw.actor;
+    const std::string about = draw.about.empty() ? "" : draw.about + " ";
+    return fmt::format("{}'s {}{}", actor, about, drawNouns().at(draw.decision));
+}
+
+bool isTrial(const Draw& draw) { return draw.bands.size() == 1 && draw.bands[0].label == "yes"; }
+
+// An index draw's bands are one a candidate: [i, i + 1).
+bool isPick(const Draw& draw) {
+    for (std::size_t i = 0; i < draw.bands.size(); ++i) {
+        if (draw.bands[i].low != static_cast<double>(i) || draw.bands[i].high != static_cast<double>(i + 1)) return false;
+    }
+    return !draw.bands.empty() && !isTrial(draw);
+}
+
+// Where the value landed under one side: "OPEN_WOUND_CUT under the candidate (0.2..0.4)".
+std::string landed(const Draw& draw, const char* side) {
+    if (isTrial(draw)) {
+        const auto chance = computedNumber(draw.bands[0].high);
+        return draw.fell == 0 ? fmt::format("below {}'s {} ({})", side, chance, draw.outcome)
+                              : fmt::format("not below {}'s {} ({})", side, chance, draw.outcome);
+    }
+    if (isPick(draw)) return fmt::format("{} of {} under {}", draw.outcome, draw.bands.size(), side);
+    if (draw.fell >= draw.bands.size()) {
+        if (draw.bands.empty()) return fmt::format("none under {} (no entries)", side);
+        return fmt::format("{} under {} (past {})", draw.outcome, side, computedNumber(draw.bands.back().high));
+    }
+    const auto& band = draw.bands[draw.fell];
+    const auto given = band.label == draw.outcome ? std::string() : ", giving " + draw.outcome;
+    return fmt::format("{} under {} ({}..{}{})", band.label, side, computedNumber(band.low), computedNumber(band.high),
+                       given);
+}
+
+// "fell in X under the candidate (..), in Y under the baseline (..)", as a trial or a pick says it.
+std::string bothWays(const Draw& baseline, const Draw& candidate) {
+    const auto drawn = exactNumber(candidate.drawn);
+    if (isTrial(candidate)) {
+        return fmt::format("{} was {}, {}", drawn, landed(candidate, "the candidate"), landed(baseline, "the baseline"));
+    }
+    if (isPick(candidate)) {
+        return fmt::format("{} picked {}, {}", drawn, landed(candidate, "the candidate"), landed(baseline, "the baseline"));
+    }
+    return fmt::format("{} fell in {}, in {}", drawn, landed(candidate, "the candidate"), landed(baseline, "the baseline"));
+}
+
+std::string where(const Draw& draw) {
+    return fmt::format("at {}, turn {}", sim::stepTime(draw.step), draw.turn);
+}
+
+std::string drawnAs(const std::optional<Draw>& draw) {
+    if (!draw) return "nothing more";
+    return fmt::format("{} {}", whose(*draw), exactNumber(draw->drawn));
+}
+
+// The inputs other than content that the parting draw was weighed against and that differ.
+std::string movedInputs(const Draw& baseline, const Draw& candidate) {
+    std::string text;
+    for (const auto& before : baseline.consulted) {
+        if (!before.source.empty()) continue;
+        const auto after = std::find_if(candidate.consulted.begin(), candidate.consulted.end(),
+                                        [&](const trace::Consulted& c) { return c.source.empty() && c.label == before.label; });
+        if (after == candidate.consulted.end() || after->value == before.value) continue;
+        text += fmt::format("{}{} {} → {}", text.empty() ? "" : ", ", before.label, exactNumber(before.value),
+                            exactNumber(after->value));
+    }
+    return text;
+}
+
+// Why the same draw came out otherwise with the same content values.
+std::string inputsMoved(const Parting& parting) {
+    const auto inputs = movedInputs(*parting.baseline, *parting.candidate);
+    return "no content value it read moved: what it was weighed against differed" +
+           (inputs.empty() ? std::string(" (the candidates, a state held)") : " (" + inputs + ")");
+}
+
+// What the account of a fight says of the value that parted it.
+std::string valueSentence(const Parting& parting) {
+    switch (parting.kind) {
+        case Parting::Kind::VALUE_MOVED: return "The value that parted them: " + partingValue(parting);
+        case Parting::Kind::INPUT_MOVED: return "No content value parted them: " + inputsMoved(parting);
+        case Parting::Kind::SEQUENCE_MOVED:
+        case Parting::Kind::IDENTICAL: break;
+    }
+    return "No content value parted them: the draw only moved in the sequence, after a change that no draw read";
+}
+
+std::string quantity(double value) {
+    return value == std::floor(value) && std::abs(value) < 1e15 ? fmt::format("{}", static_cast<long long>(value))
+                                                                  : fmt::format("{:.2f}", value);
+}
+
+std::string signedQuantity(double value) { return (value >= 0 ? "+" : "") + quantity(value); }
+
+std::string outcomeText(const TracedFight& fight) {
+    const FightRecord& r = fight.record;
+    const auto end = sim::stepTime(r.frames);
+    if (r.outcome == Outcome::DRAW) {
+        return r.cause == EndCause::TIME_LIMIT ? fmt::format("a draw: the time limit ran out at {}", end)
+                                               : fmt::format("a draw: both died of blood loss at {}", end);
+    }
+    const bool aWon = r.outcome == Outcome::SIDE_A_WINS;
+    const std::string& winner = aWon ? fight.fighterA : fight.fighterB;
+    const std::string& loser = aWon ? fight.fighterB : fight.fighterA;
+    const auto fate = fight.winnerDiedAt
+                          ? fmt::format("{} died of the wounds later, at {}", winner, sim::stepTime(*fight.winnerDiedAt))
+                          : fmt::format("{} lived to the time limit ({})", winner, sim::stepTime(fight.limitSteps));
+    return fmt::format("{} won at {}: {} died of blood loss; {}", winner, end, loser, fate);
+}
+
+// A count a fight's record holds, named as it reads for one fight: "wounds: HEAD OPEN_WOUND_GRAZE".
+std::optional<std::string> countName(const Measure& m) {
+    if (m.family == Family::ACTIONS || (m.kind != MeasureKind::PER_FIGHT && m.kind != MeasureKind::PER_100)) return std::nullopt;
+    std::string name = m.label;
+    for (const std::string cut : {" per fight", " per 100 attacks"}) {
+        if (const auto at = name.find(cut); at != std::string::npos) name.erase(at, cut.size());
+    }
+    return name;
+}
+
+std::string movedCounts(const FightRecord& baseline, const FightRecord& candidate) {
+    std::string text;
+    for (const Measure& m : measures()) {
+        const auto name = countName(m);
+        if (!name) continue;
+        const double a = m.value(baseline);
+        const double b = m.value(candidate);
+        if (a != b) text += fmt::format("    {:<52} {:>4} → {}\n", *name, quantity(a), quantity(b));
+    }
+    return text.empty() ? "    nothing the fight records counts\n" : text;
+}
+
+const char* sideOf(const sim::AlignedRow& row) {
+    switch (row.kind) {
+        case sim::RowKind::SAME: return "A=B";
+        case sim::RowKind::LEFT_ONLY: return "A";
+        case sim::RowKind::RIGHT_ONLY: return "B";
+        case sim::RowKind::CHANGED: return "A";
+    }
+    return "";
+}
+
+// Both narrations lined up from a few rows before the parting draw's step, each row a line (a
+// changed row two: A's, then B's), marked where they part and wherever they differ after.
+std::string narrations(const ExplainedFight& fight, int shown) {
+    constexpr std::size_t before = 3;
+    const auto aligned = sim::alignNarrations(fight.baseline.narration, fight.candidate.narration);
+    const auto& rows = aligned.rows();
+    const auto& left = aligned.left();
+    const auto& right = aligned.right();
+    const auto& any = fight.parting.baseline ? fight.parting.baseline : fight.parting.candidate;
+    const int partingStep = any ? any->step : 0;
+    std::size_t first = 0;
+    while (first < rows.size() && rows[first].step < partingStep) ++first;
+    if (aligned.partingRow()) first = std::min(first, *aligned.partingRow());
+    first = first > before ? first - before : 0;
+    const std::size_t last = shown == 0 ? rows.size() : std::min(rows.size(), first + static_cast<std::size_t>(shown));
+    std::string text = fmt::format("  Narrations, A the baseline and B the candidate, from {} of {} rows:\n",
+                                   rows.empty() ? 0 : first + 1, rows.size());
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& row = rows[i];
+        const char* mark = row.kind == sim::RowKind::SAME ? "" : aligned.partingRow() == i ? "parted" : "differs";
+        const auto time = sim::stepTime(row.step);
+        const auto& line = row.left ? left[*row.left].text : right[*row.right].text;
+        text += fmt::format("  {:<7} {:>9}  {:<3}  {}\n", mark, time, sideOf(row), line);
+        if (row.kind == sim::RowKind::CHANGED) text += fmt::format("  {:<7} {:>9}  {:<3}  {}\n", mark, time, "B", right[*row.right].text);
+    }
+    if (last < rows.size()) {
+        std::size_t differing = 0;
+        for (std::size_t i = last; i < rows.size(); ++i) differing += rows[i].kind == sim::RowKind::SAME ? 0 : 1;
+        text += fmt::format("  ... {} more rows, {} of them differing (--lines 0 shows every row)\n", rows.size() - last,
+                            differing);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<MovedFight> mostMoved(const SideSamples& baseline, const SideSamples& candidate, const Measure& measure,
+                                  FightRange range, int top) {
+    const int fights = range.size();
+    auto perFight = [&](const SideSamples& side) {
+        auto values = side.values(measure, fights);
+        if (measure.kind != MeasureKind::PER_100) return values;
+        const auto exposure = side.exposure(measure, fights);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = exposure[i] > 0 ? 100 * values[i] / exposure[i] : 0;
+        return values;
+    };
+    const auto a = perFight(baseline);
+    const auto b = perFight(candidate);
+    std::vector<MovedFight> moved;
+    for (int i = 0; i < fights; ++i) {
+        if (a[i] != b[i]) moved.push_back({range.begin + i, a[i], b[i]});
+    }
+    std::stable_sort(moved.begin(), moved.end(), [](const MovedFight& x, const MovedFight& y) {
+        return std::abs(x.candidate - x.baseline) > std::abs(y.candidate - y.baseline);
+    });
+    if (moved.size() > static_cast<std::size_t>(std::max(top, 0))) moved.resize(static_cast<std::size_t>(std::max(top, 0)));
+    return moved;
+}
+
+ExplainedFight explainFight(int index, TracedFight baseline, TracedFight candidate) {
+    ExplainedFight fight{index, std::move(baseline), std::move(candidate), {}};
+    fight.parting = trace::firstParting(fight.baseline.draws, fight.candidate.draws);
+    return fight;
+}
+
+std::string exactNumber(double value) {
+    const auto asFloat = static_cast<float>(value);
+    return static_cast<double>(asFloat) == value ? shortest(asFloat) : shortest(value);
+}
+
+std::string computedNumber(double value) {
+    std::array<char, 64> text{};
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(value), std::chars_format::general, 6);
+    return {text.data(), result.ptr};
+}
+
+std::string partingDraw(const Parting& parting) {
+    if (parting.kind == Parting::Kind::IDENTICAL) return fmt::format("identical: every one of {} draws alike", parting.index);
+    if (parting.kind == Parting::Kind::SEQUENCE_MOVED) {
+        const auto& first = parting.baseline ? *parting.baseline : *parting.candidate;
+        return fmt::format("{}, draw {}: the baseline draws {}, the candidate {}", where(first), parting.index,
+                           drawnAs(parting.baseline), drawnAs(parting.candidate));
+    }
+    const auto& a = *parting.baseline;
+    const auto& b = *parting.candidate;
+    return fmt::format("{}, {}: {}", where(b), whose(b), bothWays(a, b));
+}
+
+std::string partingValue(const Parting& parting) {
+    std::string text;
+    for (const auto& value : parting.moved) {
+        text += fmt::format("{}{} {} → {}", text.empty() ? "" : "; ", value.source, exactNumber(value.baseline),
+                            exactNumber(value.candidate));
+    }
+    return text;
+}
+
+std::string partingLine(const Parting& parting) {
+    const auto draw = partingDraw(parting);
+    switch (parting.kind) {
+        case Parting::Kind::IDENTICAL: return draw;
+        case Parting::Kind::VALUE_MOVED: return draw + ": " + partingValue(parting);
+        case Parting::Kind::SEQUENCE_MOVED: return "the draw only moved in the sequence: " + draw;
+        case Parting::Kind::INPUT_MOVED: break;
+    }
+    return draw + "; " + inputsMoved(parting);
+}
+
+std::optional<sim::ReplayParting> replayParting(const Parting& parting) {
+    if (parting.kind == Parting::Kind::IDENTICAL) return std::nullopt;
+    const auto& first = parting.baseline ? *parting.baseline : *parting.candidate;
+    return sim::ReplayParting{first.step, first.turn, partingLine(parting), partingValue(parting)};
+}
+
+std::string formatExplanation(const ExplainedFight& fight, const ExplanationLayout& layout) {
+    const FightRecord& a = fight.baseline.record;
+    const FightRecord& b = fight.candidate.record;
+    std::string text = fmt::format("Fight {} (its seed {})", fight.index, a.seed);
+    if (layout.measure != nullptr) {
+        const double before = layout.measure->value(a);
+        const double after = layout.measure->value(b);
+        text += fmt::format(": {} {} → {} ({})", layout.measure->label, quantity(before), quantity(after),
+                            signedQuantity(after - before));
+    }
+    text += "\n";
+    if (fight.parting.kind == Parting::Kind::IDENTICAL) {
+        text += "  " + partingDraw(fight.parting) + ": the change parts nothing in this fight\n";
+    } else {
+        text += "  Parted " + partingDraw(fight.parting) + "\n";
+        text += "  " + valueSentence(fight.parting) + "\n";
+        text += narrations(fight, layout.narrationRows);
+    }
+    text += fmt::format("  Outcomes\n    A  {}\n    B  {}\n", outcomeText(fight.baseline), outcomeText(fight.candidate));
+    text += "  What moved, A → B\n" + movedCounts(a, b);
+    if (!layout.watch.empty()) {
+        text += "  Save and watch both\n";
+        for (const auto& line : layout.watch) text += "    " + line + "\n";
+    }
+    return text;
+}
+
+}  // namespace arena
