@@ -10,6 +10,7 @@
 
 #include "arena/commands/compare_output.h"
 #include "arena/commands/compare_sides.h"
+#include "arena/commands/moved_fights.h"
 #include "arena/report/output_file.h"
 #include "arena/report/progress.h"
 #include "arena/report/sequential_decision.h"
@@ -79,6 +80,10 @@ private:
         finished.candidate = &sides_.back().run;
         finished.baselineSamples = &sides_.front().samples;
         finished.candidateSamples = &sides_.back().samples;
+        if (options_.compare.top > 0) {
+            finished.mostMoved = nameMostMoved(sides_.front(), sides_.back(), options_.compare.primary, finished.range,
+                                               options_.compare.top);
+        }
         const bool changed = printComparison(finished, charts_, options_.compare.reportPath, out_);
         return options_.compare.failOnChange && changed ? exitChanged : 0;
     }

@@ -39,9 +39,11 @@ bool printComparison(const FinishedComparison& f, const std::optional<ChartScrip
         out << "At the last value, " << f.sweep->values.back() << ":\n";
     }
     out << formatComparison(heading, comparison);
+    if (f.mostMoved) out << "\n" << formatMostMoved(*f.mostMoved);
     if (charts) {
         ComparisonPage page = comparisonPage(heading, comparison, *f.baselineSamples, *f.candidateSamples);
         if (f.sweep) addSweep(page, f.sweep->parameter, *sweepMeasures(f.primary).front(), f.rows);
+        if (f.mostMoved) addMostMoved(page, *f.mostMoved);
         writeComparisonPage(pagePath, page, *charts);
     }
     // A sequential run was designed to decide on its primary measure, so its verdict is the run's

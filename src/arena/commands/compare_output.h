@@ -9,6 +9,7 @@
 
 #include "arena/commands/options.h"
 #include "arena/report/comparison.h"
+#include "arena/report/explanation.h"
 #include "arena/report/html_page.h"
 #include "arena/transport/ledger.h"
 #include "arena/transport/records_file.h"
@@ -29,6 +30,7 @@ struct FinishedComparison {
     std::optional<Sweep> sweep;
     std::vector<SweepRow> rows;
     std::optional<SequentialOutcome> sequential;
+    std::optional<MostMovedFights> mostMoved;  // named at the end, with --top K
 };
 
 // How a comparison's measures are decided: `primary` a measure's short name or empty,

@@ -49,10 +49,11 @@ public:
                                                      options_.compare.top)) {
                 indexes.push_back(moved.index);
             }
-            chosen = fmt::format("The {} of fights {}-{} the change moved most on {}, each run again on both sides "
+            chosen = fmt::format("Of fights {}-{}, the {} the change moved most on {}, each run again on both sides "
                                  "with its random draws traced:",
-                                 indexes.size() == 1 ? std::string("fight") : fmt::format("{} fights", indexes.size()),
-                                 range_.begin, range_.end - 1, measure.label);
+                                 range_.begin, range_.end - 1,
+                                 indexes.size() == 1 ? std::string("one") : fmt::format("{}", indexes.size()),
+                                 measure.label);
             if (indexes.empty()) {
                 chosen = fmt::format("The change moved none of fights {}-{} on {}.", range_.begin, range_.end - 1,
                                      measure.label);
@@ -93,7 +94,7 @@ private:
     // The commands that save both sides of the fight and play them side by side; with --save,
     // both are saved already, with where they parted.
     std::vector<std::string> watchLines(const ExplainedFight& fight) {
-        const SidesGiven given{baseline().run, candidate().run, options_.run.worldGiven(), options_.compare.primary};
+        const FightSides given{baseline().run, candidate().run, options_.compare.primary};
         const std::string a = fmt::format("fight-{}-baseline.json", fight.index);
         const std::string b = fmt::format("fight-{}-candidate.json", fight.index);
         if (options_.explain.saveDirectory.empty()) return watchCommands(given, fight.index, a, b);

@@ -10,29 +10,13 @@
 
 #include "arena/commands/compare_output.h"
 #include "arena/commands/compare_sides.h"
+#include "arena/commands/fight_commands.h"
+#include "arena/commands/moved_fights.h"
 #include "arena/commands/run_outputs.h"
 #include "arena/transport/merge.h"
 
 namespace arena {
 namespace {
-
-// A word as the shell reads it back: quoted unless it is made of characters the shell takes as
-// they are.
-std::string shellWord(const std::string& word) {
-    const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                               "0123456789_./:=,+-%@") == std::string::npos;
-    if (plain) return word;
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool setsWorld(const std::vector<std::string>& overrides) {
-    return std::any_of(overrides.begin(), overrides.end(),
-                       [](const std::string& o) { return o.starts_with("config.json:/world_data"); });
-}
-
-bool setsWorld(const RunConfiguration& run) { return setsWorld(run.overrideTexts()); }
 
 // The options of the run a header names, as the command line that ran it gave them.
 std::string runOptions(const RunConfiguration& h) {
@@ -147,6 +131,7 @@ public:
         for (const std::string& path : options_.mergedFiles) headers.push_back(readHeader(path));
         if (headers.front().comparison) {
             readComparison(headers);
+            if (options_.compare.top > 0) loadMostMovedSides();
         } else {
             readRun(headers);
         }
@@ -156,6 +141,10 @@ public:
         if (outputs_) {
             outputs_->finish(out_, run_, {0, run_.fights});
         } else {
+            if (options_.compare.top > 0) {
+                finished_.mostMoved = nameMostMoved(sides_.front(), sides_.back(), finished_.primary, finished_.range,
+                                                    options_.compare.top);
+            }
             printComparison(finished_, std::nullopt, {}, out_);
         }
         return 0;
@@ -214,6 +203,23 @@ private:
         }
         lacking_ += fmt::format("the {}'s records lack fights {} (shard {}); ", name,
                                 fightList(sides_.back().ledger.missing()), fmt::join(shards, ", "));
+    }
+
+    // The fights moved most are run again on the content the headers name, which must be the
+    // content they ran on.
+    void loadMostMovedSides() {
+        for (SideRun* side : {&sides_.front(), &sides_.back()}) {
+            LoadedRun loaded(side->run);
+            loaded.describe();
+            if (loaded.run().contentHash != side->run.contentHash) {
+                throw std::runtime_error(fmt::format(
+                    "--top {}: the {}'s fights are to be run again on the content under {}, which is not the content "
+                    "they ran on (content hash {}, the records say {}): merge with --top 0, or where that content is",
+                    options_.compare.top, side->name, side->run.assetsDirectory, loaded.run().contentHash,
+                    side->run.contentHash));
+            }
+            side->loaded.emplace(std::move(loaded));
+        }
     }
 
     // The command of each shard with fights missing, into its file.

@@ -1,5 +1,6 @@
 #include "arena/commands/moved_fights.h"
 
+#include "arena/commands/fight_commands.h"
 #include "arena/evaluation/traced_fights.h"
 
 namespace arena {
@@ -17,6 +18,21 @@ std::vector<ExplainedFight> traceBothSides(const SideRun& baseline, const SideRu
         fights.push_back(explainFight(indexes[i], std::move(before[i]), std::move(after[i])));
     }
     return fights;
+}
+
+MostMovedFights nameMostMoved(const SideRun& baseline, const SideRun& candidate, const std::string& primary,
+                              FightRange range, int top) {
+    const Measure& measure = rankingMeasure(primary);
+    const auto moved = mostMoved(baseline.samples, candidate.samples, measure, range, top);
+    std::vector<int> indexes;
+    for (const MovedFight& fight : moved) indexes.push_back(fight.index);
+    const auto traced = traceBothSides(baseline, candidate, indexes);
+    const FightSides sides{baseline.run, candidate.run, primary};
+    MostMovedFights most{&measure, range, {}};
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        most.fights.push_back({moved[i], partingLine(traced[i].parting), explainCommand(sides, moved[i].index)});
+    }
+    return most;
 }
 
 }  // namespace arena

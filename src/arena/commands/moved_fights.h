@@ -17,4 +17,9 @@ const Measure& rankingMeasure(const std::string& primary);
 std::vector<ExplainedFight> traceBothSides(const SideRun& baseline, const SideRun& candidate,
                                            const std::vector<int>& indexes);
 
+// The `top` fights of `range` the change moved most on --primary's measure (`primary`), each
+// with its parting draw in a line and the explain command that shows it.
+MostMovedFights nameMostMoved(const SideRun& baseline, const SideRun& candidate, const std::string& primary,
+                              FightRange range, int top);
+
 }  // namespace arena

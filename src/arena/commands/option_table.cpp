@@ -158,7 +158,7 @@ const std::vector<OptionRow> compareRows{
      "exit with status 3 when any measure changed (with --until-decided: when the\n"
      "sequential test says the primary changed)",
      {}},
-    {{"--top"}, sides, COMPARE, 1,
+    {{"--top"}, {COMPARE, EXPLAIN, MERGE}, COMPARE, 1,
      one([](Options& o, const std::string& v) {
          o.compare.top = static_cast<int>(parseWhole("--top", v, 0));
          o.explain.topGiven = true;
@@ -166,7 +166,7 @@ const std::vector<OptionRow> compareRows{
      "--top K",
      "end with the K fights the change moved most on --primary (default duration),\n"
      "each with the draw that parted it and the explain command that shows it\n"
-     "(default 5; 0: none)",
+     "(default 5; 0: none); merge of a comparison's records names them too",
      {}},
 };
 

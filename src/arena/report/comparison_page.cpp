@@ -81,4 +81,14 @@ void addSweep(ComparisonPage& page, const std::string& parameter, const Measure&
     }
 }
 
+void addMostMoved(ComparisonPage& page, const MostMovedFights& most) {
+    const auto among = fmt::format("{}-{}", most.range.begin, most.range.end - 1);
+    page.movedHeading = most.fights.empty()
+                            ? fmt::format("No fight of {} came out otherwise on {}", among, most.measure->label)
+                            : fmt::format("The fights of {} the change moved most on {}", among, most.measure->label);
+    for (const NamedFight& fight : most.fights) {
+        page.moved.push_back({fight.moved.index, movedText(*most.measure, fight.moved), fight.parting, fight.command});
+    }
+}
+
 }  // namespace arena

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arena/report/comparison.h"
+#include "arena/report/explanation.h"
 #include "arena/report/html_page.h"
 
 namespace arena {
@@ -16,5 +17,8 @@ ComparisonPage comparisonPage(const ComparisonHeading& heading, const Comparison
 // The curve of `measure` over a sweep's rows; a value that is not a number leaves no point.
 void addSweep(ComparisonPage& page, const std::string& parameter, const Measure& measure,
               const std::vector<SweepRow>& rows);
+
+// The fights the change moved most, each with its parting draw and the command that explains it.
+void addMostMoved(ComparisonPage& page, const MostMovedFights& most);
 
 }  // namespace arena

@@ -302,10 +302,7 @@ std::string formatExplanation(const ExplainedFight& fight, const ExplanationLayo
     const FightRecord& b = fight.candidate.record;
     std::string text = fmt::format("Fight {} (its seed {})", fight.index, a.seed);
     if (layout.measure != nullptr) {
-        const double before = layout.measure->value(a);
-        const double after = layout.measure->value(b);
-        text += fmt::format(": {} {} → {} ({})", layout.measure->label, quantity(before), quantity(after),
-                            signedQuantity(after - before));
+        text += ": " + movedText(*layout.measure, {fight.index, layout.measure->value(a), layout.measure->value(b)});
     }
     text += "\n";
     if (fight.parting.kind == Parting::Kind::IDENTICAL) {
@@ -320,6 +317,25 @@ std::string formatExplanation(const ExplainedFight& fight, const ExplanationLayo
     if (!layout.watch.empty()) {
         text += "  Save and watch both\n";
         for (const auto& line : layout.watch) text += "    " + line + "\n";
+    }
+    return text;
+}
+
+std::string movedText(const Measure& measure, const MovedFight& moved) {
+    return fmt::format("{} {} → {} ({})", measure.label, quantity(moved.baseline), quantity(moved.candidate),
+                       signedQuantity(moved.candidate - moved.baseline));
+}
+
+std::string formatMostMoved(const MostMovedFights& most) {
+    const auto among = fmt::format("{}-{}", most.range.begin, most.range.end - 1);
+    if (most.fights.empty()) return fmt::format("No fight of {} came out otherwise on {}.\n", among, most.measure->label);
+    std::string text = fmt::format("Of fights {}, the {} the change moved most on {}, each run again with its random "
+                                   "draws traced:\n",
+                                   among, most.fights.size() == 1 ? std::string("one") : fmt::format("{}", most.fights.size()),
+                                   most.measure->label);
+    for (const NamedFight& fight : most.fights) {
+        text += fmt::format("  fight {}: {}\n    {}\n    {}\n", fight.moved.index, movedText(*most.measure, fight.moved),
+                            fight.parting, fight.command);
     }
     return text;
 }

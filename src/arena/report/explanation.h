@@ -66,4 +66,21 @@ struct ExplanationLayout {
 // The whole account of one fight, in lines.
 std::string formatExplanation(const ExplainedFight& fight, const ExplanationLayout& layout);
 
+// A fight a comparison names at its end: how it moved, its parting draw in one line, and the
+// explain command that shows the rest.
+struct NamedFight {
+    MovedFight moved;
+    std::string parting;
+    std::string command;
+};
+struct MostMovedFights {
+    const Measure* measure = nullptr;
+    FightRange range;  // the fights looked among
+    std::vector<NamedFight> fights;
+};
+std::string formatMostMoved(const MostMovedFights& most);
+
+// "fight duration (s) 84.33 → 56.75 (-27.58)"
+std::string movedText(const Measure& measure, const MovedFight& moved);
+
 }  // namespace arena

@@ -280,6 +280,20 @@ std::vector<std::string> chartIds(const ComparisonPage& page) {
     return ids;
 }
 
+// The fights the change moved most: how each moved, where its sides parted, the command that explains it.
+std::string movedSection(const ComparisonPage& page) {
+    if (page.movedHeading.empty()) return {};
+    std::string html = "<h2>" + util::escapeHtml(page.movedHeading) + "</h2>\n";
+    if (page.moved.empty()) return html;
+    html += "<table class=\"moved\">\n<tr><th>fight</th><th>moved</th><th>where the two parted</th>"
+            "<th>explained by</th></tr>\n";
+    for (const auto& fight : page.moved) {
+        html += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td><code>{}</code></td></tr>\n", fight.fight,
+                            util::escapeHtml(fight.moved), util::escapeHtml(fight.parting), util::escapeHtml(fight.command));
+    }
+    return html + "</table>\n";
+}
+
 std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& scripts) {
     std::string html = fmt::format(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>{0}</title>\n"
@@ -291,6 +305,7 @@ std::string comparisonPageHtml(const ComparisonPage& page, const ChartScripts& s
         html += "</ul>\n";
     }
     html += tables(page);
+    html += movedSection(page);
     html += "<div class=\"charts\">\n";
     const auto ids = chartIds(page);
     for (const auto& id : ids) {

@@ -43,6 +43,14 @@ struct PageSweepPoint {
     double high = 0;
 };
 
+// A fight the change moved most: how, the draw where its two sides parted, and the command that explains it.
+struct PageMovedFight {
+    int fight = 0;
+    std::string moved;
+    std::string parting;
+    std::string command;
+};
+
 struct ComparisonPage {
     std::string title = "Kelvaro arena: baseline against candidate";
     std::vector<std::string> notes;  // lines under the title: the run, the content, the overrides, the families
@@ -56,6 +64,8 @@ struct ComparisonPage {
     std::string sweepParameter;  // "FILE:POINTER"
     std::string sweepMeasure;
     std::vector<PageSweepPoint> sweep;  // no sweep section when empty
+    std::string movedHeading;  // no section of the fights moved most when empty
+    std::vector<PageMovedFight> moved;
 };
 
 // The charting library's three builds, read from the folder scripts/setup unpacks them into.
