@@ -219,7 +219,7 @@ TEST(ArenaOptions, BadArgumentsAreUsageErrorsThatSayWhatWasWrong) {
         {{"--shard", "4/3"}, "--shard K/N needs 1 <= K <= N, got 4/3"},
         {{"--records="}, "--records expects a path"},
         {{"merge"}, "merge expects records files"},
-        {{"merge", "a.records", "--seed", "3"}, "merge takes records files, --csv, --histogram and --quiet, not \"--seed\""},
+        {{"merge", "a.records", "--seed", "3"}, "merge takes records files, --csv, --histogram, --quiet and --top, not \"--seed\""},
         {{"--workers", "0"}, "--workers must be at least 1"},
         {{"--csv="}, "--csv expects a path"},
         {{"--quiet=yes"}, "--quiet takes no value"},
@@ -387,7 +387,8 @@ TEST(ArenaOptionTable, EveryOptionIsInItsVerbsUsage) {
 TEST(ArenaOptionTable, EachVerbRefusesTheOptionsItDoesNotTake) {
     using arena::Command;
     const std::map<Command, std::vector<std::string>> verbs{
-        {Command::RUN, {}}, {Command::COMPARE, {"compare"}}, {Command::TUNE, {"tune"}}, {Command::MERGE, {"merge", "f"}}};
+        {Command::RUN, {}},           {Command::COMPARE, {"compare"}},   {Command::TUNE, {"tune"}},
+        {Command::MERGE, {"merge", "f"}}, {Command::EXPLAIN, {"explain"}}};
     for (const auto& [verb, words] : verbs) {
         for (const arena::OptionRow& row : arena::optionTable()) {
             if (row.verbs.contains(verb) || arena::optionNamed(verb, row.names.front()) != &row) continue;
@@ -404,7 +405,7 @@ TEST(ArenaOptionTable, EachVerbRefusesTheOptionsItDoesNotTake) {
                     EXPECT_NE(said.find("takes no " + row.names.front() + ": " + row.refusedBy.at(verb)), std::string::npos)
                         << said;
                 } else if (verb == Command::MERGE) {
-                    EXPECT_EQ(said.rfind("merge takes records files, --csv, --histogram and --quiet, not", 0), 0u) << said;
+                    EXPECT_EQ(said.rfind("merge takes records files, --csv, --histogram, --quiet and --top, not", 0), 0u) << said;
                 } else {
                     EXPECT_EQ(said, "unknown option \"" + row.names.front() + "\"");
                 }
@@ -417,7 +418,8 @@ TEST(ArenaOptions, UsageNamesEveryOption) {
     const std::string usage = arena::usageText();
     for (const char* option : {"--fights", "--seed", "--skill-a", "--skill-b", "--world", "--assets", "--csv",
                                "--histogram", "--time-limit", "--workers", "--save-fight", "--save-fights", "--quiet",
-                               "--help", "--records", "--resume", "--shard", "merge", "MPI"}) {
+                               "--help", "--records", "--resume", "--shard", "merge", "MPI", "explain", "--top",
+                               "--fight", "--lines", "--save"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
