@@ -30,7 +30,7 @@ std::optional<int> winnerDeath(entt::entity winner, int frames, int limit) {
 
 }  // namespace
 
-TracedFight runTracedFight(const RunConfiguration& run, int index) {
+TracedFight runTracedFight(const RunConfiguration& run, int index, WinnerFate fate) {
     TracedFight traced;
     sim::NarrationCapture narration;
     trace::Recorder recorder;
@@ -43,7 +43,7 @@ TracedFight runTracedFight(const RunConfiguration& run, int index) {
     traced.fighterA = nameOf(game::combatant1);
     traced.fighterB = nameOf(game::combatant2);
     traced.limitSteps = timeLimitFrames(run.timeLimitSeconds);
-    if (traced.record.outcome != Outcome::DRAW) {
+    if (fate == WinnerFate::FOLLOWED && traced.record.outcome != Outcome::DRAW) {
         const auto winner = traced.record.outcome == Outcome::SIDE_A_WINS ? game::combatant1 : game::combatant2;
         traced.winnerDiedAt = winnerDeath(winner, traced.record.frames, traced.limitSteps);
     }

@@ -20,12 +20,16 @@ struct TracedFight {
     std::string fighterA;
     std::string fighterB;
     // The step in which the winner died of its wounds after the fight, within the time limit;
-    // none for a draw or a winner who lived.
+    // none for a draw, a winner who lived or one not followed.
     std::optional<int> winnerDiedAt;
     int limitSteps = 0;  // the run's time limit
 };
 
+// Whether the winner is followed after the fight to see if its wounds kill it: that costs more
+// steps than the fight took, and only an account of the whole fight says it.
+enum class WinnerFate { FOLLOWED, LEFT };
+
 // Needs the prepared world untouched, as runFight does.
-TracedFight runTracedFight(const RunConfiguration& run, int index);
+TracedFight runTracedFight(const RunConfiguration& run, int index, WinnerFate fate = WinnerFate::FOLLOWED);
 
 }  // namespace arena
