@@ -10,9 +10,9 @@ const Measure& rankingMeasure(const std::string& primary) {
 }
 
 std::vector<ExplainedFight> traceBothSides(const SideRun& baseline, const SideRun& candidate,
-                                           const std::vector<int>& indexes, WinnerFate fate) {
-    auto before = traceFights(*baseline.loaded, indexes, fate);
-    auto after = traceFights(*candidate.loaded, indexes, fate);
+                                           const std::vector<int>& indexes) {
+    auto before = traceFights(*baseline.loaded, indexes);
+    auto after = traceFights(*candidate.loaded, indexes);
     std::vector<ExplainedFight> fights;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         fights.push_back(explainFight(indexes[i], std::move(before[i]), std::move(after[i])));
@@ -26,8 +26,7 @@ MostMovedFights nameMostMoved(const SideRun& baseline, const SideRun& candidate,
     const auto moved = mostMoved(baseline.samples, candidate.samples, measure, range, top);
     std::vector<int> indexes;
     for (const MovedFight& fight : moved) indexes.push_back(fight.index);
-    // Only the parting is named here, so the winners are not followed.
-    const auto traced = traceBothSides(baseline, candidate, indexes, WinnerFate::LEFT);
+    const auto traced = traceBothSides(baseline, candidate, indexes);
     const FightSides sides{baseline.run, candidate.run, primary};
     MostMovedFights most{&measure, range, {}};
     for (std::size_t i = 0; i < moved.size(); ++i) {

@@ -15,7 +15,7 @@ const Measure& rankingMeasure(const std::string& primary);
 
 // Each fight of `indexes` on both sides, traced, with where they parted.
 std::vector<ExplainedFight> traceBothSides(const SideRun& baseline, const SideRun& candidate,
-                                           const std::vector<int>& indexes, WinnerFate fate = WinnerFate::FOLLOWED);
+                                           const std::vector<int>& indexes);
 
 // The `top` fights of `range` the change moved most on --primary's measure (`primary`), each
 // with its parting draw in a line and the explain command that shows it.

@@ -6,7 +6,7 @@
 
 namespace arena {
 
-std::vector<TracedFight> traceFights(const LoadedRun& run, const std::vector<int>& indexes, WinnerFate fate) {
+std::vector<TracedFight> traceFights(const LoadedRun& run, const std::vector<int>& indexes) {
     std::vector<TracedFight> fights;
     if (indexes.empty()) return fights;
     const auto level = spdlog::get_level();
@@ -15,7 +15,7 @@ std::vector<TracedFight> traceFights(const LoadedRun& run, const std::vector<int
     const sim::SavedWorld prepared;
     for (const int index : indexes) {
         prepared.restore();
-        fights.push_back(runTracedFight(run.run(), index, fate));
+        fights.push_back(runTracedFight(run.run(), index));
     }
     spdlog::set_level(level);
     return fights;

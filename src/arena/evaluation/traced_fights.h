@@ -10,7 +10,6 @@
 namespace arena {
 
 // `run` described; the fights in the order given. Content errors throw naming the file.
-std::vector<TracedFight> traceFights(const LoadedRun& run, const std::vector<int>& indexes,
-                                     WinnerFate fate = WinnerFate::FOLLOWED);
+std::vector<TracedFight> traceFights(const LoadedRun& run, const std::vector<int>& indexes);
 
 }  // namespace arena

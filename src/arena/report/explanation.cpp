@@ -144,15 +144,17 @@ std::string outcomeText(const TracedFight& fight) {
     const bool aWon = r.outcome == Outcome::SIDE_A_WINS;
     const std::string& winner = aWon ? fight.fighterA : fight.fighterB;
     const std::string& loser = aWon ? fight.fighterB : fight.fighterA;
-    const auto fate = fight.winnerDiedAt
-                          ? fmt::format("{} died of the wounds later, at {}", winner, sim::stepTime(*fight.winnerDiedAt))
+    const auto fate = r.winnerDeathFrames > 0
+                          ? fmt::format("{} bled to death later, at {}", winner, sim::stepTime(r.frames + r.winnerDeathFrames))
                           : fmt::format("{} lived to the time limit ({})", winner, sim::stepTime(fight.limitSteps));
     return fmt::format("{} won at {}: {} died of blood loss; {}", winner, end, loser, fate);
 }
 
-// A count a fight's record holds, named as it reads for one fight: "wounds: HEAD OPEN_WOUND_GRAZE".
+// A count a fight's record holds, named as it reads for one fight: "wounds: HEAD OPEN_WOUND_GRAZE";
+// the winner's fate is the outcome's to say.
 std::optional<std::string> countName(const Measure& m) {
-    if (m.family == Family::ACTIONS || (m.kind != MeasureKind::PER_FIGHT && m.kind != MeasureKind::PER_100)) return std::nullopt;
+    const bool perAttack = m.kind == MeasureKind::PER_100 && m.exposure == "attacks";
+    if (m.family == Family::ACTIONS || (m.kind != MeasureKind::PER_FIGHT && !perAttack)) return std::nullopt;
     std::string name = m.label;
     for (const std::string cut : {" per fight", " per 100 attacks"}) {
         if (const auto at = name.find(cut); at != std::string::npos) name.erase(at, cut.size());
@@ -161,15 +163,21 @@ std::optional<std::string> countName(const Measure& m) {
 }
 
 std::string movedCounts(const FightRecord& baseline, const FightRecord& candidate) {
-    std::string text;
+    std::vector<std::pair<std::string, std::string>> moved;
+    std::size_t width = 0;
     for (const Measure& m : measures()) {
         const auto name = countName(m);
         if (!name) continue;
         const double a = m.value(baseline);
         const double b = m.value(candidate);
-        if (a != b) text += fmt::format("    {:<52} {:>4} → {}\n", *name, quantity(a), quantity(b));
+        if (a == b) continue;
+        moved.emplace_back(*name, fmt::format("{:>4} → {}", quantity(a), quantity(b)));
+        width = std::max(width, name->size());
     }
-    return text.empty() ? "    nothing the fight records counts\n" : text;
+    if (moved.empty()) return "    nothing the fight records counts\n";
+    std::string text;
+    for (const auto& [name, values] : moved) text += fmt::format("    {:<{}}  {}\n", name, width, values);
+    return text;
 }
 
 const char* sideOf(const sim::AlignedRow& row) {

@@ -53,8 +53,7 @@ protected:
     }
 
     // Fight `index` of the small run traced here on the shipped content with `sets`, as explain runs it.
-    static arena::TracedFight traced(int index, const std::vector<std::string>& sets = {},
-                                     arena::WinnerFate fate = arena::WinnerFate::FOLLOWED) {
+    static arena::TracedFight traced(int index, const std::vector<std::string>& sets = {}) {
         std::vector<overrides::Override> list;
         for (const auto& text : sets) list.push_back(overrides::parse(text));
         const overrides::Scope scope(list);
@@ -64,7 +63,7 @@ protected:
         run.seed = 17;
         run.timeLimitSeconds = 300;
         run.world = {30, 32};
-        return arena::runTracedFight(run, index, fate);
+        return arena::runTracedFight(run, index);
     }
 
 private:
@@ -95,27 +94,6 @@ TEST_F(ExplainRun, APlantedChangeIsNamedAtTheDrawItParts) {
         EXPECT_NE(out.find(fmt::format("in {} under the baseline", wound->outcome)), std::string::npos) << out;
         EXPECT_NE(out.find("\n  parted "), std::string::npos) << "no narration row marked as parted:\n" << out;
     }
-}
-
-// Following the winner after the fight changes nothing of the fight; a winner it finds dead
-// died after the fight's end and within the time limit, and some winners of these fights do.
-TEST_F(ExplainRun, TheWinnerIsFollowedToTheTimeLimitAfterTheFight) {
-    int died = 0;
-    for (const int index : {0, 1, 2, 3}) {
-        SCOPED_TRACE("fight " + std::to_string(index));
-        const auto followed = traced(index);
-        const auto left = traced(index, {}, arena::WinnerFate::LEFT);
-        EXPECT_EQ(followed.record, left.record);
-        EXPECT_EQ(followed.narration, left.narration);
-        EXPECT_EQ(followed.draws, left.draws);
-        EXPECT_FALSE(left.winnerDiedAt);
-        if (!followed.winnerDiedAt) continue;
-        ++died;
-        EXPECT_NE(followed.record.outcome, arena::Outcome::DRAW);
-        EXPECT_GT(*followed.winnerDiedAt, followed.record.frames);
-        EXPECT_LE(*followed.winnerDiedAt, followed.limitSteps);
-    }
-    EXPECT_GT(died, 0);
 }
 
 // A wound chance of an action the fight never strikes with is read by no draw: the change parts

@@ -195,7 +195,7 @@ arena::TracedFight traced(std::vector<sim::ReplayLine> narration, int frames, ar
     fight.narration = std::move(narration);
     fight.fighterA = "Ana";
     fight.fighterB = "Bo";
-    fight.winnerDiedAt = winnerDied;
+    if (winnerDied) fight.record.winnerDeathFrames = *winnerDied - frames;
     fight.limitSteps = 36000;
     return fight;
 }
@@ -232,7 +232,7 @@ TEST(ExplanationText, TheNarrationsAreMarkedFromALittleBeforeTheParting) {
                              "  differs   13.33 s  B    Bo is falling\n";
     EXPECT_NE(text.find(rows), std::string::npos) << text;
     EXPECT_EQ(text.find("alike 2"), std::string::npos) << "more than three rows before the parting:\n" << text;
-    EXPECT_NE(text.find("    A  Ana won at 66.67 s: Bo died of blood loss; Ana died of the wounds later, at 150.00 s\n"
+    EXPECT_NE(text.find("    A  Ana won at 66.67 s: Bo died of blood loss; Ana bled to death later, at 150.00 s\n"
                         "    B  Ana won at 86.67 s: Bo died of blood loss; Ana lived to the time limit (600.00 s)\n"),
               std::string::npos)
         << text;
