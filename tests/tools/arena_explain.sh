@@ -48,7 +48,12 @@ same out compare.txt
 run 0 compare "${common[@]}" --top 0
 cp out plain.txt
 cmp -s plain.txt <(sed -n '/^Of fights 0-5, the /q;p' compare.txt | sed '$d') || fail "--top 0 is not the report without its end"
-echo " " >>assets/config.json
+python3 - assets/raws/en/combat_action_to_state_map.json <<'PY'
+import json, sys
+states = json.load(open(sys.argv[1]))
+states["THRUST_INFICT_DAMAGE"]["BLEEDING"]["chance"] /= 2
+json.dump(states, open(sys.argv[1], "w"))
+PY
 run 1 merge r.baseline r.candidate --top 2
 grep -qF "which is not the content they ran on" err || fail "merge ran the fights again on other content"
 run 0 merge r.baseline r.candidate --top 0
