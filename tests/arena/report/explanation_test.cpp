@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "arena/fight/fight.h"
+#include "arena/report/comparison_page.h"
 #include "arena/report/explanation.h"
+#include "arena/report/html_page.h"
 #include "core/draw_trace.h"
 
 namespace {
@@ -242,6 +244,36 @@ TEST(ExplanationText, TheNarrationsAreMarkedFromALittleBeforeTheParting) {
     const arena::ExplanationLayout two{nullptr, 2, {}};
     const auto cut = arena::formatExplanation(fight, two);
     EXPECT_NE(cut.find("... 4 more rows, 2 of them differing (--lines 0 shows every row)"), std::string::npos) << cut;
+}
+
+}  // namespace
+
+namespace {
+
+// The page lists the fights compare names at its end: a row each, with the parting and the
+// command that explains it, escaped; with none moved it says so.
+TEST(ExplanationPage, ThePageListsTheFightsMovedMost) {
+    const auto& duration = arena::measureKeyed("duration_seconds");
+    arena::MostMovedFights most{&duration, {0, 8}, {}};
+    most.fights.push_back({{5, 60, 90}, "at 1.00 s, turn 1, Ana's <wound> roll: 0.5 fell in A", "kelvaro-arena explain --seed 1 --fight 5"});
+    most.fights.push_back({{2, 70, 61}, "the draw only moved in the sequence: ...", "kelvaro-arena explain --seed 1 --fight 2"});
+    arena::ComparisonPage page;
+    arena::addMostMoved(page, most);
+    const auto html = arena::comparisonPageHtml(page, {});
+    EXPECT_NE(html.find("<h2>The fights of 0-7 the change moved most on fight duration (s)</h2>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td>5</td><td>fight duration (s) 60 → 90 (+30)</td><td>at 1.00 s, turn 1, Ana&#39;s &lt;wound&gt; "
+                        "roll: 0.5 fell in A</td><td><code>kelvaro-arena explain --seed 1 --fight 5</code></td></tr>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td>2</td><td>fight duration (s) 70 → 61 (-9)</td>"), std::string::npos) << html;
+    EXPECT_LT(html.find("<td>5</td>"), html.find("<td>2</td>"));
+
+    arena::ComparisonPage none;
+    arena::addMostMoved(none, {&duration, {0, 8}, {}});
+    const auto quiet = arena::comparisonPageHtml(none, {});
+    EXPECT_NE(quiet.find("<h2>No fight of 0-7 came out otherwise on fight duration (s)</h2>"), std::string::npos);
+    EXPECT_EQ(quiet.find("class=\"moved\""), std::string::npos);
+    EXPECT_EQ(arena::comparisonPageHtml(arena::ComparisonPage{}, {}).find("moved most"), std::string::npos);
 }
 
 }  // namespace
