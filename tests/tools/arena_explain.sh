@@ -2,7 +2,8 @@
 # explain and compare --top on the real binary: the GLANCING_BLOW graze chance raised at seed 17
 # is named as the parting value of every fight a wound roll parted, its numbers as the content
 # holds them; --save writes both replay files with where they parted; merge of a comparison's
-# records names the fights moved most as compare does, and only on the content they ran on.
+# records names the fights moved most as compare does, and only on the content they ran on; two
+# MPI ranks explain as one process does.
 # Usage: arena_explain.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -58,4 +59,16 @@ run 1 merge r.baseline r.candidate --top 2
 grep -qF "which is not the content they ran on" err || fail "merge ran the fights again on other content"
 run 0 merge r.baseline r.candidate --top 0
 same out plain.txt
+
+# Under MPI the ranks run both sides' fights and rank 0 explains them, as one process does.
+if "$arena" --help | grep -q "MPI is not built"; then
+  echo "explain under MPI skipped: kelvaro-arena was built without MPI"
+  exit 0
+fi
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+run 0 explain "${common[@]}" --top 2
+cp out explained.txt
+mpirun --oversubscribe -np 2 "$arena" explain "${common[@]}" --top 2 >out 2>err || fail "mpirun -np 2 explain failed"
+same out explained.txt
 echo "arena_explain: ok"
