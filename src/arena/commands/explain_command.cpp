@@ -39,27 +39,7 @@ public:
     int work() override {
         const Measure& measure = rankingMeasure(options_.compare.primary);
         std::vector<int> indexes;
-        std::string chosen;
-        if (options_.explain.fight) {
-            indexes.push_back(*options_.explain.fight);
-            chosen = fmt::format("Fight {}, run on both sides with its random draws traced:", *options_.explain.fight);
-        } else {
-            runBothSides();
-            for (const MovedFight& moved : mostMoved(baseline().samples, candidate().samples, measure, range_,
-                                                     options_.compare.top)) {
-                indexes.push_back(moved.index);
-            }
-            chosen = fmt::format("Of fights {}-{}, the {} the change moved most on {}, each run again on both sides "
-                                 "with its random draws traced:",
-                                 range_.begin, range_.end - 1,
-                                 indexes.size() == 1 ? std::string("one") : fmt::format("{}", indexes.size()),
-                                 measure.label);
-            if (indexes.empty()) {
-                chosen = fmt::format("The change moved none of fights {}-{} on {}.", range_.begin, range_.end - 1,
-                                     measure.label);
-            }
-        }
-        out_ << heading() << chosen << "\n";
+        out_ << heading() << chooseFights(measure, indexes) << "\n";
         for (const ExplainedFight& fight : traceBothSides(baseline(), candidate(), indexes)) {
             ExplanationLayout layout{&measure, options_.explain.narrationRows, watchLines(fight)};
             out_ << "\n" << formatExplanation(fight, layout);
@@ -70,6 +50,25 @@ public:
 private:
     SideRun& baseline() { return sides_.front(); }
     SideRun& candidate() { return sides_.back(); }
+
+    // The fight given, or the --top K the change moved most: their indexes, and the line that says which.
+    std::string chooseFights(const Measure& measure, std::vector<int>& indexes) {
+        if (options_.explain.fight) {
+            indexes.push_back(*options_.explain.fight);
+            return fmt::format("Fight {}, run on both sides with its random draws traced:", *options_.explain.fight);
+        }
+        runBothSides();
+        for (const MovedFight& moved :
+             mostMoved(baseline().samples, candidate().samples, measure, range_, options_.compare.top)) {
+            indexes.push_back(moved.index);
+        }
+        const auto among = fmt::format("{}-{}", range_.begin, range_.end - 1);
+        if (indexes.empty()) return fmt::format("The change moved none of fights {} on {}.", among, measure.label);
+        return fmt::format("Of fights {}, the {} the change moved most on {}, each run again on both sides with its "
+                           "random draws traced:",
+                           among, indexes.size() == 1 ? std::string("one") : fmt::format("{}", indexes.size()),
+                           measure.label);
+    }
 
     // Every fight of the range on both sides, to find those the change moved most.
     void runBothSides() {
