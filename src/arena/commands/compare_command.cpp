@@ -80,7 +80,8 @@ private:
         finished.candidate = &sides_.back().run;
         finished.baselineSamples = &sides_.front().samples;
         finished.candidateSamples = &sides_.back().samples;
-        if (options_.compare.top > 0) {
+        // Sides of other seeds are other fights: none of them parted from its pair.
+        if (options_.compare.top > 0 && finished.paired) {
             finished.mostMoved = nameMostMoved(sides_.front(), sides_.back(), options_.compare.primary, finished.range,
                                                options_.compare.top);
         }

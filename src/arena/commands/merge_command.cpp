@@ -131,7 +131,7 @@ public:
         for (const std::string& path : options_.mergedFiles) headers.push_back(readHeader(path));
         if (headers.front().comparison) {
             readComparison(headers);
-            if (options_.compare.top > 0) loadMostMovedSides();
+            if (namesMostMoved()) loadMostMovedSides();
         } else {
             readRun(headers);
         }
@@ -141,7 +141,7 @@ public:
         if (outputs_) {
             outputs_->finish(out_, run_, {0, run_.fights});
         } else {
-            if (options_.compare.top > 0) {
+            if (namesMostMoved()) {
                 finished_.mostMoved = nameMostMoved(sides_.front(), sides_.back(), finished_.primary, finished_.range,
                                                     options_.compare.top);
             }
@@ -204,6 +204,9 @@ private:
         lacking_ += fmt::format("the {}'s records lack fights {} (shard {}); ", name,
                                 fightList(sides_.back().ledger.missing()), fmt::join(shards, ", "));
     }
+
+    // Sides of other seeds are other fights: none of them parted from its pair.
+    bool namesMostMoved() const { return options_.compare.top > 0 && finished_.paired; }
 
     // The fights moved most are run again on the content the headers name, which must be the
     // content they ran on.

@@ -174,7 +174,7 @@ TEST_F(ExplainRun, TopTakesTheFightsTheChangeMovedMost) {
 }
 
 // Compare ends with the fights moved most; each one's line is explain's parting, and the command
-// it gives runs that explain. --top 0 leaves the report as it was.
+// it gives runs that explain. --top 0 leaves the report as it was, and so do independent sides.
 TEST_F(ExplainRun, CompareNamesTheFightsAndTheCommandsThatExplainThem) {
     const std::string& set = counterChance;
     std::vector<std::string> compare{"compare", "--fights", "8", "--set", set, "--top", "2"};
@@ -207,6 +207,12 @@ TEST_F(ExplainRun, CompareNamesTheFightsAndTheCommandsThatExplainThem) {
     std::string without;
     ASSERT_EQ(runTool(compare, without, err), 0) << err;
     EXPECT_EQ(without, out.substr(0, section));
+
+    // Sides of other seeds are other fights, with no parting to name.
+    compare[compare.size() - smallRun.size() - 1] = "2";
+    compare.insert(compare.end(), {"--candidate-seed", "18"});
+    ASSERT_EQ(runTool(compare, out, err), 0) << err;
+    EXPECT_EQ(out.find("the change moved most"), std::string::npos) << out;
 }
 
 struct Refusal {
