@@ -236,6 +236,15 @@ std::string narrations(const ExplainedFight& fight, int shown) {
     return text;
 }
 
+// What the parting draw decided each way, without when.
+std::string partingDecision(const Parting& parting) {
+    if (parting.kind == Parting::Kind::SEQUENCE_MOVED) {
+        return fmt::format("draw {}: the baseline draws {}, the candidate {}", parting.index, drawnAs(parting.baseline),
+                           drawnAs(parting.candidate));
+    }
+    return fmt::format("{}: {}", whose(*parting.candidate), bothWays(*parting.baseline, *parting.candidate));
+}
+
 }  // namespace
 
 std::vector<MovedFight> mostMoved(const SideSamples& baseline, const SideSamples& candidate, const Measure& measure,
@@ -281,14 +290,8 @@ std::string computedNumber(double value) {
 
 std::string partingDraw(const Parting& parting) {
     if (parting.kind == Parting::Kind::IDENTICAL) return fmt::format("identical: every draw alike ({} of them)", parting.index);
-    if (parting.kind == Parting::Kind::SEQUENCE_MOVED) {
-        const auto& first = parting.baseline ? *parting.baseline : *parting.candidate;
-        return fmt::format("{}, draw {}: the baseline draws {}, the candidate {}", where(first), parting.index,
-                           drawnAs(parting.baseline), drawnAs(parting.candidate));
-    }
-    const auto& a = *parting.baseline;
-    const auto& b = *parting.candidate;
-    return fmt::format("{}, {}: {}", where(b), whose(b), bothWays(a, b));
+    const auto& first = parting.baseline ? *parting.baseline : *parting.candidate;
+    return where(first) + ", " + partingDecision(parting);
 }
 
 std::string partingValue(const Parting& parting) {
@@ -314,7 +317,11 @@ std::string partingLine(const Parting& parting) {
 std::optional<sim::ReplayParting> replayParting(const Parting& parting) {
     if (parting.kind == Parting::Kind::IDENTICAL) return std::nullopt;
     const auto& first = parting.baseline ? *parting.baseline : *parting.candidate;
-    return sim::ReplayParting{first.step, first.turn, partingLine(parting), partingValue(parting)};
+    // The file keeps when and the value apart, so its draw says only what the draw decided.
+    auto decided = partingDecision(parting);
+    if (parting.kind == Parting::Kind::SEQUENCE_MOVED) decided = "the draw only moved in the sequence: " + decided;
+    if (parting.kind == Parting::Kind::INPUT_MOVED) decided += "; " + inputsMoved(parting);
+    return sim::ReplayParting{first.step, first.turn, decided, partingValue(parting)};
 }
 
 std::string formatExplanation(const ExplainedFight& fight, const ExplanationLayout& layout) {

@@ -160,6 +160,8 @@ TEST(ExplanationText, ThePartingDrawAndTheValueThatMadeIt) {
     EXPECT_EQ(replay->step, 661);
     EXPECT_EQ(replay->turn, 3);
     EXPECT_EQ(replay->value, graze + " 0.25 → 0.4");
+    EXPECT_EQ(replay->draw, "Ana's NORMAL_STRIKE_GLANCING_BLOW wound roll: 0.72 fell in OPEN_WOUND_GRAZE under the "
+                            "candidate (0.45..0.85), in OPEN_WOUND_CUT under the baseline (0.7..0.75)");
 
     const auto none = partingOf(woundRoll(0.8f, {0.2f, 0.25f, 0.25f, 0.05f}), woundRoll(0.8f, {0.2f, 0.25f, 0.4f, 0.05f}));
     EXPECT_NE(arena::partingDraw(none).find("in NONE under the baseline (past 0.75)"), std::string::npos)
@@ -172,6 +174,8 @@ TEST(ExplanationText, ThePartingDrawAndTheValueThatMadeIt) {
               "(attacker's skill 0 → 100)");
     EXPECT_EQ(arena::partingValue(threshold), "");
     EXPECT_EQ(arena::replayParting(threshold)->value, "");
+    EXPECT_EQ(arena::replayParting(threshold)->draw,
+              arena::partingLine(threshold).substr(std::string("at 2.00 s, turn 2, ").size()));
 
     auto other = counterRoll(0.5, 0.2, 0);
     const auto sequence = partingOf(woundRoll(0.8f, {0.2f}), other);
@@ -179,6 +183,9 @@ TEST(ExplanationText, ThePartingDrawAndTheValueThatMadeIt) {
     EXPECT_EQ(arena::partingLine(sequence),
               "the draw only moved in the sequence: at 11.02 s, turn 3, draw 0: the baseline draws Ana's "
               "NORMAL_STRIKE_GLANCING_BLOW wound roll 0.8, the candidate Bo's STRIKE_KICK counter roll 0.5");
+    EXPECT_EQ(arena::replayParting(sequence)->draw,
+              "the draw only moved in the sequence: draw 0: the baseline draws Ana's NORMAL_STRIKE_GLANCING_BLOW wound "
+              "roll 0.8, the candidate Bo's STRIKE_KICK counter roll 0.5");
 
     const auto identical = partingOf(other, other);
     EXPECT_EQ(arena::partingLine(identical), "identical: every draw alike (1 of them)");
