@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/algorithm/string/replace.hpp>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -28,11 +27,10 @@ namespace {
 
 std::unique_ptr<live_content::ContentWatcher> watcher;
 
-// To the console and, dimmed, to the message log, as the next fight's seeds are told; the GUI's
-// font has no arrows, so the log's copy writes "->".
+// To the console and, dimmed, to the message log, as the next fight's seeds are told.
 void tell(const std::string& text) {
     spdlog::info("{}", text);
-    gui::appendToLog("[color:160:160:160]" + boost::replace_all_copy(text, "→", "->") + "[/color]", true);
+    gui::appendToLog("[color:160:160:160]" + text + "[/color]", true);
 }
 
 // The cave trial of the start-up check draws from the game's own generator, so the watcher runs

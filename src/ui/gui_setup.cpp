@@ -59,6 +59,9 @@ const RayguiStyle rayguiStyles[] = {
 constexpr int rayguiFontSize = 15;
 constexpr int rayguiGlyphCount = 250;
 
+// Latin-1 and the arrows, which the log and the replay windows write ("0.25 → 0.4").
+constexpr ImWchar englishGlyphRanges[] = {0x0020, 0x00FF, 0x2190, 0x2193, 0};
+
 ImFontConfig guiFontConfig() {
     ImFontConfig config;
     config.OversampleH = 2;
@@ -135,7 +138,7 @@ const ImWchar* translationGlyphRanges(ImFontAtlas& atlas, const std::string& lan
 
 ImFont* addFonts(ImFontAtlas& atlas, const nlohmann::json& config) {
     const FontSettings settings = readFontSettings(config);
-    ImFont* english = addFontFile(atlas, settings.english, settings.size, atlas.GetGlyphRangesDefault());
+    ImFont* english = addFontFile(atlas, settings.english, settings.size, englishGlyphRanges);
     if (english) {
         SPDLOG_DEBUG("Loaded font {}", settings.english);
     } else {

@@ -166,8 +166,8 @@ TEST_F(ContentWatching, ARefusedChangeKeepsTheContentTheGameHadAndOpensTheWindow
     ASSERT_TRUE(framesUntil([] { return !gui::content_refusal::showing(); }));
     EXPECT_EQ(util::getRandomSynonymFor("attack"), "assault");
     EXPECT_EQ(gui::textLog.back().text,
-              "content changed: 3 values in raws/en/eng_synonyms.json: /attack/1 \"onslaught\" -> (none), /attack/2 "
-              "\"offensive\" -> (none), /attack/3 \"blow\" -> (none)")
+              "content changed: 3 values in raws/en/eng_synonyms.json: /attack/1 \"onslaught\" → (none), /attack/2 "
+              "\"offensive\" → (none), /attack/3 \"blow\" → (none)")
         << "told against the content last taken, the refused one left out";
 }
 
