@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <set>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <fnmatch.h>
 
+#include "arena/tune/rule_check.h"
 #include "content/content.h"
-#include "content/content_check.h"
 
 namespace arena {
 namespace {
@@ -103,55 +102,6 @@ json contentFile(const init::ContentSource& start, const TuneParameterOption& p)
     return document;
 }
 
-std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const TuneParameterOption& p) {
-    const json document = contentFile(start, p);
-    std::vector<json::json_pointer> found;
-    walk(document, json::json_pointer{}, segmentsOf(p), 0, found);
-    if (found.empty()) throw ParameterError(fmt::format("{}: the pattern picks nothing in {}", p.option, p.file));
-    if (!p.scaled && found.size() > 1) {
-        throw ParameterError(fmt::format("{}: picks {} values; a group moves by one factor, with --scale", p.option,
-                                     found.size()));
-    }
-    std::vector<ContentValue> values;
-    const std::string file = overrides::relativeTo(start.assetsDirectory(), start.assetsDirectory() + "/" + p.file);
-    for (const auto& pointer : found) {
-        const json& value = document.at(pointer);
-        if (!value.is_number()) {
-            throw ParameterError(fmt::format("{}: {} in {} holds {}, not a number", p.option, pointer.to_string(), p.file,
-                                         value.dump()));
-        }
-        values.push_back({file, pointer.to_string(), value.get<double>()});
-    }
-    if (p.scaled && std::all_of(values.begin(), values.end(), [](const ContentValue& v) { return v.start == 0; })) {
-        throw ParameterError(fmt::format("{}: every value it picks is 0, so no factor moves them", p.option));
-    }
-    return values;
-}
-
-// The content checker's verdict on overrides: the first problem it finds with them that the
-// starting content does not have. The starting content is read once; each verdict applies the
-// overrides to what was read.
-class RuleCheck {
-public:
-    explicit RuleCheck(const init::ContentSource& start) : start_{start} {
-        for (const auto& p : content_check::checkContent(start)) before_.insert(content_check::describe(p));
-    }
-
-    [[nodiscard]] std::string problemWith(const std::vector<overrides::Override>& tuned) const {
-        std::vector<overrides::Override> all = start_.overrides();
-        all.insert(all.end(), tuned.begin(), tuned.end());
-        for (const auto& p : content_check::checkContent(init::ContentSource(start_, all))) {
-            const std::string text = content_check::describe(p);
-            if (!before_.contains(text)) return text;
-        }
-        return {};
-    }
-
-private:
-    const init::ContentSource& start_;
-    std::set<std::string> before_;
-};
-
 // The value nearest `bad` that the rules allow, between `good` (allowed) and `bad`, and what the
 // rules say just past it.
 std::pair<double, std::string> allowedTowards(const ContentParameter& p, const RuleCheck& rules, double good, double bad,
@@ -223,6 +173,31 @@ void checkCorners(const std::vector<ContentParameter>& parameters, const RuleChe
 }
 
 }  // namespace
+
+std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const TuneParameterOption& p) {
+    const json document = contentFile(start, p);
+    std::vector<json::json_pointer> found;
+    walk(document, json::json_pointer{}, segmentsOf(p), 0, found);
+    if (found.empty()) throw ParameterError(fmt::format("{}: the pattern picks nothing in {}", p.option, p.file));
+    if (!p.scaled && found.size() > 1) {
+        throw ParameterError(fmt::format("{}: picks {} values; a group moves by one factor, with --scale", p.option,
+                                     found.size()));
+    }
+    std::vector<ContentValue> values;
+    const std::string file = overrides::relativeTo(start.assetsDirectory(), start.assetsDirectory() + "/" + p.file);
+    for (const auto& pointer : found) {
+        const json& value = document.at(pointer);
+        if (!value.is_number()) {
+            throw ParameterError(fmt::format("{}: {} in {} holds {}, not a number", p.option, pointer.to_string(), p.file,
+                                         value.dump()));
+        }
+        values.push_back({file, pointer.to_string(), value.get<double>()});
+    }
+    if (p.scaled && std::all_of(values.begin(), values.end(), [](const ContentValue& v) { return v.start == 0; })) {
+        throw ParameterError(fmt::format("{}: every value it picks is 0, so no factor moves them", p.option));
+    }
+    return values;
+}
 
 std::string ContentParameter::name() const {
     if (!given.scaled) return given.file + ":" + given.pattern;

@@ -51,6 +51,12 @@ struct ContentParameter {
     [[nodiscard]] std::vector<overrides::Override> overridesAt(double x) const;
 };
 
+// The values the option's pattern picks, in the file as the run reads it (`start`, the run's own
+// --set applied). Throws ParameterError naming the option: a file that is not there, a pattern
+// that picks nothing or something other than a number, several values for --param, all of them 0
+// for --scale.
+std::vector<ContentValue> valuesPicked(const init::ContentSource& start, const TuneParameterOption& p);
+
 // Throws ParameterError naming the option: a file that is not there, a pattern that picks nothing
 // or something other than a number, a value tuned twice or also given to --set, a range with
 // no value the content's rules allow, or ranges that break the rules together.
