@@ -5,6 +5,7 @@
 #include "arena/commands/merge_command.h"
 #include "arena/commands/options.h"
 #include "arena/commands/run_command.h"
+#include "arena/commands/sensitivity_command.h"
 #include "arena/commands/tune_command.h"
 #include "arena/evaluation/job.h"
 #include "arena/transport/mpi_ranks.h"
@@ -16,7 +17,9 @@ namespace {
 // verb while the others run the fights it hands out.
 int runParsed(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostream& out, std::ostream& err) {
     Job job(mpi);
-    const Command usageOf = !arguments.empty() && arguments.front() == "tune" ? Command::TUNE : Command::RUN;
+    Command usageOf = Command::RUN;
+    if (!arguments.empty() && arguments.front() == "tune") usageOf = Command::TUNE;
+    if (!arguments.empty() && arguments.front() == "sensitivity") usageOf = Command::SENSITIVITY;
     Options options;
     try {
         options = parseOptions(arguments);
@@ -34,6 +37,7 @@ int runParsed(const std::vector<std::string>& arguments, MpiJob* mpi, std::ostre
     if (options.command == Command::COMPARE) return compareCommand(options, job, out, err);
     if (options.command == Command::TUNE) return tuneCommand(options, job, out, err);
     if (options.command == Command::EXPLAIN) return explainCommand(options, job, out, err);
+    if (options.command == Command::SENSITIVITY) return sensitivityCommand(options, job, out, err);
     return runCommand(options, job, out, err);
 }
 

@@ -9,16 +9,10 @@ namespace {
 
 using enum Command;
 
-// A row's reader of its one value.
-template <typename Read>
-std::function<void(Options&, const OptionValues&)> one(Read read) {
-    return [read](Options& o, const OptionValues& values) { read(o, values.front()); };
-}
-
 const std::set<Command> run{RUN};
-const std::set<Command> runAndTune{RUN, TUNE};
-const std::set<Command> allButMerge{RUN, COMPARE, TUNE, EXPLAIN};
-const std::set<Command> keepRecords{RUN, COMPARE, TUNE};
+const std::set<Command> runAndTune{RUN, TUNE, SENSITIVITY};
+const std::set<Command> allButMerge{RUN, COMPARE, TUNE, EXPLAIN, SENSITIVITY};
+const std::set<Command> keepRecords{RUN, COMPARE, TUNE, SENSITIVITY};
 const std::set<Command> compareOnly{COMPARE};
 const std::set<Command> sides{COMPARE, EXPLAIN};
 const std::set<Command> explainOnly{EXPLAIN};
@@ -29,6 +23,8 @@ const char* const tunedRunWrites = "a plain run of the tuned content writes its 
 const char* const tunedRunSaves = "a plain run of the tuned content saves its fights";
 const char* const explainKeepsNoRecords = "it runs each side's fights once, to find those the change moved most";
 const char* const explainSaves = "--baseline and --candidate name the content, and --save DIR saves both fights";
+const char* const sensitivityDecides = "the search decides how many fights each value needs (--first-fights, --max-fights)";
+const char* const movedRunWrites = "a plain run with the values it names writes its files";
 
 const std::vector<OptionRow> runRows{
     {{"--fights"}, {RUN, COMPARE, EXPLAIN}, RUN, 1,
@@ -37,7 +33,8 @@ const std::vector<OptionRow> runRows{
          o.compare.fightsGiven = true;
      }),
      "--fights N", "number of fights (default 100)",
-     {{TUNE, "the search decides how many fights each value needs (--first-fights, --max-fights)"}}},
+     {{TUNE, "the search decides how many fights each value needs (--first-fights, --max-fights)"},
+      {SENSITIVITY, sensitivityDecides}}},
     {{"--seed"}, allButMerge, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.seed = parseNumber<std::uint32_t>("--seed", v); }),
      "--seed S", "random seed of the run, 0 to 4294967295 (default 1)", {}},
@@ -58,7 +55,7 @@ const std::vector<OptionRow> runRows{
     {{"--histogram"}, {RUN, MERGE}, RUN, 1,
      one([](Options& o, const std::string& v) { o.histogramPath = nonEmpty("--histogram", v); }), "--histogram FILE",
      "draw the fight durations into a PNG file",
-     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}, {EXPLAIN, explainSaves}}},
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunWrites}, {EXPLAIN, explainSaves}, {SENSITIVITY, movedRunWrites}}},
     {{"--time-limit"}, allButMerge, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.timeLimitSeconds = parseTimeLimit(v); }),
      "--time-limit SECONDS", "simulated time after which a fight is a draw (default 600)", {}},
@@ -72,12 +69,12 @@ const std::vector<OptionRow> runRows{
          o.run.saved.files[index] = nonEmpty("--save-fight", v[1]);
      },
      "--save-fight N FILE", "write fight N (from 0) as a replay file for `kelvaro --replay` (repeatable)",
-     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}},
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}, {SENSITIVITY, movedRunWrites}},
      "--save-fight expects a fight number and a file"},
     {{"--save-fights"}, run, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.saved.directory = nonEmpty("--save-fights", v); }),
      "--save-fights DIR", "write every fight as DIR/fight-N.json",
-     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}}},
+     {{COMPARE, sidesWriteFiles}, {TUNE, tunedRunSaves}, {EXPLAIN, explainSaves}, {SENSITIVITY, movedRunWrites}}},
     {{"--set"}, allButMerge, RUN, 1,
      one([](Options& o, const std::string& v) { o.run.overrides.push_back(parseSetting("--set", v)); }),
      "--set FILE:POINTER=VALUE",
@@ -96,10 +93,11 @@ const std::vector<OptionRow> runRows{
      {{EXPLAIN, explainKeepsNoRecords}}},
     {{"--shard"}, {RUN, COMPARE}, RUN, 1, one([](Options& o, const std::string& v) { o.run.shard = parseShard(v); }),
      "--shard K/N", "run only shard K (1 to N) of N: the K-th of N equal runs of consecutive fights",
-     {{TUNE, "the search looks at its fights in order"}, {EXPLAIN, "it looks among all of --fights"}}},
-    {{"--quiet"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN}, RUN, 0, [](Options& o, const OptionValues&) { o.quiet = true; },
+     {{TUNE, "the search looks at its fights in order"}, {EXPLAIN, "it looks among all of --fights"},
+      {SENSITIVITY, "the search looks at its fights in order"}}},
+    {{"--quiet"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN, SENSITIVITY}, RUN, 0, [](Options& o, const OptionValues&) { o.quiet = true; },
      "--quiet", "no progress bar", {}},
-    {{"--help", "-h"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN}, RUN, 0, [](Options& o, const OptionValues&) { o.help = true; },
+    {{"--help", "-h"}, {RUN, COMPARE, TUNE, MERGE, EXPLAIN, SENSITIVITY}, RUN, 0, [](Options& o, const OptionValues&) { o.help = true; },
      "--help", "this text", {}},
 };
 
@@ -236,7 +234,9 @@ const std::vector<OptionRow> tuneRows{
 const std::vector<OptionRow>& optionTable() {
     static const std::vector<OptionRow> table = [] {
         std::vector<OptionRow> rows = runRows;
-        for (const auto* part : {&compareRows, &tuneRows, &explainRows}) rows.insert(rows.end(), part->begin(), part->end());
+        for (const auto* part : {&compareRows, &tuneRows, &explainRows, &sensitivityRows()}) {
+            rows.insert(rows.end(), part->begin(), part->end());
+        }
         return rows;
     }();
     return table;

@@ -27,12 +27,20 @@ struct OptionRow {
     std::string missing = {};  // what it says when its values are missing, if not that it expects a value
 };
 
+// A row's reader of its one value.
+template <typename Read>
+std::function<void(Options&, const OptionValues&)> one(Read read) {
+    return [read](Options& o, const OptionValues& values) { read(o, values.front()); };
+}
+
 const std::vector<OptionRow>& optionTable();
+// The rows of `sensitivity` (sensitivity_options.cpp).
+const std::vector<OptionRow>& sensitivityRows();
 // The row spelled `name` that `verb` takes, or else any row spelled so; null when there is none.
 const OptionRow* optionNamed(Command verb, const std::string& name);
 // The options that explain takes as compare or a run does, in the order its usage lists them.
 const std::vector<std::string>& explainSideOptions();
-// The run's options that tune takes as a run does, in the order its usage lists them.
+// The run's options that tune (and sensitivity) takes as a run does, in the order its usage lists them.
 const std::vector<std::string>& tuneRunOptions();
 
 }  // namespace arena

@@ -39,6 +39,8 @@ std::vector<std::string> splitValues(const std::string& text) {
     return values;
 }
 
+}  // namespace
+
 double numberOf(const std::string& option, const std::string& text) {
     double value = 0;
     const auto* end = text.data() + text.size();
@@ -49,7 +51,6 @@ double numberOf(const std::string& option, const std::string& text) {
     return value;
 }
 
-// A measure by its label, or by a short name as --primary takes.
 const Measure* measureNamed(const std::string& option, const std::string& name) {
     if (const Measure* found = measureShortNamed(name)) return found;
     if (const Measure* found = measureLabelled(name)) return found;
@@ -59,8 +60,6 @@ const Measure* measureNamed(const std::string& option, const std::string& name) 
                                  "or duration, wins-a, wounds and the other short names --primary takes)",
                                  option, name, content_check::suggestion(name, known)));
 }
-
-}  // namespace
 
 int parsePositive(const std::string& option, const std::string& text) {
     const int value = parseNumber<int>(option, text);

@@ -10,6 +10,10 @@
 namespace arena {
 
 int parsePositive(const std::string& option, const std::string& text);
+// Any finite number.
+double numberOf(const std::string& option, const std::string& text);
+// A measure by its label, or by a short name as --primary takes.
+const Measure* measureNamed(const std::string& option, const std::string& name);
 // The bounds are the replay file's, so that any fight of the run can be saved and watched.
 float parseSkill(const std::string& option, const std::string& text);
 double parseTimeLimit(const std::string& text);

@@ -19,7 +19,8 @@ constexpr std::size_t usageWidth = 100;
 
 // Each verb's word, as the first argument names it; a run has none.
 constexpr std::pair<Command, std::string_view> verbWords[] = {
-    {Command::MERGE, "merge"}, {Command::COMPARE, "compare"}, {Command::TUNE, "tune"}, {Command::EXPLAIN, "explain"}};
+    {Command::MERGE, "merge"}, {Command::COMPARE, "compare"}, {Command::TUNE, "tune"}, {Command::EXPLAIN, "explain"},
+    {Command::SENSITIVITY, "sensitivity"}};
 
 Command commandOf(const std::vector<std::string>& arguments) {
     for (const auto& [command, word] : verbWords) {
@@ -97,6 +98,7 @@ void checkTogether(Options& options) {
     if (options.command == Command::COMPARE && !options.help) checkCompare(options);
     if (options.command == Command::TUNE && !options.help) checkTune(options);
     if (options.command == Command::EXPLAIN && !options.help) checkExplain(options);
+    if (options.command == Command::SENSITIVITY && !options.help) checkSensitivity(options);
     for (const auto& [index, path] : options.run.saved.files) {
         if (index >= options.run.fights) {
             throw UsageError(fmt::format("--save-fight {}: the run has fights 0 to {}", index, options.run.fights - 1));
@@ -152,6 +154,7 @@ std::string arenaUsage() {
            "       kelvaro-arena compare [--baseline DIR] [--candidate DIR] [--set ...] [options]\n"
            "       kelvaro-arena tune --param ... --target ... [options]  (kelvaro-arena tune --help)\n"
            "       kelvaro-arena explain [--candidate DIR] [--set ...] --seed S [--fight N | --top K] [options]\n"
+           "       kelvaro-arena sensitivity [--measure ...] [options]  (kelvaro-arena sensitivity --help)\n"
            "Runs fights between the starting population's two fighters, headless, and prints statistics.\n"
            "\n" +
            optionLines(Command::RUN) +
@@ -184,6 +187,16 @@ std::string tuneUsage() {
            "Exits with 0 when every target is met on the fresh fights, 3 when one is not, 2 on bad input.\n";
 }
 
+std::string sensitivityUsage() {
+    return "usage: kelvaro-arena sensitivity [" + usageOf(Command::SENSITIVITY, "--measure") + "]... [" +
+           usageOf(Command::SENSITIVITY, "--scope") + "]... [options]\n"
+           "Ranks content values by what a step of each does to the measures, on fights paired by seed: groups\n"
+           "of values first, then each value alone, until each is placed or shown to do less than the precision.\n"
+           "\n" +
+           optionLines(Command::SENSITIVITY) + listedLines(tuneRunOptions(), "as for a run") +
+           "Exits with 0 when every value is decided, 3 when the fights ran out first, 2 on bad input.\n";
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -200,6 +213,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-std::string usageText(Command command) { return command == Command::TUNE ? tuneUsage() : arenaUsage(); }
+std::string usageText(Command command) {
+    if (command == Command::TUNE) return tuneUsage();
+    return command == Command::SENSITIVITY ? sensitivityUsage() : arenaUsage();
+}
 
 }  // namespace arena

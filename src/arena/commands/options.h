@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "arena/commands/sensitivity_options.h"
 #include "arena/fight/run_configuration.h"
 #include "arena/report/measures.h"
 #include "arena/tune/parameters.h"
@@ -22,7 +23,7 @@
 
 namespace arena {
 
-enum class Command { RUN, MERGE, COMPARE, TUNE, EXPLAIN };
+enum class Command { RUN, MERGE, COMPARE, TUNE, EXPLAIN, SENSITIVITY };
 
 // A content value swept by a comparison: the candidate runs at each value in turn.
 struct Sweep {
@@ -93,6 +94,7 @@ struct Options {
     CompareOptions compare;                // `compare`, and the sides of `explain`
     ExplainOptions explain;                // `explain` only
     TuneOptions tune;                      // `tune` only
+    SensitivityOptions sensitivity;        // `sensitivity` only
     bool quiet = false;
     bool help = false;
 };
@@ -118,15 +120,16 @@ Number parseNumber(const std::string& option, const std::string& text) {
 }
 
 // Arguments without the program name; "--name value" and "--name=value" both work. A first
-// argument "merge", "compare", "tune" or "explain" names the verb; merge's other arguments are records
+// argument "merge", "compare", "tune", "explain" or "sensitivity" names the verb; merge's other arguments are records
 // files and the output options.
 Options parseOptions(const std::vector<std::string>& arguments);
-// The usage of the arena, or of its tune.
+// The usage of the arena, or of its tune or sensitivity.
 std::string usageText(Command command = Command::RUN);
 
 // The checks of a verb's options together, once all are read (option_checks.cpp).
 void checkCompare(Options& options);
 void checkExplain(const Options& options);
 void checkTune(const Options& options);
+void checkSensitivity(Options& options);
 
 }  // namespace arena

@@ -1,0 +1,306 @@
+#include "arena/commands/sensitivity_command.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "arena/evaluation/last_configuration.h"
+#include "arena/report/output_file.h"
+#include "arena/report/progress.h"
+#include "arena/report/sensitivity_page.h"
+#include "arena/report/sensitivity_report.h"
+#include "arena/transport/records_file.h"
+#include "arena/tune/sensitivity_values.h"
+
+namespace arena {
+namespace {
+
+constexpr int exitUndecided = 3;
+
+// A point's fights that came back: for each, every measure's value and its exposure.
+struct PointFights {
+    int number = 0;  // in the order first asked; its records file is FILE.point-NUMBER
+    std::vector<std::vector<double>> fights;  // by index, empty until it came back
+    std::optional<RecordsWriter> records;
+};
+
+class SensitivityRun final : public Verb {
+public:
+    SensitivityRun(const Options& options, Job& job, std::ostream& out, std::ostream& err)
+        : options_{options}, given_{options.sensitivity}, out_{out}, err_{err}, start_{options.run}, fights_{job} {
+        const std::string& path = options.recordsPath;
+        if (!path.empty()) job.keepsRecords(path + ".*", path);
+    }
+
+    std::vector<std::string> refusals() override {
+        if (auto faults = overrides::problems(start_.content()); !faults.empty()) return faults;
+        try {
+            values_ = readSensitivityValues(given_.scopes, start_.content(), given_.step);
+        } catch (const ParameterError& error) {
+            return {error.what()};
+        }
+        return {};
+    }
+
+    void prepare() override {
+        start_.describe();
+        if (!given_.reportPath.empty()) {
+            checkWritable("--report", given_.reportPath);
+            charts_ = loadChartScripts();
+        }
+        if (!options_.csvPath.empty()) checkWritable("--csv", options_.csvPath);
+        if (!options_.recordsPath.empty()) {
+            checkWritable(options_.resume ? "--resume" : "--records", options_.recordsPath + ".start");
+        }
+    }
+
+    int work() override {
+        describeValues();
+        measureStart();
+        search();
+        out_ << formatSensitivity(report_);
+        if (!options_.csvPath.empty()) {
+            OutputFile csv("--csv", options_.csvPath);
+            writeSensitivityCsv(csv.stream(), report_);
+            csv.keep();
+        }
+        if (charts_) writeSensitivityPage(given_.reportPath, report_, *charts_);
+        return report_.result.budgetReached ? exitUndecided : 0;
+    }
+
+private:
+    void describeValues() {
+        const RunConfiguration& run = start_.run();
+        report_.heading.push_back(fmt::format("Kelvaro arena sensitivity: seed {}, content {}, world {}x{}, time limit "
+                                              "{} s, step 1/{} s, skill A {}, skill B {}",
+                                              run.seed, run.assetsDirectory, run.world.width, run.world.height,
+                                              run.timeLimitSeconds, run.stepsPerSecond, run.skillA, run.skillB));
+        for (const auto& o : run.overrides) report_.heading.push_back("  " + o.option());
+        report_.paired = !given_.independent;
+        report_.heading.push_back(fmt::format(
+            "{} values moved by -{}% and +{}% of each, {}{}", values_.values.size(), 100 * given_.step, 100 * given_.step,
+            report_.paired ? "on the same fights (paired by seed)" : "the steps down on fights of another seed",
+            values_.zeros.empty() ? "" : fmt::format("; {} at 0 left alone", values_.zeros.size())));
+        report_.notes = values_.notes;
+        for (const auto& v : values_.values) report_.values.push_back({v.name, v.together, v.value, v.down, v.up});
+    }
+
+    [[nodiscard]] RunConfiguration configurationAt(std::vector<overrides::Override> values, std::uint32_t seed,
+                                                   long long fights) const {
+        RunConfiguration run = options_.run;
+        run.overrides = std::move(values);
+        run.seed = seed;
+        run.fights = static_cast<int>(std::min<long long>(fights, std::numeric_limits<int>::max()));
+        run.shard = {};
+        return run;
+    }
+
+    // The starting content's first fights: each measure's value there, the base of a relative
+    // precision and of a rate's linearisation.
+    void measureStart() {
+        const int fights = given_.firstFights;
+        const RunConfiguration run = configurationAt(options_.run.overrides, options_.run.seed, fights);
+        PointFights& known = pointFights(run, "start");
+        ensure(known, run, "the starting content", 0, fights);
+        report_.startFights = fights;
+        for (std::size_t j = 0; j < given_.measures.size(); ++j) {
+            const Measure& m = *given_.measures[j];
+            std::vector<double> values;
+            std::vector<double> exposure;
+            for (int i = 0; i < fights; ++i) {
+                values.push_back(known.fights[static_cast<std::size_t>(i)][2 * j]);
+                exposure.push_back(known.fights[static_cast<std::size_t>(i)][2 * j + 1]);
+            }
+            SensitivityMeasureRow row{m.label, "the " + (m.shortName.empty() ? m.label : m.shortName),
+                                      unitOf(m).spoken, m.kind == MeasureKind::PER_100, valueOver(m, values, exposure), 0};
+            if (row.rate) {
+                double exposed = 0;
+                for (const double e : exposure) exposed += e;
+                if (exposed == 0) {
+                    throw std::runtime_error(fmt::format("--measure {}: no fight of the starting content's first {} had "
+                                                         "any {}, so the rate has no base to be read about",
+                                                         m.label, fights, exposureOf(m).label));
+                }
+                meanExposure_.push_back(exposed / fights);
+            } else {
+                meanExposure_.push_back(0);
+            }
+            row.precision = precisionOf(m, row.start);
+            report_.measures.push_back(row);
+        }
+    }
+
+    [[nodiscard]] double precisionOf(const Measure& m, double start) const {
+        const PrecisionOption* chosen = nullptr;
+        for (const auto& p : given_.precisions) {
+            if (p.measure == &m || (p.measure == nullptr && chosen == nullptr)) chosen = &p;
+        }
+        const bool relative = chosen == nullptr || chosen->relative;
+        const double value = chosen == nullptr ? defaultPrecisionPercent : chosen->value;
+        if (!relative) return value;
+        if (start == 0) {
+            throw std::runtime_error(fmt::format("--precision: {} is 0 on the starting content's first {} fights, so no "
+                                                 "share of it is a precision: give one in its unit, as --precision "
+                                                 "'{}=X'",
+                                                 m.label, given_.firstFights, m.label));
+        }
+        return std::abs(start) * value / 100;
+    }
+
+    void search() {
+        std::vector<sensitivity::Value> values;
+        for (const auto& v : values_.values) values.push_back({v.name, v.value, v.down, v.up, v.group, 0});
+        std::vector<sensitivity::Measure> measures;
+        for (const auto& m : report_.measures) measures.push_back({m.label, m.precision});
+        sensitivity::Settings settings;
+        settings.firstSamples = given_.firstFights;
+        settings.budget = given_.maxFights;
+        settings.paired = !given_.independent;
+        settings.seed = options_.run.seed;
+        report_.result = sensitivity::rank(
+            values, measures, settings,
+            [this](const std::vector<sensitivity::Request>& requests) { return answer(requests); },
+            [this](const sensitivity::Stage& stage) {
+                if (!options_.quiet) err_ << "kelvaro-arena: " << stageLine(stage) << "\n";
+            });
+    }
+
+    [[nodiscard]] RunConfiguration configurationOf(const sensitivity::Request& request) const {
+        std::vector<overrides::Override> all = options_.run.overrides;
+        for (const auto& move : request.point) {
+            const auto& v = values_.values[static_cast<std::size_t>(move.value)];
+            const auto at = v.overridesAt(move.side == sensitivity::Side::UP ? v.up : -v.down);
+            all.insert(all.end(), at.begin(), at.end());
+        }
+        // The independent samples are the fights of the next run seed.
+        return configurationAt(std::move(all), options_.run.seed + static_cast<std::uint32_t>(request.stream),
+                               given_.maxFights);
+    }
+
+    // Each request's fights, those of one configuration one after another so that its content is
+    // loaded once a stage; the answers in the requests' order.
+    std::vector<std::vector<double>> answer(const std::vector<sensitivity::Request>& requests) {
+        std::vector<RunConfiguration> runs;
+        std::vector<std::size_t> order(requests.size());
+        std::map<std::string, std::size_t> firstAsked;
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            runs.push_back(configurationOf(requests[k]));
+            firstAsked.emplace(keyOf(runs.back()), k);
+            order[k] = k;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return firstAsked.at(keyOf(runs[a])) < firstAsked.at(keyOf(runs[b]));
+        });
+        long long total = 0;
+        for (const auto& r : requests) total += r.count;
+        ProgressBar bar(static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max())), stderr,
+                        progressWanted(options_.quiet));
+        long long done = 0;
+        std::vector<std::vector<double>> answers(requests.size());
+        for (const std::size_t k : order) {
+            PointFights& known = pointFights(runs[k], "");
+            ensure(known, runs[k], fmt::format("point {}", known.number), requests[k].first, requests[k].count, &bar, done);
+            done += requests[k].count;
+            answers[k] = samplesOf(known, requests[k]);
+        }
+        return answers;
+    }
+
+    [[nodiscard]] std::vector<double> samplesOf(const PointFights& known, const sensitivity::Request& request) const {
+        std::vector<double> samples;
+        for (int i = 0; i < request.count; ++i) {
+            const auto& fight = known.fights[static_cast<std::size_t>(request.first + i)];
+            for (std::size_t j = 0; j < report_.measures.size(); ++j) samples.push_back(sampleOf(j, fight));
+        }
+        return samples;
+    }
+
+    // A rate of sums is no mean of a value per fight: each fight is read by the ratio's
+    // linearisation about the starting content, R0 + 100 (count - R0 / 100 exposure) / mean exposure,
+    // whose mean over fights differs from the ratio itself only to second order in the change.
+    [[nodiscard]] double sampleOf(std::size_t j, const std::vector<double>& fight) const {
+        const auto& m = report_.measures[j];
+        if (!m.rate) return fight[2 * j];
+        return m.start + (100 * fight[2 * j] - m.start * fight[2 * j + 1]) / meanExposure_[j];
+    }
+
+    [[nodiscard]] static std::string keyOf(const RunConfiguration& run) {
+        return fmt::format("{}\nseed {}", fmt::join(run.overrideTexts(), "\n"), run.seed);
+    }
+
+    PointFights& pointFights(const RunConfiguration& run, const std::string& suffix) {
+        const std::string key = keyOf(run);
+        if (const auto found = points_.find(key); found != points_.end()) return found->second;
+        const int number = suffix.empty() ? ++pointsNumbered_ : 0;
+        PointFights& fresh = points_.emplace(key, PointFights{number, {}, {}}).first->second;
+        if (!options_.recordsPath.empty()) {
+            const std::string path =
+                options_.recordsPath + "." + (suffix.empty() ? fmt::format("point-{}", number) : suffix);
+            OpenedRecords opened = openRecords(path, fights_.described(run), options_.resume,
+                                               [this, &fresh](const FightRecord& record, const std::string&) {
+                                                   keep(fresh, record);
+                                               });
+            if (!opened.notice.empty()) err_ << "kelvaro-arena: " << opened.notice << "\n";
+            fresh.records.emplace(std::move(opened.writer));
+        }
+        return fresh;
+    }
+
+    void keep(PointFights& known, const FightRecord& record) {
+        const auto index = static_cast<std::size_t>(record.index);
+        if (known.fights.size() <= index) known.fights.resize(index + 1);
+        auto& values = known.fights[index];
+        values.clear();
+        for (const Measure* m : given_.measures) {
+            values.push_back(m->value(record));
+            values.push_back(m->kind == MeasureKind::PER_100 ? exposureOf(*m).value(record) : 0);
+        }
+    }
+
+    // Runs the fights first to first + count - 1 of the point that have not come back.
+    void ensure(PointFights& known, const RunConfiguration& run, const std::string& name, long long first, int count,
+                ProgressBar* bar = nullptr, long long doneBefore = 0) {
+        const FightRange range{static_cast<int>(first), static_cast<int>(first) + count};
+        FightLedger ledger(range);
+        for (int i = range.begin; i < range.end; ++i) {
+            if (static_cast<std::size_t>(i) < known.fights.size() && !known.fights[static_cast<std::size_t>(i)].empty()) {
+                ledger.receive(i);
+            }
+        }
+        long long done = doneBefore + ledger.receivedCount();
+        if (bar != nullptr) bar->update(static_cast<int>(done));
+        if (ledger.complete()) return;
+        fights_.run(name, run, range, ledger, [&](const FightRecord& record, const std::string& line) {
+            keep(known, record);
+            if (known.records) known.records->append(line);
+            if (bar != nullptr) bar->update(static_cast<int>(++done));
+        });
+    }
+
+    const Options& options_;
+    const SensitivityOptions& given_;
+    std::ostream& out_;
+    std::ostream& err_;
+    LoadedRun start_;
+    LastConfiguration fights_;
+    SensitivityValues values_;
+    std::optional<ChartScripts> charts_;
+    std::map<std::string, PointFights> points_;
+    int pointsNumbered_ = 0;
+    std::vector<double> meanExposure_;  // per measure, of a rate's exposure on the starting content
+    SensitivityReport report_;
+};
+
+}  // namespace
+
+int sensitivityCommand(const Options& options, Job& job, std::ostream& out, std::ostream& err) {
+    SensitivityRun run(options, job, out, err);
+    return job.run(run, err);
+}
+
+}  // namespace arena
