@@ -243,11 +243,12 @@ const std::vector<OptionRow>& optionTable() {
 }
 
 const OptionRow* optionNamed(Command verb, const std::string& name) {
+    // Of the rows the verb does not take, one that says why the verb refuses it comes first.
     const OptionRow* spelled = nullptr;
     for (const OptionRow& row : optionTable()) {
         if (std::find(row.names.begin(), row.names.end(), name) == row.names.end()) continue;
         if (row.verbs.contains(verb)) return &row;
-        spelled = &row;
+        if (spelled == nullptr || row.refusedBy.contains(verb)) spelled = &row;
     }
     return spelled;
 }

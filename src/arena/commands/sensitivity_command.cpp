@@ -21,6 +21,9 @@ namespace arena {
 namespace {
 
 constexpr int exitUndecided = 3;
+// A point's batch is small (a hundred fights or so) and a worker costs a fork of a loaded
+// process: a worker for each this many fights of the batch, up to those asked for.
+constexpr int fightsPerWorker = 64;
 
 // A point's fights that came back: for each, every measure's value and its exposure.
 struct PointFights {
@@ -32,7 +35,8 @@ struct PointFights {
 class SensitivityRun final : public Verb {
 public:
     SensitivityRun(const Options& options, Job& job, std::ostream& out, std::ostream& err)
-        : options_{options}, given_{options.sensitivity}, out_{out}, err_{err}, start_{options.run}, fights_{job} {
+        : options_{options}, given_{options.sensitivity}, out_{out}, err_{err}, job_{job}, start_{options.run},
+          fights_{job} {
         const std::string& path = options.recordsPath;
         if (!path.empty()) job.keepsRecords(path + ".*", path);
     }
@@ -220,13 +224,11 @@ private:
         return samples;
     }
 
-    // A rate of sums is no mean of a value per fight: each fight is read by the ratio's
-    // linearisation about the starting content, R0 + 100 (count - R0 / 100 exposure) / mean exposure,
-    // whose mean over fights differs from the ratio itself only to second order in the change.
+    // A rate is read per fight by its linearisation (linearisedRate).
     [[nodiscard]] double sampleOf(std::size_t j, const std::vector<double>& fight) const {
         const auto& m = report_.measures[j];
         if (!m.rate) return fight[2 * j];
-        return m.start + (100 * fight[2 * j] - m.start * fight[2 * j + 1]) / meanExposure_[j];
+        return linearisedRate(m.start, meanExposure_[j], fight[2 * j], fight[2 * j + 1]);
     }
 
     [[nodiscard]] static std::string keyOf(const RunConfiguration& run) {
@@ -275,6 +277,8 @@ private:
         long long done = doneBefore + ledger.receivedCount();
         if (bar != nullptr) bar->update(static_cast<int>(done));
         if (ledger.complete()) return;
+        const int wanted = std::max(1, (count - ledger.receivedCount()) / fightsPerWorker);
+        job_.useWorkers(options_.workers == 0 ? wanted : std::min(options_.workers, wanted));
         fights_.run(name, run, range, ledger, [&](const FightRecord& record, const std::string& line) {
             keep(known, record);
             if (known.records) known.records->append(line);
@@ -286,6 +290,7 @@ private:
     const SensitivityOptions& given_;
     std::ostream& out_;
     std::ostream& err_;
+    Job& job_;
     LoadedRun start_;
     LastConfiguration fights_;
     SensitivityValues values_;

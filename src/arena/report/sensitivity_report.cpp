@@ -44,6 +44,10 @@ std::string tuneLine(const SensitivityValueRow& v) {
 
 }  // namespace
 
+double linearisedRate(double rate, double meanExposure, double count, double exposure) {
+    return rate + (100 * count - rate * exposure) / meanExposure;
+}
+
 std::string stageLine(const sensitivity::Stage& s) {
     return fmt::format("stage {}: {} group{} and {} value{} alone, {} fights ({} so far): {} placed, {} no effect, {} "
                        "group{} split, {} value{} open",

@@ -39,6 +39,12 @@ struct SensitivityReport {
     sensitivity::Result result;
 };
 
+// A rate of sums (100 x the counts over the exposure) is no mean of a value per fight: each fight
+// is read by the ratio's linearisation about the starting content's rate and mean exposure,
+// rate + 100 (count - rate / 100 x exposure) / meanExposure, whose mean over a point's fights
+// differs from the point's own rate only to second order in the change.
+double linearisedRate(double rate, double meanExposure, double count, double exposure);
+
 // "stage 2: 3 groups and 40 values alone, 12000 fights (15800 so far): 5 placed, 30 no effect, ..."
 std::string stageLine(const sensitivity::Stage& stage);
 // "moves the duration by -3.21 s per +10% [-3.40, -3.02]", "no effect found: at most ±0.15 s per +10%"

@@ -39,7 +39,11 @@ std::vector<std::string> groupOf(const std::string& file, const std::string& poi
     json::json_pointer first = at;
     while (!first.parent_pointer().empty()) first = first.parent_pointer();
     group.push_back(file + ":" + first.to_string());
-    if (at.parent_pointer() != first) group.push_back(file + ":" + at.parent_pointer().to_string());
+    // The roll: the value's table, or the list whose entries hold it (/ACTION/woundTypes/2/chance).
+    json::json_pointer roll = at.parent_pointer();
+    const std::string entry = roll.empty() ? "" : roll.back();
+    if (!entry.empty() && entry.find_first_not_of("0123456789") == std::string::npos) roll = roll.parent_pointer();
+    if (roll != first && !roll.empty()) group.push_back(file + ":" + roll.to_string());
     return group;
 }
 
@@ -74,9 +78,21 @@ std::vector<SensitivityValue> scoped(const std::vector<SensitivityScope>& scopes
     return values;
 }
 
-void refuseTwice(const init::ContentSource& start, const std::vector<SensitivityValue>& values) {
+// A value the run's --set holds stays where it puts it; a value picked twice is refused.
+void dropHeldAndRefuseTwice(const init::ContentSource& start, std::vector<SensitivityValue>& values,
+                            std::vector<std::string>& notes) {
+    std::map<std::pair<std::string, std::string>, std::string> held;
+    for (const auto& o : start.overrides()) held[{o.file, o.pointer}] = o.option();
+    std::erase_if(values, [&](const SensitivityValue& s) {
+        for (const auto& v : s.values) {
+            if (const auto at = held.find({v.file, v.pointer}); at != held.end()) {
+                notes.push_back(fmt::format("{}: held where {} puts it", s.name, at->second));
+                return true;
+            }
+        }
+        return false;
+    });
     std::map<std::pair<std::string, std::string>, std::string> owner;
-    for (const auto& o : start.overrides()) owner[{o.file, o.pointer}] = o.option();
     for (const auto& s : values) {
         for (const auto& v : s.values) {
             const auto [at, fresh] = owner.emplace(std::pair{v.file, v.pointer}, s.name);
@@ -90,18 +106,27 @@ public:
     Clipper(std::vector<SensitivityValue>& values, const RuleCheck& rules, std::vector<std::string>& notes)
         : values_{values}, rules_{rules}, notes_{notes} {}
 
-    // Every value stepped to one side at once must pass the rules: first each roll whose steps
-    // together break them, each of its values alone and then the roll by one share of its steps.
+    // Every value stepped to one side at once must pass the rules: first each value alone, then
+    // each group whose steps together break them (the roll, the action, the file, outwards) by
+    // one share of its steps.
     void clip(bool up) {
         std::vector<std::size_t> all(values_.size());
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
         if (problem(all, up).empty()) return;
-        std::map<std::string, std::vector<std::size_t>> rolls;
-        for (std::size_t i = 0; i < values_.size(); ++i) rolls[values_[i].group.back()].push_back(i);
-        for (const auto& [roll, members] : rolls) {
-            if (problem(members, up).empty()) continue;
-            for (const std::size_t i : members) shrink({i}, up, values_[i].name);
-            shrink(members, up, roll);
+        std::size_t depth = 0;
+        for (const auto& v : values_) depth = std::max(depth, v.group.size());
+        for (std::size_t level = depth; level-- > 0;) {
+            std::map<std::string, std::vector<std::size_t>> groups;
+            for (std::size_t i = 0; i < values_.size(); ++i) {
+                if (level < values_[i].group.size()) groups[values_[i].group[level]].push_back(i);
+            }
+            for (const auto& [name, members] : groups) {
+                if (problem(members, up).empty()) continue;
+                if (level + 1 == depth || members.size() == 1) {
+                    for (const std::size_t i : members) shrink({i}, up, values_[i].name);
+                }
+                shrink(members, up, name);
+            }
         }
         if (const auto left = problem(all, up); !left.empty()) {
             throw ParameterError(fmt::format("sensitivity: every value moved {} at once breaks the content's rules: {}; "
@@ -154,7 +179,7 @@ SensitivityValues readSensitivityValues(const std::vector<SensitivityScope>& sco
                                         double step) {
     SensitivityValues read;
     std::vector<SensitivityValue> picked = scopes.empty() ? everyCombatNumber(start) : scoped(scopes, start);
-    refuseTwice(start, picked);
+    dropHeldAndRefuseTwice(start, picked, read.notes);
     for (auto& v : picked) {
         if (v.value == 0) {
             read.zeros.push_back(v.name);

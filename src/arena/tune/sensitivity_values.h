@@ -39,12 +39,12 @@ struct SensitivityValue {
 struct SensitivityValues {
     std::vector<SensitivityValue> values;
     std::vector<std::string> zeros;  // values at 0, which no share of them moves
-    std::vector<std::string> notes;  // where steps were clipped, and why
+    std::vector<std::string> notes;  // the values --set holds, where steps were clipped and why
 };
 
-// `step` is the share of each value it moves by (0.1: -10% and +10%). Throws ParameterError
-// naming the option: a pattern that picks nothing or no number, a value picked twice or also
-// given to --set, values the rules refuse even unmoved, or nothing left to move.
+// `step` is the share of each value it moves by (0.1: -10% and +10%); a value the run's --set
+// holds is left where it puts it. Throws ParameterError naming the option: a pattern that picks
+// nothing or no number, a value picked twice, steps the rules refuse together, or nothing left.
 SensitivityValues readSensitivityValues(const std::vector<SensitivityScope>& scopes, const init::ContentSource& start,
                                         double step);
 
