@@ -38,7 +38,9 @@ json tornadoSpec(const SensitivityReport& r, std::size_t measure) {
                          {"type", "nominal"},
                          {"scale", {{"domain", {"placed", "undecided", "no effect found"}},
                                     {"range", {"#4c78a8", "#f58518", "#bab0ac"}}}}};
-    const std::string unit = r.measures[measure].unit;
+    const std::string& unit = r.measures[measure].unit;
+    const std::string title =
+        "effect per +10% of the value" + (unit.empty() ? "" : " (" + unit.substr(unit.find_first_not_of(' ')) + ")");
     return {{"$schema", schema},
             {"data", {{"values", rows}}},
             {"width", 420},
@@ -47,7 +49,7 @@ json tornadoSpec(const SensitivityReport& r, std::size_t measure) {
             {"layer",
              {{{"mark", {{"type", "bar"}, {"opacity", 0.35}}},
                {"encoding",
-                {{"x", {{"field", "low"}, {"type", "quantitative"}, {"title", "per +10% of the value" + unit}}},
+                {{"x", {{"field", "low"}, {"type", "quantitative"}, {"title", title}}},
                  {"x2", {{"field", "high"}}},
                  {"color", colour}}}},
               {{"mark", {{"type", "tick"}, {"thickness", 3}}},

@@ -1,0 +1,167 @@
+// The goals of `kelvaro-arena sensitivity`, measured side by side in one run on the shipped world
+// and content, the mean fight duration as the measure, seed 5:
+//  1. every value ranked, each placed (its interval narrower than half its size) or shown to do
+//     less than ±0.2 s per +10%: the real binary with --workers 14, and under taskset on two cores
+//     with --workers 2, timed, with the fights it spent; beside it the floor, the fights any design
+//     on these pairs needs: each value alone on enough fights for its own paired spread to place
+//     it or bound it, from a first look of every value alone;
+//  2. that first look paired by seed and again on independent sides at the same fights a point:
+//     how much narrower pairing makes each interval.
+// Run from the source tree: bench_sensitivity_goals [fights a point of the first look, default 200]
+//                                                   [parts, default all: search14,search2,floor]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "arena/commands/options.h"
+#include "arena/evaluation/last_configuration.h"
+#include "arena/report/measures.h"
+#include "arena/tune/sensitivity_values.h"
+#include "kelvaro_sensitivity/sensitivity.h"
+#include "spawned_run.h"
+
+namespace {
+
+constexpr double precision = 0.2;  // s per +10%
+const std::vector<std::string> ranking{"sensitivity", "--measure", "duration", "--seed", "5", "--quiet",
+                                       "--precision", "duration=0.2"};
+
+std::string arenaPath() {
+    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "kelvaro-arena").string();
+}
+
+// The real binary on `cores` cores with as many workers; its output read back from a file.
+void search(int workers, const std::string& cores) {
+    const std::string output = fmt::format("/tmp/kelvaro-sensitivity-goal-{}.txt", workers);
+    std::vector<std::string> words;
+    if (!cores.empty()) words = {"taskset", "-c", cores};
+    words.push_back(arenaPath());
+    words.insert(words.end(), ranking.begin(), ranking.end());
+    words.insert(words.end(), {"--workers", std::to_string(workers), "--csv", output + ".csv"});
+    const SpawnedRun run = spawnAndWait(words);
+    if (!run.succeeded) {
+        std::printf("search, %d workers: the run failed or left values undecided\n", workers);
+        return;
+    }
+    std::FILE* csv = std::fopen((output + ".csv").c_str(), "r");
+    std::map<std::string, int> verdicts;
+    char line[4096];
+    while (csv != nullptr && std::fgets(line, sizeof line, csv) != nullptr) {
+        for (const char* v : {",placed,", ",no effect found,", ",undecided,"}) {
+            if (std::strstr(line, v) != nullptr) ++verdicts[v];
+        }
+    }
+    if (csv != nullptr) std::fclose(csv);
+    std::printf("search, %2d workers%s: %.1f s wall, %.1f CPU-s of the leading process; placed %d, no effect %d, "
+                "undecided %d (the fights: see its stages with --quiet off)\n",
+                workers, cores.empty() ? "" : (" on cores " + cores).c_str(), run.wallSeconds, cpuSeconds(run.usage),
+                verdicts[",placed,"], verdicts[",no effect found,"], verdicts[",undecided,"]);
+}
+
+// Every value alone through the arena's own job and workers.
+class Points {
+public:
+    Points()
+        : options_{arena::parseOptions(ranking)},
+          start_{options_.run.assetsDirectory, options_.run.overrides},
+          values_{arena::readSensitivityValues({}, start_, options_.sensitivity.step)},
+          job_{nullptr, 14},
+          fights_{job_} {}
+
+    [[nodiscard]] std::vector<sensitivity::Value> values() const {
+        std::vector<sensitivity::Value> out;
+        for (const auto& v : values_.values) out.push_back({v.name, v.value, v.down, v.up, v.group, 0});
+        return out;
+    }
+
+    std::vector<std::vector<double>> operator()(const std::vector<sensitivity::Request>& requests) {
+        std::vector<std::vector<double>> answers;
+        for (const auto& r : requests) {
+            arena::RunConfiguration run = options_.run;
+            for (const auto& move : r.point) {
+                const auto& v = values_.values[static_cast<std::size_t>(move.value)];
+                const auto at = v.overridesAt(move.side == sensitivity::Side::UP ? v.up : -v.down);
+                run.overrides.insert(run.overrides.end(), at.begin(), at.end());
+            }
+            run.seed += static_cast<std::uint32_t>(r.stream);
+            run.fights = static_cast<int>(r.first) + r.count;
+            std::vector<double> durations(static_cast<std::size_t>(r.count));
+            arena::FightLedger ledger({static_cast<int>(r.first), run.fights});
+            fights_.run("a point", run, ledger.range(), ledger, [&](const arena::FightRecord& record, const std::string&) {
+                durations[static_cast<std::size_t>(record.index - r.first)] = duration_.value(record);
+            });
+            answers.push_back(std::move(durations));
+            std::fprintf(stderr, "\rpoints: %zu/%zu", answers.size(), requests.size());
+        }
+        std::fprintf(stderr, "\n");
+        return answers;
+    }
+
+private:
+    arena::Options options_;
+    init::ContentSource start_;
+    arena::SensitivityValues values_;
+    arena::Job job_;
+    arena::LastConfiguration fights_;
+    const arena::Measure& duration_ = *arena::measureShortNamed("duration");
+};
+
+// The fights a point each value needs on its own paired spread: placed, its interval narrower
+// than half its size; else bounded within the precision.
+double pointsFloor(const sensitivity::Effect& e, int samples) {
+    const double half = (e.high - e.low) / 2;
+    const double size = std::abs(e.estimate);
+    const double wanted = size > precision ? size / 4 : std::max(precision - size, precision / 10);
+    return samples * std::pow(half / wanted, 2);
+}
+
+void floorAndPairing(int samples) {
+    Points points;
+    const auto values = points.values();
+    const std::vector<sensitivity::Measure> measures{{"duration", precision}};
+    sensitivity::Settings settings;
+    settings.seed = 5;
+    const auto started = std::chrono::steady_clock::now();
+    const auto paired = sensitivity::oneAtATime(values, measures, samples, settings, std::ref(points));
+    const double pairedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    settings.paired = false;
+    const auto independent = sensitivity::oneAtATime(values, measures, samples, settings, std::ref(points));
+    double floor = 0;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto& p = paired.effects[i][0];
+        const auto& u = independent.effects[i][0];
+        floor += 2 * std::max<double>(samples, pointsFloor(p, samples));
+        const double width = p.high - p.low;
+        if (width > 0) ratios.push_back((u.high - u.low) / width);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&](double q) { return ratios[static_cast<std::size_t>(q * (ratios.size() - 1))]; };
+    std::printf("first look: %zu values alone, %d fights a point, %lld fights paired (%.1f s with 14 workers)\n",
+                values.size(), samples, paired.spent, pairedSeconds);
+    std::printf("floor: %.0f fights for every value alone on its own paired spread (at least the first look's)\n", floor);
+    std::printf("pairing: independent interval / paired interval over %zu values whose paired pairs differ: median %.1f, "
+                "10th percentile %.1f, least %.2f, most %.1f; %zu of %zu values have a paired interval of width 0\n",
+                ratios.size(), at(0.5), at(0.1), ratios.front(), ratios.back(), values.size() - ratios.size(),
+                values.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int samples = argc > 1 ? std::stoi(argv[1]) : 200;
+    const std::string parts = argc > 2 ? argv[2] : "search14,search2,floor";
+    if (parts.find("search14") != std::string::npos) search(14, "");
+    if (parts.find("search2") != std::string::npos) search(2, "0,1");
+    if (parts.find("floor") != std::string::npos) floorAndPairing(samples);
+    return 0;
+}
