@@ -3,17 +3,18 @@
 //  1. every value ranked, each placed (its interval narrower than half its size) or shown to do
 //     less than ±0.2 s per +10%: the real binary with --workers 14, and under taskset on two cores
 //     with --workers 2, timed, with the fights it spent; beside it the floor, the fights any design
-//     on these pairs needs: each value alone on enough fights for its own paired spread to place
-//     it or bound it, from a first look of every value alone;
+//     on these pairs needs: each value alone on as many fights as its final paired spread says
+//     place it or bound it;
 //  2. that first look paired by seed and again on independent sides at the same fights a point:
 //     how much narrower pairing makes each interval.
 // Run from the source tree: bench_sensitivity_goals [fights a point of the first look, default 200]
-//                                                   [parts, default all: search14,search2,floor]
+//                                                   [parts, default all: search14,search2,pairing]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -39,32 +40,63 @@ std::string arenaPath() {
     return (std::filesystem::canonical("/proc/self/exe").parent_path() / "kelvaro-arena").string();
 }
 
-// The real binary on `cores` cores with as many workers; its output read back from a file.
+// The fights a point a value needs on its own paired spread, from an interval on `samples`
+// fights a point: placed, its interval narrower than half its size; else bounded within the
+// precision.
+double pointsFloor(const std::string& verdict, double estimate, double low, double high, double samples) {
+    const double half = (high - low) / 2;
+    const double size = std::abs(estimate);
+    const double wanted = verdict == "placed" ? size / 4 : std::max(precision - size, precision / 10);
+    return samples * std::pow(half / wanted, 2);
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) fields.emplace_back();
+        else if (c != '\n') fields.back() += c;
+    }
+    return fields;
+}
+
+// The real binary on `cores` cores with as many workers; the ranking read back from its CSV,
+// the fights from its page.
 void search(int workers, const std::string& cores) {
-    const std::string output = fmt::format("/tmp/kelvaro-sensitivity-goal-{}.txt", workers);
+    const std::string output = fmt::format("/tmp/kelvaro-sensitivity-goal-{}", workers);
     std::vector<std::string> words;
     if (!cores.empty()) words = {"taskset", "-c", cores};
     words.push_back(arenaPath());
     words.insert(words.end(), ranking.begin(), ranking.end());
-    words.insert(words.end(), {"--workers", std::to_string(workers), "--csv", output + ".csv"});
+    words.insert(words.end(),
+                 {"--workers", std::to_string(workers), "--csv", output + ".csv", "--report", output + ".html"});
     const SpawnedRun run = spawnAndWait(words);
     if (!run.succeeded) {
         std::printf("search, %d workers: the run failed or left values undecided\n", workers);
         return;
     }
-    std::FILE* csv = std::fopen((output + ".csv").c_str(), "r");
+    std::ifstream csv(output + ".csv");
     std::map<std::string, int> verdicts;
-    char line[4096];
-    while (csv != nullptr && std::fgets(line, sizeof line, csv) != nullptr) {
-        for (const char* v : {",placed,", ",no effect found,", ",undecided,"}) {
-            if (std::strstr(line, v) != nullptr) ++verdicts[v];
-        }
+    double floor = 0;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        const auto f = fieldsOf(line);  // verdict 6, effect 7, low 8, high 9, fights a point 14
+        ++verdicts[f[6]];
+        const double samples = std::stod(f[14]);
+        floor += 2 * std::max(samples / 4, pointsFloor(f[6], std::stod(f[7]), std::stod(f[8]), std::stod(f[9]), samples));
     }
-    if (csv != nullptr) std::fclose(csv);
-    std::printf("search, %2d workers%s: %.1f s wall, %.1f CPU-s of the leading process; placed %d, no effect %d, "
-                "undecided %d (the fights: see its stages with --quiet off)\n",
+    std::ifstream page(output + ".html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    std::smatch spent;
+    std::regex_search(html, spent, std::regex(R"((\d+) fights in all)"));
+    std::printf("search, %2d workers%s: %.1f s wall, %.1f CPU-s of the leading process, %s fights; placed %d, no "
+                "effect %d, undecided %d; floor %.0f fights (every value alone on the fights its final paired spread "
+                "needs)\n",
                 workers, cores.empty() ? "" : (" on cores " + cores).c_str(), run.wallSeconds, cpuSeconds(run.usage),
-                verdicts[",placed,"], verdicts[",no effect found,"], verdicts[",undecided,"]);
+                spent.size() > 1 ? spent[1].str().c_str() : "?", verdicts["placed"], verdicts["no effect found"],
+                verdicts["undecided"], floor);
 }
 
 // Every value alone through the arena's own job and workers.
@@ -115,16 +147,7 @@ private:
     const arena::Measure& duration_ = *arena::measureShortNamed("duration");
 };
 
-// The fights a point each value needs on its own paired spread: placed, its interval narrower
-// than half its size; else bounded within the precision.
-double pointsFloor(const sensitivity::Effect& e, int samples) {
-    const double half = (e.high - e.low) / 2;
-    const double size = std::abs(e.estimate);
-    const double wanted = size > precision ? size / 4 : std::max(precision - size, precision / 10);
-    return samples * std::pow(half / wanted, 2);
-}
-
-void floorAndPairing(int samples) {
+void pairing(int samples) {
     Points points;
     const auto values = points.values();
     const std::vector<sensitivity::Measure> measures{{"duration", precision}};
@@ -135,12 +158,10 @@ void floorAndPairing(int samples) {
     const double pairedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     settings.paired = false;
     const auto independent = sensitivity::oneAtATime(values, measures, samples, settings, std::ref(points));
-    double floor = 0;
     std::vector<double> ratios;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto& p = paired.effects[i][0];
         const auto& u = independent.effects[i][0];
-        floor += 2 * std::max<double>(samples, pointsFloor(p, samples));
         const double width = p.high - p.low;
         if (width > 0) ratios.push_back((u.high - u.low) / width);
     }
@@ -148,7 +169,6 @@ void floorAndPairing(int samples) {
     const auto at = [&](double q) { return ratios[static_cast<std::size_t>(q * (ratios.size() - 1))]; };
     std::printf("first look: %zu values alone, %d fights a point, %lld fights paired (%.1f s with 14 workers)\n",
                 values.size(), samples, paired.spent, pairedSeconds);
-    std::printf("floor: %.0f fights for every value alone on its own paired spread (at least the first look's)\n", floor);
     std::printf("pairing: independent interval / paired interval over %zu values whose paired pairs differ: median %.1f, "
                 "10th percentile %.1f, least %.2f, most %.1f; %zu of %zu values have a paired interval of width 0\n",
                 ratios.size(), at(0.5), at(0.1), ratios.front(), ratios.back(), values.size() - ratios.size(),
@@ -159,9 +179,9 @@ void floorAndPairing(int samples) {
 
 int main(int argc, char** argv) {
     const int samples = argc > 1 ? std::stoi(argv[1]) : 200;
-    const std::string parts = argc > 2 ? argv[2] : "search14,search2,floor";
+    const std::string parts = argc > 2 ? argv[2] : "search14,search2,pairing";
     if (parts.find("search14") != std::string::npos) search(14, "");
     if (parts.find("search2") != std::string::npos) search(2, "0,1");
-    if (parts.find("floor") != std::string::npos) floorAndPairing(samples);
+    if (parts.find("pairing") != std::string::npos) pairing(samples);
     return 0;
 }
