@@ -5,10 +5,12 @@
 //     with --workers 2, timed, with the fights it spent; beside it the floor, the fights any design
 //     on these pairs needs: each value alone on as many fights as its final paired spread says
 //     place it or bound it;
-//  2. that first look paired by seed and again on independent sides at the same fights a point:
-//     how much narrower pairing makes each interval.
+//  2. a first look of every value alone, paired by seed and again on independent sides at the
+//     same fights a point: how much narrower pairing makes each interval;
+//  3. the search in process with groups screened first, as the binary runs it, and with every
+//     value alone from the start: what screening buys on fights.
 // Run from the source tree: bench_sensitivity_goals [fights a point of the first look, default 200]
-//                                                   [parts, default all: search14,search2,pairing]
+//                                                   [parts, default all: search14,search2,pairing,screening]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -132,9 +134,7 @@ public:
                 durations[static_cast<std::size_t>(record.index - r.first)] = duration_.value(record);
             });
             answers.push_back(std::move(durations));
-            std::fprintf(stderr, "\rpoints: %zu/%zu", answers.size(), requests.size());
         }
-        std::fprintf(stderr, "\n");
         return answers;
     }
 
@@ -159,29 +159,52 @@ void pairing(int samples) {
     settings.paired = false;
     const auto independent = sensitivity::oneAtATime(values, measures, samples, settings, std::ref(points));
     std::vector<double> ratios;
+    std::pair<double, std::string> least{1e300, ""};
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto& p = paired.effects[i][0];
         const auto& u = independent.effects[i][0];
         const double width = p.high - p.low;
         if (width > 0) ratios.push_back((u.high - u.low) / width);
+        if (width > 0 && ratios.back() < least.first) least = {ratios.back(), values[i].name};
     }
     std::sort(ratios.begin(), ratios.end());
     const auto at = [&](double q) { return ratios[static_cast<std::size_t>(q * (ratios.size() - 1))]; };
     std::printf("first look: %zu values alone, %d fights a point, %lld fights paired (%.1f s with 14 workers)\n",
                 values.size(), samples, paired.spent, pairedSeconds);
     std::printf("pairing: independent interval / paired interval over %zu values whose paired pairs differ: median %.1f, "
-                "10th percentile %.1f, least %.2f, most %.1f; %zu of %zu values have a paired interval of width 0\n",
-                ratios.size(), at(0.5), at(0.1), ratios.front(), ratios.back(), values.size() - ratios.size(),
-                values.size());
+                "10th percentile %.1f, least %.2f (%s), most %.1f; %zu of %zu values have a paired interval of width 0\n",
+                ratios.size(), at(0.5), at(0.1), ratios.front(), least.second.c_str(), ratios.back(),
+                values.size() - ratios.size(), values.size());
+}
+
+// The search as the binary runs it, and with no group screened (every value alone from the
+// first stage): what screening buys on real fights.
+void screening() {
+    Points points;
+    const auto values = points.values();
+    const std::vector<sensitivity::Measure> measures{{"duration", precision}};
+    for (const bool screened : {true, false}) {
+        sensitivity::Settings settings;
+        settings.seed = 5;
+        if (!screened) settings.patterns = static_cast<int>(values.size()) + 1;
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = sensitivity::rank(values, measures, settings, std::ref(points));
+        int open = 0;
+        for (const auto& e : result.effects) open += e[0].verdict == sensitivity::Verdict::UNDECIDED ? 1 : 0;
+        std::printf("screening %s: %lld fights in %zu stages, %.1f s with 14 workers, %d undecided\n",
+                    screened ? "by groups" : "none, every value alone", result.spent, result.stages.size(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), open);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int samples = argc > 1 ? std::stoi(argv[1]) : 200;
-    const std::string parts = argc > 2 ? argv[2] : "search14,search2,pairing";
+    const std::string parts = argc > 2 ? argv[2] : "search14,search2,pairing,screening";
     if (parts.find("search14") != std::string::npos) search(14, "");
     if (parts.find("search2") != std::string::npos) search(2, "0,1");
     if (parts.find("pairing") != std::string::npos) pairing(samples);
+    if (parts.find("screening") != std::string::npos) screening();
     return 0;
 }
