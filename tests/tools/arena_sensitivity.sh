@@ -2,9 +2,9 @@
 # Sensitivity as a user runs it: bad input refused with status 2 naming the option, before any
 # fight; on a copy of the content with a planted truth (counters at 0.6, which lengthen fights by
 # seconds per +10%, and no penetrating wound left, so the inner-injury chances of one are inert)
-# the planted value ranks first and the inert ones show no effect; one worker, two workers, a run
-# killed and resumed and (when built with it) two MPI ranks print the same ranking, CSV and page
-# byte for byte.
+# the planted value ranks first and the inert ones show no effect, and over ranges it makes most of
+# the variance and an inert one none; one worker, two workers, a run killed and resumed and (when
+# built with it) two MPI ranks print the same ranking, CSV and page byte for byte.
 # Usage: arena_sensitivity.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -27,6 +27,8 @@ done <<CASES
 --scope raws/en/combat_attack_wounds_map.json:/STRIKE_KICK/woundTypes/0/type|not a number
 --fights 10|sensitivity takes no --fights
 --histogram h.png|sensitivity takes no --histogram
+--global $rules:/baseCounterChance=0.3..0.7 --csv g.csv|--global prints the indices of its own values: no --csv
+--global $rules:/innerInjuryChance/*/OPEN_WOUND_CUT/*=0..1|values; a group moves by one factor
 CASES
 
 # The planted truth.
@@ -54,6 +56,16 @@ run 0 "${sens[@]}" --workers 2 --csv two.csv --report two.html
 same out one.txt
 same two.csv one.csv
 same two.html one.html
+
+# Over ranges: the planted counter chance makes most of the variance, the inert one none.
+global=(sensitivity --world 30x32 --time-limit 150 --seed 3 --quiet --measure duration --global-rows 32
+  --global "$rules:/baseCounterChance=0.3..0.7" --global "$rules:/innerInjuryChance/HEAD/OPEN_WOUND_PENETRATION/EYES=0.1..0.5")
+run 0 "${global[@]}" --workers 1
+cp out global.txt
+grep -qE "^  $rules:/baseCounterChance  first-order (0\.[5-9]|1\.)" global.txt || fail "the planted chance's share is small"
+grep -qF "EYES  first-order 0 [0, 0], total 0 [0, 0]" global.txt || fail "the inert chance has a share"
+run 0 "${global[@]}" --workers 2
+same out global.txt
 
 # Killed once its fourth point's fights are being written, then resumed with the same command.
 "$arena" "${sens[@]}" --workers 1 --records kept >out 2>err &

@@ -15,7 +15,9 @@
 #include "arena/report/sensitivity_page.h"
 #include "arena/report/sensitivity_report.h"
 #include "arena/transport/records_file.h"
+#include "arena/tune/parameters.h"
 #include "arena/tune/sensitivity_values.h"
+#include "kelvaro_sensitivity/global.h"
 
 namespace arena {
 namespace {
@@ -44,7 +46,11 @@ public:
     std::vector<std::string> refusals() override {
         if (auto faults = overrides::problems(start_.content()); !faults.empty()) return faults;
         try {
-            values_ = readSensitivityValues(given_.scopes, start_.content(), given_.step);
+            if (given_.global.empty()) {
+                values_ = readSensitivityValues(given_.scopes, start_.content(), given_.step);
+            } else {
+                ranges_ = readParameters(given_.global, start_.content());
+            }
         } catch (const ParameterError& error) {
             return {error.what()};
         }
@@ -66,6 +72,7 @@ public:
     int work() override {
         describeValues();
         measureStart();
+        if (!ranges_.empty()) return global();
         search();
         out_ << formatSensitivity(report_);
         if (!options_.csvPath.empty()) {
@@ -86,6 +93,11 @@ private:
                                               run.timeLimitSeconds, run.stepsPerSecond, run.skillA, run.skillB));
         for (const auto& o : run.overrides) report_.heading.push_back("  " + o.option());
         report_.paired = !given_.independent;
+        if (!ranges_.empty()) {
+            report_.heading.push_back(fmt::format("{} values over their ranges: {} rows of each matrix, {} fights a point",
+                                                  ranges_.size(), given_.globalRows, given_.globalFights));
+            return;
+        }
         report_.heading.push_back(fmt::format(
             "{} values moved by -{}% and +{}% of each, {}{}", values_.values.size(), 100 * given_.step, 100 * given_.step,
             report_.paired ? "on the same fights (paired by seed)" : "the steps down on fights of another seed",
@@ -134,7 +146,7 @@ private:
             } else {
                 meanExposure_.push_back(0);
             }
-            row.precision = precisionOf(m, row.start);
+            if (ranges_.empty()) row.precision = precisionOf(m, row.start);
             report_.measures.push_back(row);
         }
     }
@@ -174,6 +186,36 @@ private:
             });
     }
 
+    // First-order and total indices over the ranges: every point of the design is a configuration
+    // of its own, on fights of the run's seed.
+    int global() {
+        std::vector<sensitivity::Range> ranges;
+        std::vector<GlobalValueRow> rows;
+        for (const auto& p : ranges_) {
+            ranges.push_back({p.name(), p.low, p.high});
+            rows.push_back({p.name(), p.low, p.high, p.notes});
+        }
+        std::vector<std::string> measures;
+        for (const auto& m : report_.measures) measures.push_back(m.label);
+        sensitivity::GlobalSettings settings;
+        settings.rows = given_.globalRows;
+        settings.samples = given_.globalFights;
+        settings.seed = options_.run.seed;
+        const auto result = sensitivity::sobolIndices(
+            ranges, measures, settings, [this](const std::vector<sensitivity::GlobalRequest>& requests) {
+                std::vector<sensitivity::Request> asked;
+                for (const auto& r : requests) asked.push_back({{}, r.first, r.count, 0});
+                std::vector<RunConfiguration> runs;
+                for (const auto& r : requests) {
+                    runs.push_back(configurationAt(overridesAt(options_.run.overrides, ranges_, r.values),
+                                                   options_.run.seed, given_.maxFights));
+                }
+                return answer(asked, runs);
+            });
+        out_ << formatGlobal(report_, rows, result);
+        return 0;
+    }
+
     [[nodiscard]] RunConfiguration configurationOf(const sensitivity::Request& request) const {
         std::vector<overrides::Override> all = options_.run.overrides;
         for (const auto& move : request.point) {
@@ -190,11 +232,17 @@ private:
     // loaded once a stage; the answers in the requests' order.
     std::vector<std::vector<double>> answer(const std::vector<sensitivity::Request>& requests) {
         std::vector<RunConfiguration> runs;
+        for (const auto& r : requests) runs.push_back(configurationOf(r));
+        return answer(requests, runs);
+    }
+
+    // The requests' fights (only their ranges are read), each in its configuration.
+    std::vector<std::vector<double>> answer(const std::vector<sensitivity::Request>& requests,
+                                            const std::vector<RunConfiguration>& runs) {
         std::vector<std::size_t> order(requests.size());
         std::map<std::string, std::size_t> firstAsked;
         for (std::size_t k = 0; k < requests.size(); ++k) {
-            runs.push_back(configurationOf(requests[k]));
-            firstAsked.emplace(keyOf(runs.back()), k);
+            firstAsked.emplace(keyOf(runs[k]), k);
             order[k] = k;
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -294,6 +342,7 @@ private:
     LoadedRun start_;
     LastConfiguration fights_;
     SensitivityValues values_;
+    std::vector<ContentParameter> ranges_;  // of --global
     std::optional<ChartScripts> charts_;
     std::map<std::string, PointFights> points_;
     int pointsNumbered_ = 0;

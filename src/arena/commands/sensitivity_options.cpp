@@ -98,6 +98,22 @@ const std::vector<OptionRow>& sensitivityRows() {
         {{"--independent"}, sensitivityOnly, SENSITIVITY, 0,
          [](Options& o, const OptionValues&) { o.sensitivity.independent = true; }, "--independent",
          "each step down on fights of another seed, not paired by seed (to see what\npairing is worth)", {}},
+        {{"--global"}, sensitivityOnly, SENSITIVITY, 1,
+         one([](Options& o, const std::string& v) { o.sensitivity.global.push_back(parseParameter("--global", v)); }),
+         "--global FILE:POINTER=LOW..HIGH",
+         "instead of a ranking, first-order and total Sobol indices of a few values over\n"
+         "their ranges (repeatable; a range is clipped by the content's rules as tune's)",
+         {}},
+        {{"--global-rows"}, sensitivityOnly, SENSITIVITY, 1,
+         one([](Options& o, const std::string& v) {
+             o.sensitivity.globalRows = static_cast<int>(parseWhole("--global-rows", v, 8));
+         }),
+         "--global-rows N", "random points of each of the design's two matrices (default 128)", {}},
+        {{"--global-fights"}, sensitivityOnly, SENSITIVITY, 1,
+         one([](Options& o, const std::string& v) {
+             o.sensitivity.globalFights = static_cast<int>(parseWhole("--global-fights", v, 2));
+         }),
+         "--global-fights N", "fights a point of the design (default 20)", {}},
         {{"--csv"}, sensitivityOnly, SENSITIVITY, 1,
          one([](Options& o, const std::string& v) { o.csvPath = nonEmpty("--csv", v); }), "--csv FILE",
          "write one row per value and measure", {}},
@@ -117,6 +133,13 @@ void checkSensitivity(Options& options) {
             throw UsageError(fmt::format("{}: {} is not a --measure of the run", p.option, p.measure->label));
         }
         if (!precise.insert(p.measure).second) throw UsageError(fmt::format("{}: a second precision", p.option));
+    }
+    if (!s.global.empty()) {
+        for (const auto& [given, option] : {std::pair{!s.scopes.empty(), "--scope or --together"},
+                                            std::pair{!s.reportPath.empty(), "--report"},
+                                            std::pair{!options.csvPath.empty(), "--csv"}}) {
+            if (given) throw UsageError(fmt::format("--global prints the indices of its own values: no {}", option));
+        }
     }
     if (s.maxFights < 2LL * s.firstFights) {
         throw UsageError(fmt::format("--max-fights {} is fewer than a first look's 2 x --first-fights {}", s.maxFights,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "arena/report/measures.h"
+#include "arena/tune/parameters.h"
 #include "arena/tune/sensitivity_values.h"
 
 namespace arena {
@@ -28,6 +29,11 @@ struct SensitivityOptions {
     long long maxFights = 2000000;
     bool independent = false;  // each step down on fights of another seed, to see what pairing is worth
     std::string reportPath;
+    // --global FILE:POINTER=LO..HI: Sobol indices of these values over their ranges instead of a
+    // ranking by steps; each point of the design on `globalFights` fights.
+    std::vector<TuneParameterOption> global;
+    int globalRows = 128;
+    int globalFights = 20;
 };
 
 // The default precision: a quarter of a percent of each measure's value on the starting content.

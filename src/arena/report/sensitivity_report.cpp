@@ -101,6 +101,31 @@ std::string formatSensitivity(const SensitivityReport& r) {
     return text;
 }
 
+std::string formatGlobal(const SensitivityReport& r, const std::vector<GlobalValueRow>& values,
+                         const sensitivity::GlobalResult& result) {
+    std::string text;
+    for (const auto& line : r.heading) text += line + "\n";
+    for (const auto& v : values) {
+        text += fmt::format("  {} over {} to {}\n", v.name, number(v.low), number(v.high));
+        for (const auto& note : v.notes) text += "    " + note + "\n";
+    }
+    text += fmt::format("{} fights in all, {} of them of the starting content\n", result.spent + r.startFights,
+                        r.startFights);
+    for (std::size_t j = 0; j < r.measures.size(); ++j) {
+        const auto& m = r.measures[j];
+        const auto& g = result.measures[j];
+        text += fmt::format("\n{}: {} on the starting content; its variance over the ranges {} (a point's noise {} "
+                            "taken out); the share of it each value makes, alone and in all its interactions:\n",
+                            m.label, number(m.start), number(g.variance), number(g.noise));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            text += fmt::format("  {}  first-order {} [{}, {}], total {} [{}, {}]\n", values[i].name,
+                                number(g.first[i].estimate), number(g.first[i].low), number(g.first[i].high),
+                                number(g.total[i].estimate), number(g.total[i].low), number(g.total[i].high));
+        }
+    }
+    return text;
+}
+
 void writeSensitivityCsv(std::ostream& out, const SensitivityReport& r) {
     out << "measure,rank,value,content_value,step_down,step_up,verdict,effect,low,high,bound,elasticity_percent,"
            "elasticity_low,elasticity_high,fights_a_point,stage\n";

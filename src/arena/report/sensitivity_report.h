@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvaro_sensitivity/global.h"
 #include "kelvaro_sensitivity/sensitivity.h"
 
 namespace arena {
@@ -50,6 +51,18 @@ std::string stageLine(const sensitivity::Stage& stage);
 // "moves the duration by -3.21 s per +10% [-3.40, -3.02]", "no effect found: at most ±0.15 s per +10%"
 std::string effectPhrase(const SensitivityMeasureRow& measure, const sensitivity::Effect& effect);
 std::string formatSensitivity(const SensitivityReport& report);
+
+// A value of a global design: its range as clipped, and where and why it was.
+struct GlobalValueRow {
+    std::string name;
+    double low = 0;
+    double high = 0;
+    std::vector<std::string> notes;
+};
+
+// Sobol indices of a few values over their ranges, on the report's heading and measures.
+std::string formatGlobal(const SensitivityReport& report, const std::vector<GlobalValueRow>& values,
+                         const sensitivity::GlobalResult& result);
 void writeSensitivityCsv(std::ostream& out, const SensitivityReport& report);
 
 }  // namespace arena

@@ -54,6 +54,11 @@ TEST(SensitivityOptions, BadInputIsRefusedNamingTheOption) {
         {{"--shard", "1/2"}, "sensitivity takes no --shard"},
         {{"--histogram", "h.png"}, "sensitivity takes no --histogram"},
         {{"--target", "duration=66+-1"}, "unknown option \"--target\""},
+        {{"--global", "raws/en/x.json:/A=0..1", "--scope", "raws/en/x.json:/B"},
+         "--global prints the indices of its own values: no --scope or --together"},
+        {{"--global", "raws/en/x.json:/A=0..1", "--report", "p.html"}, "no --report"},
+        {{"--global", "raws/en/x.json:/A=1..0"}, "--global raws/en/x.json:/A=1..0: the range 1..0 is inverted"},
+        {{"--global-rows", "4"}, "--global-rows expects a whole number of at least 8"},
     };
     for (const auto& [arguments, expected] : cases) {
         try {
