@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "ai/ai_system.h"
+#include "app/workbench.h"
 #include "content/content.h"
 #include "content/content_check.h"
 #include "content/content_watcher.h"
@@ -21,11 +22,18 @@
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"
 #include "ui/next_fight.h"
+#include "ui/workbench_window.h"
 
 namespace live {
 namespace {
 
 std::unique_ptr<live_content::ContentWatcher> watcher;
+// The files as last accepted: the side before the next change in the Workbench.
+live_content::Bytes acceptedBytes;
+std::unique_ptr<workbench::Comparison> comparison;
+// Cancelled comparisons whose threads are still ending; dropped once they have.
+std::vector<std::unique_ptr<workbench::Comparison>> ending;
+bool verdictTold = false;
 
 // To the console and, dimmed, to the message log, as the next fight's seeds are told.
 void tell(const std::string& text) {
@@ -48,13 +56,59 @@ void refuse(const live_content::Decision& decision) {
                      decision.problems.size(), decision.problems.size() == 1 ? "" : "s"));
 }
 
+std::string forTheWindow(const std::string& text) { return boost::replace_all_copy(text, "→", "->"); }
+
+// The change against the content before it, in the arena; a comparison under way is cancelled.
+void compareChange(const live_content::Decision& decision) {
+    std::string note;
+    if (comparison && !comparison->finished()) {
+        comparison->cancel();
+        ending.push_back(std::move(comparison));
+        note = "The comparison of the change before was cancelled.";
+    }
+    comparison.reset();
+    std::string change = forTheWindow(decision.lines.empty() ? "content changed" : decision.lines.front());
+    if (decision.lines.size() > 1) change += fmt::format(" (and {} more files)", decision.lines.size() - 1);
+    workbench::Settings settings;
+    settings.arena = workbench::arenaBesideThisProgram();
+    settings.seed = configJSON.at("seed").get<std::uint32_t>();
+    comparison = std::make_unique<workbench::Comparison>(settings, init::assetsDirectory(), acceptedBytes,
+                                                         decision.bytes, change, decision.seen);
+    gui::workbench::View view = comparison->view();
+    view.note = note;
+    gui::workbench::show(std::move(view));
+    verdictTold = false;
+}
+
+// Between two frames: the window shows the comparison as it is now, and the log its verdict once.
+void showComparison() {
+    std::erase_if(ending, [](const auto& c) { return c->finished(); });
+    if (!comparison || !comparison->changedSinceLooked()) return;
+    gui::workbench::View view = comparison->view();
+    if (const auto* before = gui::workbench::shown()) view.note = before->note;
+    for (auto& line : view.verdict) line = forTheWindow(line);
+    // The arena builds a cave of its own: a cave's fight of the arena cannot be played here.
+    if (next_fight::inCave()) view.moved.reset();
+    if (view.phase != gui::workbench::Phase::COMPARING && !verdictTold) {
+        verdictTold = true;
+        if (view.phase == gui::workbench::Phase::DECIDED) {
+            tell(fmt::format("Workbench verdict {:.2f} s after the save: {}", view.seconds, view.verdict.front()));
+        } else {
+            SPDLOG_ERROR("Workbench: the comparison failed: {}", view.failure);
+        }
+    }
+    gui::workbench::show(std::move(view));
+}
+
 void accept(live_content::Decision& decision) {
     const bool wasRefusing = gui::content_refusal::showing();
     gui::content_refusal::clear();
     if (!decision.documents.empty()) {
         live_content::swapIn(decision.documents);
         rereadContentCaches();
+        compareChange(decision);
     }
+    if (!decision.bytes.empty()) acceptedBytes = decision.bytes;
     for (const auto& line : decision.lines) tell(line);
     if (decision.lines.empty() && wasRefusing) tell("content mended: the files say again what the game runs on");
     const auto waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decision.seen);
@@ -70,6 +124,7 @@ void startWatchingIfAsked(bool commandLine) {
         return;
     }
     const auto language = configJSON.at("game_language").get<std::string>();
+    acceptedBytes = live_content::readBytes(init::assetsDirectory(), live_content::contentFiles(language));
     watcher = std::make_unique<live_content::ContentWatcher>(
         init::assetsDirectory(), language, live_content::runningDocuments(language), checkContent, settleTime);
     next_fight::enableRestart(true);
@@ -80,6 +135,9 @@ void startWatchingIfAsked(bool commandLine) {
 
 void stopWatching() {
     watcher.reset();
+    comparison.reset();
+    ending.clear();
+    gui::workbench::hide();
     next_fight::enableRestart(false);
 }
 
@@ -87,6 +145,7 @@ bool watching() { return watcher != nullptr; }
 
 void takeDecisions() {
     if (!watcher) return;
+    showComparison();
     for (auto& decision : watcher->decisions()) {
         try {
             if (decision.refused()) {

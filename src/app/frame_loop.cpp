@@ -15,6 +15,7 @@
 #include "sim/simulation.h"
 #include "ui/animation_system.h"
 #include "ui/content_refusal.h"
+#include "ui/workbench_window.h"
 #include "ui/frame_stats.h"
 #include "ui/game_gui.h"
 #include "ui/input.h"
@@ -104,6 +105,7 @@ void mainGameStateGameLoop() {
     graphics::drawWorldMap(GetFrameTime());
     gui::showGUI();
     gui::content_refusal::draw();
+    gui::workbench::draw();
 
     ImGui::PopFont();
     rlImGuiEnd();

@@ -89,7 +89,7 @@ void ContentWatcher::look(std::chrono::steady_clock::time_point seen) {
         // A folder that cannot be read refuses the change; the game goes on with what it had.
         considered_.clear();
         refusing_ = true;
-        decide({{{root_, "", std::string("cannot be read: ") + e.what()}}, {}, {}, seen});
+        decide({{{root_, "", std::string("cannot be read: ") + e.what()}}, {}, {}, seen, {}});
     }
     const std::lock_guard lock{mutex_};
     ++consideredCount_;
@@ -131,6 +131,7 @@ void ContentWatcher::consider(std::chrono::steady_clock::time_point seen) {
     for (auto& [file, document] : decision.documents) running_[file] = document;
     accepted_ = std::move(documents);
     acceptedHashes_ = now;
+    decision.bytes = bytes;
     // A change back to the accepted content changes nothing, but it still ends a refusal.
     const bool endsRefusal = std::exchange(refusing_, false);
     if (decision.lines.empty() && !endsRefusal) {

@@ -23,6 +23,7 @@ struct Decision {
     Documents documents;                           // the running game's new documents, changed files only
     std::vector<std::string> lines;                // "content changed: ..." a file
     std::chrono::steady_clock::time_point seen;    // when the first change of it was seen
+    Bytes bytes;  // accepted: every file as it was checked, to compare the fights before and after it
 
     [[nodiscard]] bool refused() const { return !problems.empty(); }
 };

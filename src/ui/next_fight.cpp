@@ -28,8 +28,13 @@ namespace {
 std::unique_ptr<sim::SavedWorld> prepared;
 bool caveKept = false;
 bool restartOn = false;
-// The seed of the fight now on, none for the first; and the first's seed and generator as it began.
-std::optional<std::uint32_t> currentSeed;
+// The arena fight now on (its run's seed and its place in the run), none for the first; and the
+// first's seed and generator as it began.
+struct ArenaFight {
+    std::uint32_t runSeed;
+    int index;
+};
+std::optional<ArenaFight> currentFight;
 std::uint32_t firstSeed = 0;
 std::mt19937 firstFightGenerator;
 
@@ -93,7 +98,7 @@ void beginAgain(const std::string& whatBegins, Populate populate) {
 
 void keepPreparedWorld() {
     prepared = std::make_unique<sim::SavedWorld>();
-    currentSeed.reset();
+    currentFight.reset();
     firstFightGenerator = rng::generator();
     caveKept = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
     firstSeed = configJSON.at("seed").get<std::uint32_t>();
@@ -103,7 +108,7 @@ void keepPreparedWorld() {
 
 void forgetPreparedWorld() {
     prepared.reset();
-    currentSeed.reset();
+    currentFight.reset();
 }
 
 bool available() { return prepared != nullptr && !sim::activeReplay() && aFighterHasDied(); }
@@ -131,18 +136,32 @@ bool restart() {
         spdlog::info("{} (no fight to start again)", restartOffer());
         return false;
     }
-    const auto seed = currentSeed;
-    beginAgain(caveKept ? "the same round from its seed" : "the same fight from its seed", [seed] {
-        if (seed) {
-            sim::startFight(*seed, 0, 0, 0);
+    const auto fight = currentFight;
+    beginAgain(caveKept ? "the same round from its seed" : "the same fight from its seed", [fight] {
+        if (fight) {
+            sim::startFight(fight->runSeed, fight->index, 0, 0);
         } else {
             rng::generator() = firstFightGenerator;
             game::init();
         }
     });
     const char* what = caveKept ? "Round" : "Fight";
-    const auto from = seed ? fmt::format("seed {}", *seed) : fmt::format("seed {} of config.json", firstSeed);
+    const auto from = !fight               ? fmt::format("seed {} of config.json", firstSeed)
+                      : fight->index == 0 ? fmt::format("seed {}", fight->runSeed)
+                                          : fmt::format("fight {} of seed {}", fight->index, fight->runSeed);
     tell(fmt::format("{} again: {}, on the content as it is now", what, from));
+    return true;
+}
+
+bool playArenaFight(std::uint32_t runSeed, int index, const std::string& why) {
+    if (prepared == nullptr || caveKept || sim::activeReplay()) {
+        spdlog::info("Fight {} of seed {} is not played here: {}", index, runSeed,
+                     caveKept ? "the arena builds a cave of its own" : "no cavern is kept, or a replay plays");
+        return false;
+    }
+    beginAgain(why, [runSeed, index] { sim::startFight(runSeed, index, 0, 0); });
+    currentFight = ArenaFight{runSeed, index};
+    tell(fmt::format("Fight {} of seed {}: {}, on the content as it is now", index, runSeed, why));
     return true;
 }
 
@@ -157,7 +176,7 @@ std::optional<std::uint32_t> start() {
     }
     const auto seed = static_cast<std::uint32_t>(rng::generator()());
     beginAgain(caveKept ? "the next round" : "the next fight", [seed] { sim::startFight(seed, 0, 0, 0); });
-    currentSeed = seed;
+    currentFight = ArenaFight{seed, 0};
     // The arena builds its own cave from its own seed, so a round of this cave cannot be saved there.
     tell(caveKept ? fmt::format("Next round: seed {}; new fighters on the floor of the largest cave", seed)
                 : fmt::format("Next fight: seed {} ({})", seed, arenaCommand(seed)));

@@ -40,6 +40,12 @@ std::string restartOffer();
 // or while a replay plays.
 bool restart();
 
+// Fight `index` of the arena's run of `runSeed` (the Workbench's fights), on the content as it is
+// now, in place of the fight on: the world put back as prepared, the pause state and the
+// calendar kept, `why` told with it; R then plays it again. False, doing nothing, without a kept
+// cavern (the arena builds its own cave) or while a replay plays.
+bool playArenaFight(std::uint32_t runSeed, int index, const std::string& why);
+
 // The command that saves the fight of `seed` as a replay file.
 std::string arenaCommand(std::uint32_t seed);
 

@@ -96,6 +96,9 @@ TEST_F(ContentWatcherTest, AChangedValueWrittenInPlaceOrRenamedOverIsTakenWithWh
         ASSERT_TRUE(decision.documents.contains(wounds));
         EXPECT_EQ(decision.documents.size(), 1u) << "only the changed file is swapped";
         EXPECT_EQ(decision.documents.at(wounds)["STRIKE_ELBOW"]["woundTypes"][1]["chance"], 0.4);
+        ASSERT_TRUE(decision.bytes.contains(wounds) && decision.bytes.at(wounds));
+        EXPECT_EQ(*decision.bytes.at(wounds), copy_.text(wounds)) << "the bytes accepted are the file as saved";
+        EXPECT_TRUE(decision.bytes.contains("config.json")) << "every file, not only the changed one";
         copy_.edit(wounds, [](json& d) { d["STRIKE_ELBOW"]["woundTypes"][1]["chance"] = 0.2; }, save);
         EXPECT_THAT(nextDecision().lines, ElementsAre(testing::HasSubstr("chance 0.4 → 0.2")))
             << "a change back after it was taken is a change too";

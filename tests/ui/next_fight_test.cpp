@@ -249,6 +249,34 @@ TEST_F(NextFight, RUnderChangedContentIsTheSameFightToldWithTheNewContent) {
     EXPECT_GT(told, 0) << "the new names are in the narration";
 }
 
+// The Workbench's fight: one of the arena's run, not its first, played in place of the fight on;
+// R then plays that one again. The arena's cave is its own, so a cave plays none.
+TEST_F(NextFight, AnArenaFightOfARunIsPlayedAsTheArenaPlaysItAndRPlaysItAgain) {
+    next_fight::enableRestart(true);
+    playTheFirstFight();
+    game::isPaused = true;
+    ASSERT_TRUE(next_fight::playArenaFight(1337, 37, "the fight the change moved most"));
+    EXPECT_TRUE(game::isPaused) << "the pause stays as it was";
+    EXPECT_EQ(gui::textLog.back().text,
+              "Fight 37 of seed 1337: the fight the change moved most, on the content as it is now");
+    game::isPaused = false;
+    const auto played = fightToTheEnd();
+    ASSERT_TRUE(next_fight::restart());
+    EXPECT_EQ(gui::textLog.back().text, "Fight again: fight 37 of seed 1337, on the content as it is now");
+    game::isPaused = false;
+    EXPECT_EQ(fightToTheEnd(), played) << "R plays the same arena fight again";
+
+    sim::initSimulation("assets", 0);
+    sim::generateWorld();
+    const sim::SavedWorld arenaWorld;
+    arenaWorld.restore();
+    sim::startFight(1337, 37, 0, 0);
+    EXPECT_EQ(fightToTheEnd(), played) << "fight 37 of the arena's run of seed 1337";
+    arenaWorld.restore();
+    sim::startFight(1337, 0, 0, 0);
+    EXPECT_NE(fightToTheEnd(), played) << "not its first fight";
+}
+
 TEST_F(NextFight, RIsOffUnlessTheContentIsWatched) {
     openWindowAndPlayTheFirstFight();
     EXPECT_FALSE(next_fight::restartEnabled());
