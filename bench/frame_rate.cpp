@@ -10,8 +10,9 @@
 // the frame draws it with every tile drawn one by one, and exits 1 if a pixel differs.
 // With --live-content=N the game watches its content (kelvaro --watch) and N changes of a wound
 // chance are saved a second apart while it fights: it prints how long each took from the save to
-// "content changed" in the message log, and the frames while a change was checked and swapped
-// beside the others (the slowest, and how many took longer than 33 ms).
+// "content changed" in the message log and to the Workbench's verdict, and the frames while a
+// change was checked and swapped and while the Workbench compared it, beside the others (the
+// slowest, and how many took longer than 33 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -153,9 +154,9 @@ double timedFrame() {
     return milliseconds(Clock::now() - start);
 }
 
-bool toldAChangeSince(std::size_t entries) {
+bool toldSince(std::size_t entries, const std::string& start) {
     for (std::size_t i = entries; i < gui::textLog.size(); ++i) {
-        if (gui::textLog[i].text.starts_with("content changed: ")) return true;
+        if (gui::textLog[i].text.find(start) != std::string::npos) return true;
     }
     return false;
 }
@@ -180,8 +181,10 @@ int liveContent(int edits) {
     while (gui::fightBook.fights.empty()) mainGameStateGameLoop();
     const fs::path wounds = root / "assets/raws/en/combat_attack_wounds_map.json";
     FrameTimes checked;
+    FrameTimes compared;
     FrameTimes others;
     std::vector<double> latencies;
+    std::vector<double> verdicts;
     for (int edit = 0; edit < edits; ++edit) {
         for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;) others.add(timedFrame());
         if (next_fight::available()) next_fight::start();
@@ -190,20 +193,31 @@ int liveContent(int edits) {
         const auto entries = gui::textLog.size();
         std::ofstream(wounds) << document.dump(2);
         const auto saved = Clock::now();
-        while (!toldAChangeSince(entries)) {
-            if (Clock::now() - saved > std::chrono::seconds(10)) {
-                std::fprintf(stderr, "change %d was never taken\n", edit + 1);
-                return 1;
+        // Frames until the log says `what`, added to `times`; false after `within`. A cave's
+        // comparison needs many more fights than the cavern's.
+        const auto framesUntil = [&](const std::string& what, FrameTimes& times, std::chrono::seconds within) {
+            while (!toldSince(entries, what)) {
+                if (Clock::now() - saved > within) {
+                    std::fprintf(stderr, "change %d: never \"%s\"\n", edit + 1, what.c_str());
+                    return false;
+                }
+                times.add(timedFrame());
             }
-            checked.add(timedFrame());
-        }
+            return true;
+        };
+        if (!framesUntil("content changed: ", checked, std::chrono::seconds(10))) return 1;
         latencies.push_back(milliseconds(Clock::now() - saved));
-        checked.add(timedFrame());  // the frame after the swap
+        if (!framesUntil("Workbench verdict", compared, std::chrono::seconds(120))) return 1;
+        verdicts.push_back(milliseconds(Clock::now() - saved));
     }
     std::sort(latencies.begin(), latencies.end());
-    std::printf("%s, %d changes saved: save to \"content changed\" median %.0f ms, slowest %.0f ms\n", world.c_str(),
-                edits, latencies[latencies.size() / 2], latencies.back());
+    std::sort(verdicts.begin(), verdicts.end());
+    std::printf("%s, %d changes saved: save to \"content changed\" median %.0f ms, slowest %.0f ms; to the "
+                "Workbench's verdict median %.0f ms, slowest %.0f ms\n",
+                world.c_str(), edits, latencies[latencies.size() / 2], latencies.back(), verdicts[verdicts.size() / 2],
+                verdicts.back());
     checked.print("while a change was checked:");
+    compared.print("while the Workbench compared:");
     others.print("otherwise:");
     live::stopWatching();
     init::waitForLoading();

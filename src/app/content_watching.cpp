@@ -95,6 +95,7 @@ void showComparison() {
             tell(fmt::format("Workbench verdict {:.2f} s after the save: {}", view.seconds, view.verdict.front()));
         } else {
             SPDLOG_ERROR("Workbench: the comparison failed: {}", view.failure);
+            gui::appendToLog("[color:160:160:160]Workbench: the comparison failed (shown in its window)[/color]", true);
         }
     }
     gui::workbench::show(std::move(view));

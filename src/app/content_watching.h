@@ -1,6 +1,7 @@
 // Watching the content while the game runs (`kelvaro --watch`, or "watch_content" in
 // config.json): the watcher starts once the content is loaded, and its decisions are taken
-// between two frames, each accepted change swapped in and logged, each refused one shown.
+// between two frames, each accepted change swapped in, logged and compared in the Workbench
+// with the content before it, each refused one shown.
 #pragma once
 
 #include <chrono>

@@ -162,10 +162,17 @@ void readReport(const std::string& report, View& view) {
     if (lines.empty() || !startsWith(lines.front(), "Sequential test of ")) {
         throw std::runtime_error("the arena's report does not begin with the sequential test's verdict");
     }
+    // Paragraphs, for the window to wrap: the verdict's line, where it stopped, and the note on
+    // what the test promises (in brackets); the report wraps them at its own width.
     view.verdict.clear();
     for (const auto& line : lines) {
         if (line.empty()) break;
-        view.verdict.push_back(line.substr(line.find_first_not_of(' ')));
+        const std::string text = line.substr(line.find_first_not_of(' '));
+        if (view.verdict.size() < 2 || text.front() == '(') {
+            view.verdict.push_back(text);
+        } else {
+            view.verdict.back() += " " + text;
+        }
     }
     view.table.clear();
     const auto changed = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return startsWith(l, "Changed ("); });

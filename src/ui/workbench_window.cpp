@@ -14,9 +14,10 @@ namespace {
 
 std::optional<View> current;
 
-constexpr float windowWidth = 760;
+constexpr float windowWidth = 780;
 constexpr float margin = 40;
-constexpr std::size_t mostRows = 8;
+constexpr std::size_t mostRows = 6;
+constexpr float belowRefusal = 260;
 const ImVec4 changedColour{1.0f, 0.75f, 0.35f, 1.0f};
 const ImVec4 failedColour{1.0f, 0.55f, 0.45f, 1.0f};
 
@@ -27,21 +28,34 @@ void drawProgress(const View& view) {
     ImGui::TextDisabled("The sequential test stops as soon as it can decide.");
 }
 
+// The changed measures as the arena prints them, without the family column: the measure's name
+// wraps, the numbers keep their width.
 void drawTable(const View& view) {
     ImGui::TextUnformatted(view.tableTitle.c_str());
     if (view.table.size() < 2) return;
-    const int columns = static_cast<int>(view.table.front().size());
-    if (!ImGui::BeginTable("moved", columns, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return;
+    const auto& heading = view.table.front();
+    std::vector<int> shown;
+    for (int c = 0; c < static_cast<int>(heading.size()); ++c) {
+        if (heading[c] != "family") shown.push_back(c);
+    }
+    if (!ImGui::BeginTable("moved", static_cast<int>(shown.size()), ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+        return;
+    }
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthStretch);
     for (std::size_t r = 0; r < view.table.size() && r <= mostRows; ++r) {
         ImGui::TableNextRow();
         const auto& cells = view.table[r];
-        for (int c = 0; c < columns && c < static_cast<int>(cells.size()); ++c) {
-            ImGui::TableSetColumnIndex(c);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            ImGui::TableSetColumnIndex(static_cast<int>(k));
+            const auto c = static_cast<std::size_t>(shown[k]);
+            const char* text = c < cells.size() ? cells[c].c_str() : "";
+            ImGui::PushTextWrapPos(k == 0 ? 0.0f : -1.0f);
             if (r == 0) {
-                ImGui::TextDisabled("%s", cells[c].c_str());
+                ImGui::TextDisabled("%s", text);
             } else {
-                ImGui::TextUnformatted(cells[c].c_str());
+                ImGui::TextUnformatted(text);
             }
+            ImGui::PopTextWrapPos();
         }
     }
     ImGui::EndTable();
@@ -64,6 +78,8 @@ void drawVerdict(const View& view) {
     for (std::size_t i = 0; i < view.verdict.size(); ++i) {
         if (i == 0) {
             ImGui::TextColored(readable::onWindow(changedColour), "%s", view.verdict[i].c_str());
+        } else if (view.verdict[i].front() == '(') {
+            ImGui::TextDisabled("%s", view.verdict[i].c_str());
         } else {
             ImGui::TextUnformatted(view.verdict[i].c_str());
         }
@@ -85,12 +101,12 @@ void draw() {
     if (!current) return;
     const View& view = *current;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    // Bottom right, below where a refusal shows.
-    ImGui::SetNextWindowPos({std::max(0.0f, display.x - windowWidth - margin), std::max(margin, display.y * 0.45f)},
-                            ImGuiCond_Appearing);
-    ImGui::SetNextWindowSizeConstraints({windowWidth, 0}, {windowWidth, display.y * 0.55f - margin});
+    // On the right, below where a refusal shows.
+    const float top = std::min(belowRefusal, display.y * 0.35f);
+    ImGui::SetNextWindowPos({std::max(0.0f, display.x - windowWidth - margin), top}, ImGuiCond_Appearing);
+    ImGui::SetNextWindowSizeConstraints({windowWidth, 0}, {windowWidth, std::max(100.0f, display.y - top - margin / 2)});
     if (ImGui::Begin("Workbench", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + windowWidth - 2 * ImGui::GetStyle().WindowPadding.x);
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(view.change.c_str());
         if (!view.note.empty()) ImGui::TextDisabled("%s", view.note.c_str());
         ImGui::Separator();

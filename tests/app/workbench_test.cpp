@@ -25,6 +25,7 @@ using testing::StartsWith;
 const char* const changedReport = R"(Sequential test of fight duration (s) (the smallest change that matters: ±0.500 s, --effect 0.5s): changed after 300 fights a side (of at most 10000)
   at the stop: baseline 78.00, candidate 76.88, difference -1.12, standard error 0.318084; the interval that holds
   wherever the test stops: [-2.12, -0.126]
+  ("changed" with no change has a chance of at most 0.05)
 
 Kelvaro arena comparison: 300 fights a side, paired by seed (fight i of both sides has the same seed)
 
@@ -48,9 +49,12 @@ No change detected in 134 measures, by family, each at its level (Holm's method)
 TEST(WorkbenchReportTest, TheVerdictAndTheChangedMeasuresAreReadAsPrinted) {
     View view;
     workbench::readReport(changedReport, view);
-    ASSERT_EQ(view.verdict.size(), 3u) << "the sequential test's lines, up to the blank line";
+    ASSERT_EQ(view.verdict.size(), 3u) << "the sequential test's paragraphs, up to the blank line";
     EXPECT_THAT(view.verdict[0], HasSubstr("changed after 300 fights a side"));
-    EXPECT_THAT(view.verdict[2], StartsWith("wherever the test stops")) << "indents go";
+    EXPECT_EQ(view.verdict[1], "at the stop: baseline 78.00, candidate 76.88, difference -1.12, standard error "
+                               "0.318084; the interval that holds wherever the test stops: [-2.12, -0.126]")
+        << "a paragraph's lines joined, their indents gone";
+    EXPECT_EQ(view.verdict[2], "(\"changed\" with no change has a chance of at most 0.05)");
     EXPECT_EQ(view.tableTitle, "Changed (3 of 137 measures)");
     ASSERT_EQ(view.table.size(), 3u) << "the heading and the measures, not the note below them";
     EXPECT_THAT(view.table[0], ElementsAre("measure", "family", "baseline", "candidate", "difference", "95% interval",
