@@ -69,6 +69,17 @@ void compareChange(const live_content::Decision& decision) {
     comparison.reset();
     std::string change = forTheWindow(decision.lines.empty() ? "content changed" : decision.lines.front());
     if (decision.lines.size() > 1) change += fmt::format(" (and {} more files)", decision.lines.size() - 1);
+    if (decision.bytes == acceptedBytes) {
+        // Saved while the game loaded, before the files were read for the Workbench: the content
+        // the game loaded is not on the disk to compare with.
+        gui::workbench::View view;
+        view.change = change;
+        view.phase = gui::workbench::Phase::FAILED;
+        view.failure = "The files were already so when the watching began (saved while the game loaded): there is "
+                       "no content before the change to compare it with. The next change is compared.";
+        gui::workbench::show(std::move(view));
+        return;
+    }
     workbench::Settings settings;
     settings.arena = workbench::arenaBesideThisProgram();
     settings.seed = configJSON.at("seed").get<std::uint32_t>();

@@ -29,6 +29,7 @@
 #include "ui/gui_setup.h"
 #include "ui/message_log.h"
 #include "ui/next_fight.h"
+#include "ui/workbench_window.h"
 
 namespace {
 
@@ -107,13 +108,16 @@ protected:
     ~ContentWatching() override {
         live::stopWatching();
         gui::content_refusal::clear();
+        gui::workbench::hide();
         gui::tooltipStyle = init::TooltipStyle::LISTING;
         spdlog::set_level(level_);
     }
 
-    // The game as start-up leaves it: the copy's content loaded, the GUI styled from it.
-    void startGame() {
+    // The game as start-up leaves it: the copy's content loaded, the GUI styled from it;
+    // `whileLoading` saves what is saved before the watching begins.
+    void startGame(const std::function<void()>& whileLoading = [] {}) {
         sim::initSimulation(copy_.root().string(), 1);
+        whileLoading();
         gui::applyStyle(ImGui::GetStyle());
         ai_system::init();
         gui::tooltipStyle = init::TooltipStyle::LISTING;
@@ -169,6 +173,32 @@ TEST_F(ContentWatching, ARefusedChangeKeepsTheContentTheGameHadAndOpensTheWindow
               "content changed: 3 values in raws/en/eng_synonyms.json: /attack/1 \"onslaught\" → (none), /attack/2 "
               "\"offensive\" → (none), /attack/3 \"blow\" → (none)")
         << "told against the content last taken, the refused one left out";
+}
+
+// The Workbench compares a taken change with the files as they were before it, in the arena
+// beside the program; a change saved while the game loaded has no files before it to compare with.
+TEST_F(ContentWatching, EachTakenChangeIsComparedInTheWorkbenchWithTheFilesBeforeIt) {
+    const std::string wounds = "raws/en/combat_attack_wounds_map.json";
+    const auto graze = [&](double chance) {
+        copy_.edit(wounds, [chance](json& d) { d["NORMAL_STRIKE_GLANCING_BLOW"]["woundTypes"][2]["chance"] = chance; });
+    };
+    const auto shownIn = [](gui::workbench::Phase phase) {
+        return [phase] { return gui::workbench::shown() != nullptr && gui::workbench::shown()->phase == phase; };
+    };
+    startGame([&] { graze(0.4); });
+    ASSERT_TRUE(framesUntil(shownIn(gui::workbench::Phase::FAILED)));
+    EXPECT_THAT(gui::workbench::shown()->change, testing::HasSubstr("chance 0.25 -> 0.4"));
+    EXPECT_THAT(gui::workbench::shown()->failure, testing::HasSubstr("no content before the change to compare it with"));
+
+    graze(0.5);
+    ASSERT_TRUE(framesUntil(shownIn(gui::workbench::Phase::DECIDED)));
+    const auto& view = *gui::workbench::shown();
+    EXPECT_THAT(view.change, testing::HasSubstr("chance 0.4 -> 0.5"));
+    EXPECT_THAT(view.verdict.front(), testing::StartsWith("Sequential test of fight duration"));
+    EXPECT_THAT(view.command, testing::HasSubstr("--seed 1337")) << "the fights of the configuration's seed";
+    ASSERT_TRUE(view.moved);
+    EXPECT_EQ(view.moved->runSeed, 1337u);
+    EXPECT_THAT(gui::textLog.back().text, testing::HasSubstr("Workbench verdict "));
 }
 
 TEST_F(ContentWatching, WatchingIsOffUnlessAskedAndROnlyWhileWatched) {
