@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ using gui::workbench::Phase;
 using gui::workbench::View;
 
 constexpr int waitMilliseconds = 50;
+constexpr int arenaNiceness = 10;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -312,6 +314,8 @@ void Comparison::runArena() {
                              : posix_spawn(&pid, settings_.arena.c_str(), &actions, &attributes, argv.data(), environ);
         if (spawned == 0) group_ = pid;
     }
+    // The fights give way to the game's frames: the workers the arena forks inherit it.
+    if (spawned == 0) setpriority(PRIO_PGRP, static_cast<id_t>(pid), arenaNiceness);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out[1]);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -158,7 +160,7 @@ TEST_F(WorkbenchComparisonTest, AChangeIsComparedWithTheContentBeforeItInTheAren
     EXPECT_GT(view.seconds, 0);
 }
 
-TEST_F(WorkbenchComparisonTest, CancellingEndsTheArenaAndEveryProcessItStarted) {
+TEST_F(WorkbenchComparisonTest, TheArenaRunsNicedAndCancellingEndsEveryProcessItStarted) {
     auto s = settings();
     s.effect = "0.001s";  // decided only after many fights: still under way when cancelled
     s.maxFights = 1000000;
@@ -166,6 +168,8 @@ TEST_F(WorkbenchComparisonTest, CancellingEndsTheArenaAndEveryProcessItStarted) 
     pid_t group = 0;
     ASSERT_TRUE(waitFor([&] { return (group = comparison->processGroup()) > 0 && comparison->view().fightsDone > 0; },
                         60s));
+    errno = 0;
+    EXPECT_EQ(getpriority(PRIO_PGRP, static_cast<id_t>(group)), 10) << "the fights give way to the game's frames";
     comparison.reset();
     EXPECT_TRUE(waitFor([&] { return kill(-group, 0) != 0 && errno == ESRCH; }, 30s))
         << "a process of the cancelled comparison goes on";
