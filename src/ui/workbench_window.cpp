@@ -16,7 +16,7 @@ std::optional<View> current;
 
 constexpr float windowWidth = 780;
 constexpr float margin = 40;
-constexpr std::size_t mostRows = 6;
+constexpr std::size_t mostRows = 5;
 constexpr float belowRefusal = 260;
 const ImVec4 changedColour{1.0f, 0.75f, 0.35f, 1.0f};
 const ImVec4 failedColour{1.0f, 0.55f, 0.45f, 1.0f};
@@ -73,20 +73,25 @@ void drawMovedFight(const MovedFight& moved) {
     }
 }
 
+// The verdict and the button first, so that a long table never pushes them out of the window;
+// what the test promises, folded.
 void drawVerdict(const View& view) {
     ImGui::TextDisabled("Decided %.1f s after the save:", view.seconds);
     for (std::size_t i = 0; i < view.verdict.size(); ++i) {
         if (i == 0) {
             ImGui::TextColored(readable::onWindow(changedColour), "%s", view.verdict[i].c_str());
-        } else if (view.verdict[i].front() == '(') {
-            ImGui::TextDisabled("%s", view.verdict[i].c_str());
-        } else {
+        } else if (view.verdict[i].front() != '(') {
             ImGui::TextUnformatted(view.verdict[i].c_str());
         }
     }
+    if (view.moved) drawMovedFight(*view.moved);
     ImGui::Separator();
     drawTable(view);
-    if (view.moved) drawMovedFight(*view.moved);
+    for (const auto& paragraph : view.verdict) {
+        if (paragraph.front() == '(' && ImGui::CollapsingHeader("What the sequential test promises")) {
+            ImGui::TextDisabled("%s", paragraph.c_str());
+        }
+    }
 }
 
 }  // namespace
