@@ -138,16 +138,7 @@ std::string describeEnd(int status) {
     return fmt::format("exited with status {}", WEXITSTATUS(status));
 }
 
-std::atomic<int> comparisonsMade{0};
-
-}  // namespace
-
-std::string arenaBesideThisProgram() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return (error ? fs::path(".") : self.parent_path()) / "kelvaro-arena";
-}
-
+// The arena's arguments (after the program) comparing `before` with `after`.
 std::vector<std::string> compareArguments(const Settings& settings, const std::string& before,
                                           const std::string& after, const std::string& records) {
     return {"compare",      "--baseline", before,
@@ -157,6 +148,16 @@ std::vector<std::string> compareArguments(const Settings& settings, const std::s
             "--batch",      std::to_string(settings.batch), "--seed",
             std::to_string(settings.seed), "--workers", std::to_string(settings.workers),
             "--records",    records,      "--quiet"};
+}
+
+std::atomic<int> comparisonsMade{0};
+
+}  // namespace
+
+std::string arenaBesideThisProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return (error ? fs::path(".") : self.parent_path()) / "kelvaro-arena";
 }
 
 void readReport(const std::string& report, View& view) {

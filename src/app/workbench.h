@@ -34,10 +34,6 @@ struct Settings {
 // kelvaro-arena beside the running program.
 std::string arenaBesideThisProgram();
 
-// The arena's arguments (after the program) comparing `before` with `after`.
-std::vector<std::string> compareArguments(const Settings& settings, const std::string& before,
-                                          const std::string& after, const std::string& records);
-
 // `compare`'s report read into the view: the sequential test's lines and the table of changed
 // measures (or the count of those with no change detected). Throws naming what is missing.
 void readReport(const std::string& report, gui::workbench::View& view);
