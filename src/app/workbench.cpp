@@ -141,13 +141,18 @@ std::string describeEnd(int status) {
 // The arena's arguments (after the program) comparing `before` with `after`.
 std::vector<std::string> compareArguments(const Settings& settings, const std::string& before,
                                           const std::string& after, const std::string& records) {
-    return {"compare",      "--baseline", before,
-            "--candidate",  after,        "--until-decided",
-            "--primary",    "duration",   "--effect",
-            settings.effect, "--max-fights", std::to_string(settings.maxFights),
-            "--batch",      std::to_string(settings.batch), "--seed",
-            std::to_string(settings.seed), "--workers", std::to_string(settings.workers),
-            "--records",    records,      "--quiet"};
+    return {"compare",
+            "--baseline", before,
+            "--candidate", after,
+            "--until-decided",
+            "--primary", "duration",
+            "--effect", settings.effect,
+            "--max-fights", std::to_string(settings.maxFights),
+            "--batch", std::to_string(settings.batch),
+            "--seed", std::to_string(settings.seed),
+            "--workers", std::to_string(settings.workers),
+            "--records", records,
+            "--quiet"};
 }
 
 std::atomic<int> comparisonsMade{0};
