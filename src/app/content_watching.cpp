@@ -56,8 +56,6 @@ void refuse(const live_content::Decision& decision) {
                      decision.problems.size(), decision.problems.size() == 1 ? "" : "s"));
 }
 
-std::string forTheWindow(const std::string& text) { return boost::replace_all_copy(text, "→", "->"); }
-
 // The change against the content before it, in the arena; a comparison under way is cancelled.
 void compareChange(const live_content::Decision& decision) {
     std::string note;
@@ -67,7 +65,7 @@ void compareChange(const live_content::Decision& decision) {
         note = "The comparison of the change before was cancelled.";
     }
     comparison.reset();
-    std::string change = forTheWindow(decision.lines.empty() ? "content changed" : decision.lines.front());
+    std::string change = decision.lines.empty() ? "content changed" : decision.lines.front();
     if (decision.lines.size() > 1) change += fmt::format(" (and {} more files)", decision.lines.size() - 1);
     if (decision.bytes == acceptedBytes) {
         // Saved while the game loaded, before the files were read for the Workbench: the content
@@ -97,7 +95,6 @@ void showComparison() {
     if (!comparison || !comparison->changedSinceLooked()) return;
     gui::workbench::View view = comparison->view();
     if (const auto* before = gui::workbench::shown()) view.note = before->note;
-    for (auto& line : view.verdict) line = forTheWindow(line);
     // The arena builds a cave of its own: a cave's fight of the arena cannot be played here.
     if (next_fight::inCave()) view.moved.reset();
     if (view.phase != gui::workbench::Phase::COMPARING && !verdictTold) {

@@ -63,7 +63,7 @@ void drawTable(const View& view) {
 }
 
 void drawMovedFight(const MovedFight& moved) {
-    const auto label = fmt::format("Play the fight the change moved most (fight {}: {:.1f} s -> {:.1f} s)",
+    const auto label = fmt::format("Play the fight the change moved most (fight {}: {:.1f} s → {:.1f} s)",
                                    moved.index, moved.secondsBefore, moved.secondsAfter);
     if (ImGui::Button(label.c_str())) {
         next_fight::playArenaFight(

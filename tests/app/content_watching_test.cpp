@@ -187,13 +187,13 @@ TEST_F(ContentWatching, EachTakenChangeIsComparedInTheWorkbenchWithTheFilesBefor
     };
     startGame([&] { graze(0.4); });
     ASSERT_TRUE(framesUntil(shownIn(gui::workbench::Phase::FAILED)));
-    EXPECT_THAT(gui::workbench::shown()->change, testing::HasSubstr("chance 0.25 -> 0.4"));
+    EXPECT_THAT(gui::workbench::shown()->change, testing::HasSubstr("chance 0.25 → 0.4"));
     EXPECT_THAT(gui::workbench::shown()->failure, testing::HasSubstr("no content before the change to compare it with"));
 
     graze(0.5);
     ASSERT_TRUE(framesUntil(shownIn(gui::workbench::Phase::DECIDED)));
     const auto& view = *gui::workbench::shown();
-    EXPECT_THAT(view.change, testing::HasSubstr("chance 0.4 -> 0.5"));
+    EXPECT_THAT(view.change, testing::HasSubstr("chance 0.4 → 0.5"));
     EXPECT_THAT(view.verdict.front(), testing::StartsWith("Sequential test of fight duration"));
     EXPECT_THAT(view.command, testing::HasSubstr("--seed 1337")) << "the fights of the configuration's seed";
     ASSERT_TRUE(view.moved);

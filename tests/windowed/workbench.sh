@@ -47,7 +47,7 @@ graze 0.1 >/dev/null
 wait_for_log "chance 0.5 → 0.1" 20
 wait_for_log_count "Workbench verdict" $((verdicts + 1)) 60
 first_over=$(sed -n '/chance 0.4 → 0.5/,/chance 0.5 → 0.1/p' "$WORK/game.log" | grep -ac "Workbench verdict" || true)
-shot=$(wait_for_screen_text latest $region "chance 0.5 ->" 20) || fail "the window does not show the latest change"
+shot=$(wait_for_screen_text latest $region "chance 0.5" 20) || fail "the window does not show the latest change"
 text=$(screen_text "$shot" $region)
 if [ "$first_over" -eq 0 ]; then
   grep -q "was cancelled" <<<"$text" || fail "the comparison under way was not said to be cancelled: $text"
