@@ -31,11 +31,12 @@ wait_for_log "Workbench verdict" 60
 grep -aE "Workbench verdict [0-9.]+ s after the save: Sequential test of fight duration" "$WORK/game.log" >/dev/null ||
   fail "the verdict is not the sequential test's"
 echo "save to the verdict: $(grep -aoE -m1 "Workbench verdict [0-9.]+ s" "$WORK/game.log" | grep -oE "[0-9.]+") s (graze 0.25 -> 0.4)"
-shot=$(wait_for_screen_text verdict $region "Sequential test" 20) || fail "no verdict in the Workbench window"
+# The window grows to its verdict over a frame or two: the changed measures' title is read last.
+shot=$(wait_for_screen_text verdict $region "Changed (" 20) || fail "no changed measures in the Workbench window"
 text=$(screen_text "$shot" $region)
 grep -q "Workbench" <<<"$text" || fail "the window is not the Workbench: $text"
+grep -q "Sequential test of fight duration" <<<"$text" || fail "no sequential test read in the window: $text"
 grep -qE "changed after|unchanged within" <<<"$text" || fail "no verdict read in the window: $text"
-grep -q "Changed (" <<<"$text" || fail "the changed measures are not listed: $text"
 show_screenshot "$shot" verdict
 
 # Two saves close together: the first's comparison is cancelled unless it was over before the
@@ -47,13 +48,13 @@ graze 0.1 >/dev/null
 wait_for_log "chance 0.5 → 0.1" 20
 wait_for_log_count "Workbench verdict" $((verdicts + 1)) 60
 first_over=$(sed -n '/chance 0.4 → 0.5/,/chance 0.5 → 0.1/p' "$WORK/game.log" | grep -ac "Workbench verdict" || true)
-shot=$(wait_for_screen_text latest $region "chance 0.5" 20) || fail "the window does not show the latest change"
+shot=$(wait_for_screen_text latest $region "Decided" 20) || fail "no verdict for the latest change"
 text=$(screen_text "$shot" $region)
+grep -q "chance 0.5" <<<"$text" || fail "the window does not show the latest change: $text"
 if [ "$first_over" -eq 0 ]; then
   grep -q "was cancelled" <<<"$text" || fail "the comparison under way was not said to be cancelled: $text"
   echo "the comparison under way was cancelled by the next save"
 fi
-grep -q "Decided" <<<"$text" || fail "no verdict for the latest change: $text"
 show_screenshot "$shot" latest
 
 # The button plays the fight the change moved most, and R plays it again.
