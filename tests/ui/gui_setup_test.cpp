@@ -91,8 +91,12 @@ TEST(GuiFonts, KoreanAddsTheTranslationFontWithKoreanRangesBesideTheEnglishOne) 
     ImFont* english = gui::addFonts(atlas, fontConfig("ko", englishFont, koreanFont));
     ASSERT_NE(english, nullptr);
     ASSERT_EQ(atlas.ConfigData.Size, 2);
-    EXPECT_EQ(atlas.ConfigData[0].GlyphRanges, atlas.GetGlyphRangesDefault());
     EXPECT_EQ(atlas.ConfigData[1].GlyphRanges, atlas.GetGlyphRangesKorean());
+    ASSERT_TRUE(atlas.Build());
+    // Latin-1 and the arrows the log writes ("0.25 → 0.4").
+    for (const ImWchar glyph : {ImWchar('a'), ImWchar(0xE9), ImWchar(0x2192)}) {
+        EXPECT_NE(english->FindGlyphNoFallback(glyph), nullptr) << "U+" << std::hex << glyph;
+    }
     EXPECT_FLOAT_EQ(atlas.ConfigData[1].SizePixels, 14);
     EXPECT_EQ(atlas.ConfigData[0].OversampleH, 2);
     EXPECT_FLOAT_EQ(atlas.ConfigData[0].GlyphOffset.y, -1);
