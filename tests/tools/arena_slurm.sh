@@ -24,6 +24,10 @@ done
 
 cluster=$scratch/cluster
 export SLURM_CONF=$cluster/slurm.conf
+# Open MPI names a step's shared memory after its job id, and every test cluster numbers its jobs
+# from 1: two clusters at once (another build's tests) would share the files and crash each
+# other's ranks, so each cluster keeps them in its own folder (sbatch passes the variable on).
+export OMPI_MCA_btl_vader_backing_directory=$cluster/shm
 # Jobs first (a job outlives a killed slurmd), then the daemons, each by its own pid file.
 stop_cluster() {
   local deadline=$((SECONDS + 30)) daemon pid
@@ -52,7 +56,7 @@ fail_cluster() {
 
 # --- The cluster: munge's key and socket, two free ports, the daemons.
 chmod 755 "$scratch"
-mkdir -p "$cluster/munge" "$cluster/state" "$cluster/spool"
+mkdir -p "$cluster/munge" "$cluster/state" "$cluster/spool" "$cluster/tmp" "$cluster/shm"
 chmod 755 "$cluster" "$cluster/munge"
 mungekey --create --keyfile="$cluster/munge.key" || fail "mungekey failed"
 munged --socket="$cluster/munge/munge.sock" --key-file="$cluster/munge.key" --log-file="$cluster/munged.log" \
