@@ -11,6 +11,12 @@ set -uo pipefail
 arena=$(realpath "$1")
 source_dir=$(realpath "$2")
 source "$(dirname "$0")/arena_lib.sh"
+# The jobs run late in the test, the runs of one process early: both start the build the test
+# began with, though it be rebuilt meanwhile (a link keeps the file; the glyph atlas lies beside it).
+mkdir -p "$scratch/build"
+ln "$arena" "$scratch/build/kelvaro-arena" 2>/dev/null || cp "$arena" "$scratch/build/kelvaro-arena"
+[ -d "$(dirname "$arena")/graphics" ] && cp -r "$(dirname "$arena")/graphics" "$scratch/build/graphics"
+arena=$scratch/build/kelvaro-arena
 
 skip() {
   echo "SKIP: $*"
