@@ -124,9 +124,10 @@ protected:
         live::startWatchingIfAsked(true);
     }
 
-    // Frames go by, each taking what the watcher decided, until `done` or the deadline.
+    // Frames go by, each taking what the watcher decided, until `done` or the deadline, which is
+    // generous: the Workbench's comparison runs niced, behind whatever else the machine runs.
     static bool framesUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        const auto until = std::chrono::steady_clock::now() + 180s;
         while (std::chrono::steady_clock::now() < until) {
             live::takeDecisions();
             if (done()) return true;
