@@ -1,7 +1,9 @@
 // The goals of `kelvaro-arena tune`, measured side by side in one run on the shipped world:
 //  1. every open-wound chance scaled so that the mean fight lasts 66 s ±1%: met on fresh fights,
 //     in at most a fifth of the fights a grid sweep needs to find the value to the same
-//     precision (the grid is run too), in under 15 s on two cores with the validation;
+//     precision (the grid is run too), in under 15 s on two cores with the validation; over
+//     eight run seeds (part `seeds`), a median search of at most 3,500 fights, each met on fresh
+//     fights;
 //  2. three parameters, two targets: met on fresh fights within 200,000 fights;
 //  3. SPSA as chess engines tune (random ± perturbations of every parameter at once, one paired
 //     match a step, fresh seeds every step): a match of one fight a side, as an engine plays one
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <regex>
@@ -110,7 +113,7 @@ TuneOutcome tune(const std::vector<std::string>& arguments) {
     }
     t.search = std::stoll(matched(t.out, R"(Result after (\d+) fights of the search)"));
     t.all = std::stoll(matched(t.out, R"(Fights: .*, (\d+) in all)"));
-    t.fights = std::stoi(matched(t.out, R"(at (\d+) fights an evaluation)"));
+    t.fights = std::stoi(matched(t.out, R"((?:at|through) (\d+) fights (?:an evaluation|of the values tried last))"));
     t.met = status == 0;
     return t;
 }
@@ -376,7 +379,7 @@ void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& t
 // Each goal's tune on `runs` run seeds from 5 on: the fights its search and its validation take,
 // and how often it meets the targets on its fresh fights, beside SPSA's runs.
 void tuneSeeds(int goal, const std::vector<std::string>& arguments, int runs) {
-    long long search = 0;
+    std::vector<long long> searches;
     long long all = 0;
     int met = 0;
     for (int run = 0; run < runs; ++run) {
@@ -385,13 +388,18 @@ void tuneSeeds(int goal, const std::vector<std::string>& arguments, int runs) {
         const TuneOutcome t = tune(seeded);
         std::printf("  goal %d, tune on seed %d: %lld fights in the search, %lld in all: %s\n", goal, 5 + run, t.search,
                     t.all, t.met ? "met on fresh fights" : "NOT met on fresh fights");
-        search += t.search;
+        searches.push_back(t.search);
         all += t.all;
         met += t.met;
     }
-    std::printf("goal %d, tunes on %d seeds: %.0f fights in the search and %.0f in all on average; met on fresh fights "
-                "%s\n",
-                goal, runs, static_cast<double>(search) / runs, static_cast<double>(all) / runs,
+    const double search = static_cast<double>(std::accumulate(searches.begin(), searches.end(), 0LL));
+    std::sort(searches.begin(), searches.end());
+    const auto middle = static_cast<std::size_t>(runs / 2);
+    const double median = runs % 2 == 1 ? static_cast<double>(searches[middle])
+                                        : static_cast<double>(searches[middle - 1] + searches[middle]) / 2;
+    std::printf("goal %d, tunes on %d seeds: %.0f fights in the search on average (median %.0f, %lld to %lld) and %.0f "
+                "in all; met on fresh fights %s\n",
+                goal, runs, search / runs, median, searches.front(), searches.back(), static_cast<double>(all) / runs,
                 shareText(met, runs).c_str());
 }
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "kelvaro_stats/estimates.h"
 #include "kelvaro_tuning/search.h"
+#include "kelvaro_tuning/stages.h"
 
 namespace {
 
@@ -30,12 +33,16 @@ struct Response {
     [[nodiscard]] double mean(const Point& x) const { return shift(x) + jump * chance(x); }
 };
 
+// Without each sample's value (as for a ratio of sums), the search never pairs samples.
 class Synthetic {
 public:
-    Synthetic(std::vector<Response> responses, unsigned seed) : responses_{std::move(responses)}, random_{seed} {}
+    Synthetic(std::vector<Response> responses, unsigned seed, bool each = true)
+        : responses_{std::move(responses)}, random_{seed}, each_{each} {}
 
-    std::vector<Measured> operator()(const Point& x, int samples) {
-        while (static_cast<int>(draws_.size()) < samples) {
+    std::vector<Measured> operator()(const Point& x, tuning::Samples samples) {
+        const int end = samples.first + samples.count;
+        for (int i = samples.first; i < end; ++i) ran_.push_back({x, i});
+        while (static_cast<int>(draws_.size()) < end) {
             std::vector<std::pair<double, double>> draw;
             for (std::size_t j = 0; j < responses_.size(); ++j) draw.emplace_back(normal_(random_), uniform_(random_));
             draws_.push_back(draw);
@@ -44,15 +51,18 @@ public:
         for (std::size_t j = 0; j < responses_.size(); ++j) {
             const Response& r = responses_[j];
             std::vector<double> values;
-            for (int i = 0; i < samples; ++i) {
+            for (int i = samples.first; i < end; ++i) {
                 const auto [z, u] = draws_[static_cast<std::size_t>(i)][j];
                 values.push_back(r.shift(x) + r.spread * z + (u < r.chance(x) ? r.jump : 0));
             }
             const auto interval = stats::meanInterval(values);
-            out.push_back({interval.estimate, interval.low, interval.high});
+            out.push_back({interval.estimate, interval.low, interval.high, each_ ? values : std::vector<double>{}});
         }
         return out;
     }
+
+    // Every sample measured at every point, in the order asked: none twice at one point.
+    [[nodiscard]] const std::vector<std::pair<Point, int>>& ran() const { return ran_; }
 
 private:
     std::vector<Response> responses_;
@@ -60,6 +70,8 @@ private:
     std::normal_distribution<double> normal_;
     std::uniform_real_distribution<double> uniform_;
     std::vector<std::vector<std::pair<double, double>>> draws_;
+    bool each_;
+    std::vector<std::pair<Point, int>> ran_;
 };
 
 // Like a fight's duration against a factor on every open-wound chance: 90 - 18x on average.
@@ -87,6 +99,79 @@ TEST(TuningSearch, OneValueOneTargetMeetsTheTrueValueOnFewSamples) {
         EXPECT_EQ(result.spent, result.evaluations.back().spent);
     }
     EXPECT_GE(trulyMet, 19) << "the true value at the result lies within the tolerance";
+}
+
+std::vector<long long> sorted(std::vector<long long> values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// Given each sample's value, the root finder's later stages pair a probe with the first root for
+// the slope and then spend new samples only: the search costs little more than one look at the
+// answer, where measuring every point on the same samples costs several times that. Every
+// sample is paid for once at each point, and the answer is truly met.
+TEST(TuningSearch, PairedSamplesCostLittleMoreThanOneLookAtTheAnswer) {
+    const std::vector<tuning::Parameter> parameters{{"factor", 0.5, 2, 1}};
+    const std::vector<tuning::Target> targets{{"duration", 66, 0.66}};
+    const double oneLook = std::pow(1.96 * 15 / (0.7 * 0.66), 2);
+    std::vector<long long> paired;
+    std::vector<long long> unpaired;
+    int trulyMet = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        for (const bool each : {true, false}) {
+            Synthetic measure({duration()}, seed, each);
+            const auto result = tuning::search(parameters, targets, {}, std::ref(measure));
+            const std::string what = (each ? "paired, seed " : "unpaired, seed ") + std::to_string(seed);
+            ASSERT_EQ(result.targets[0].verdict, Verdict::MET) << what;
+            EXPECT_EQ(result.fitted, each) << what;
+            std::set<std::pair<Point, int>> distinct(measure.ran().begin(), measure.ran().end());
+            if (each) {
+                EXPECT_EQ(measure.ran().size(), distinct.size()) << what << ": a sample measured twice at one point";
+                trulyMet += std::abs(duration().mean(result.point) - 66) <= 0.66;
+                const auto& m = result.targets[0].measured;
+                EXPECT_LE(66 - 0.7 * 0.66, m.low) << what;
+                EXPECT_LE(m.high, 66 + 0.7 * 0.66) << what;
+            }
+            EXPECT_EQ(result.spent, static_cast<long long>(distinct.size())) << what;
+            (each ? paired : unpaired).push_back(result.spent);
+        }
+    }
+    EXPECT_GE(trulyMet, 19) << "the true value at the result lies within the tolerance";
+    EXPECT_LT(sorted(paired)[10], 1.6 * oneLook);
+    EXPECT_LT(sorted(paired)[10], 0.5 * sorted(unpaired)[10]);
+}
+
+// The line through paired and unpaired samples: its slope and its value where the samples are
+// thin come out within their intervals as often as 95% intervals should, on a measure whose
+// line is known.
+TEST(TuningSearch, APairedLineHasIntervalsThatHoldTheTrueLine) {
+    const std::vector<tuning::Parameter> parameters{{"x", 0, 1, 0.5}};
+    const std::vector<tuning::Target> targets{{"t", 50, 1}};
+    const Response line{[](const Point& x) { return 40 + 20 * x[0]; }, 10, 8, [](const Point& x) { return x[0]; }};
+    const auto truth = [](double x) { return 40 + 28 * x; };
+    int held = 0;
+    int slopes = 0;
+    const int runs = 400;
+    for (unsigned seed = 1; seed <= runs; ++seed) {
+        Synthetic synthetic({line}, seed);
+        const tuning::Measure measure = std::ref(synthetic);
+        const tuning::Settings settings;
+        const tuning::EvaluationObserver none;
+        tuning::detail::Measurements m(parameters, targets, settings, measure, none);
+        m.at({0.4}, 200);
+        m.at({0.5}, 200);
+        m.at({0.45}, tuning::Samples{200, 600});
+        const auto fitted = tuning::detail::fittedLine(m, {0.4, 0.5, 0.45}, 0);
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->samples(), 800);
+        const auto at = fitted->at(0.6);
+        held += at.low <= truth(0.6) && truth(0.6) <= at.high;
+        slopes += std::abs(fitted->slope() - 28) <= 1.96 * fitted->slopeError();
+    }
+    EXPECT_GE(held, 0.92 * runs);
+    EXPECT_LE(held, 0.985 * runs);
+    EXPECT_GE(slopes, 0.92 * runs);
+    EXPECT_LE(slopes, 0.985 * runs);
 }
 
 TEST(TuningSearch, ThreeValuesTwoTargetsMeetTheTrueValuesWithEachOptimiser) {
@@ -158,9 +243,9 @@ TEST(TuningSearch, NeverMeasuresMoreThanTheBudget) {
 TEST(TuningSearch, AFailingMeasurementIsThrownAsItWas) {
     for (const Method method : {Method::ROOT, Method::BOBYQA, Method::COBYLA}) {
         int calls = 0;
-        const tuning::Measure failing = [&calls](const Point&, int) -> std::vector<Measured> {
+        const tuning::Measure failing = [&calls](const Point&, tuning::Samples) -> std::vector<Measured> {
             if (++calls == 2) throw std::runtime_error("the worker died");
-            return {{60, 59, 61}};
+            return {{60, 59, 61, {}}};
         };
         tuning::Settings settings;
         settings.method = method;
@@ -174,7 +259,7 @@ TEST(TuningSearch, AFailingMeasurementIsThrownAsItWas) {
 }
 
 TEST(TuningSearch, RefusesWhatCannotBeSearched) {
-    const tuning::Measure none = [](const Point&, int) { return std::vector<Measured>{{0, 0, 0}}; };
+    const tuning::Measure none = [](const Point&, tuning::Samples) { return std::vector<Measured>{{0, 0, 0, {}}}; };
     const tuning::Parameter good{"x", 0, 1, 0.5};
     const tuning::Target target{"t", 1, 0.1};
     tuning::Settings rootTwoTargets;

@@ -80,6 +80,7 @@ double firstStage(RootFunction& f, RootState& state, const Parameter& p, double 
     const double fb = f(b);
     state.started = true;
     state.slope = (fb - fa) / (b - a);
+    state.bracketed = !sameSide(fa, fb);
     if (f.done(a, fa) || f.done(b, fb) || sameSide(fa, fb)) return f.closest();
     return solve(f, a, b, fa, fb, state.slope, resolution);
 }

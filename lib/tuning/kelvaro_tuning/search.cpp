@@ -42,19 +42,41 @@ Point Measurements::snapped(const Point& point) const {
     return out;
 }
 
-const std::vector<Measured>& Measurements::at(const Point& point, int samples) {
+const std::vector<Measured>& Measurements::at(const Point& point, int samples) { return at(point, Samples{0, samples}); }
+
+const std::vector<Measured>& Measurements::at(const Point& point, Samples samples) {
     const Point key = snapped(point);
-    if (const auto found = known_.find({key, samples}); found != known_.end()) return found->second;
-    int& had = samplesHad_[key];
-    const long long cost = std::max(0, samples - had);
+    const std::pair<Point, std::pair<int, int>> asked{key, {samples.first, samples.count}};
+    if (const auto found = known_.find(asked); found != known_.end()) return found->second;
+    SampleValues& had = values_[key];
+    long long cost = 0;
+    for (int i = samples.first; i < samples.first + samples.count; ++i) cost += had.count(i) == 0 ? 1 : 0;
     if (spent_ + cost > settings_.maxSamples) throw BudgetReached{};
     std::vector<Measured> measured = measure_(key, samples);
     if (measured.size() != targets_.size()) throw std::logic_error("a measurement must give every target's measure");
     spent_ += cost;
-    had = std::max(had, samples);
-    evaluations_.push_back({key, samples, stage_, spent_, measured});
+    const auto count = static_cast<std::size_t>(samples.count);
+    eachKnown_ = eachKnown_ && std::all_of(measured.begin(), measured.end(),
+                                           [count](const Measured& m) { return m.each.size() == count; });
+    if (eachKnown_) {
+        for (int i = 0; i < samples.count; ++i) {
+            std::vector<double> values;
+            for (const auto& m : measured) values.push_back(m.each[static_cast<std::size_t>(i)]);
+            had[samples.first + i] = std::move(values);
+        }
+    } else {
+        for (int i = samples.first; i < samples.first + samples.count; ++i) had.try_emplace(i);
+    }
+    for (auto& m : measured) m.each = {};  // kept once, by the sample
+    evaluations_.push_back({key, samples.first, samples.count, stage_, spent_, measured});
     if (observe_) observe_(evaluations_.back());
-    return known_.emplace(std::pair{key, samples}, std::move(measured)).first->second;
+    return known_.emplace(asked, std::move(measured)).first->second;
+}
+
+const SampleValues& Measurements::valuesAt(const Point& point) const {
+    static const SampleValues none;
+    const auto found = values_.find(snapped(point));
+    return found == values_.end() ? none : found->second;
 }
 
 double Measurements::distance(const std::vector<Measured>& measured) const {
@@ -189,6 +211,17 @@ Result budgetResult(const Measurements& m, int finishedSamples, Result result) {
     return result;
 }
 
+void pairedResult(const detail::PairedOutcome& paired, const Measurements& m, Result& result) {
+    result.point = paired.point;
+    result.samples = paired.samples;
+    result.fitted = true;
+    result.budgetReached = paired.budgetReached;
+    result.targets = outcomesAt(paired.point, paired.measured, m);
+    for (auto& o : result.targets) {
+        if (paired.budgetReached && o.verdict == Verdict::UNREACHABLE) o.verdict = Verdict::UNDECIDED;
+    }
+}
+
 }  // namespace
 
 double rounded(double value) {
@@ -223,7 +256,7 @@ Result search(const std::vector<Parameter>& parameters, const std::vector<Target
     detail::RootState root;
     int finishedSamples = 0;
     try {
-        for (int stage = 0;; ++stage) {
+        for (int stage = 0;; stage = m.stage() + 1) {
             m.setStage(stage);
             best = result.method == Method::ROOT ? rootStage(m, root, best, samples)
                                                  : optimiserStage(m, result.method, best, step, samples);
@@ -234,6 +267,12 @@ Result search(const std::vector<Parameter>& parameters, const std::vector<Target
                 result.samples = samples;
                 result.targets = outcomes;
                 break;
+            }
+            if (stage == 0 && result.method == Method::ROOT && root.bracketed && m.eachKnown()) {
+                if (const auto paired = detail::pairedStages(m, root, best)) {
+                    pairedResult(*paired, m, result);
+                    break;
+                }
             }
             const int next = std::min<long long>(nextSamples(samples, outcomes, m), (settings.maxSamples - m.spent()) / 3);
             if (next < samples * 1.25) throw detail::BudgetReached{};

@@ -31,11 +31,20 @@ struct Measured {
     double value = 0;
     double low = 0;
     double high = 0;
+    // Each sample's own value, in the order of the samples, when the measure is their mean;
+    // empty for another measure (a ratio of sums), which the search then never pairs.
+    std::vector<double> each;
+};
+
+// Samples first to first + count - 1.
+struct Samples {
+    int first = 0;
+    int count = 0;
 };
 
 using Point = std::vector<double>;
-// Each target's measure at `point` over samples 0 to samples - 1: the same samples at every point.
-using Measure = std::function<std::vector<Measured>(const Point& point, int samples)>;
+// Each target's measure at `point` over `samples`: sample i is the same at every point.
+using Measure = std::function<std::vector<Measured>(const Point& point, Samples samples)>;
 
 // ROOT: TOMS 748 on the one target's measure minus its value. The others minimise the sum of
 // the squared distances to the targets, each in units of its tolerance, within the ranges.
@@ -52,6 +61,7 @@ struct Settings {
 // One measurement the search asked for.
 struct Evaluation {
     Point point;
+    int first = 0;  // the first of the samples
     int samples = 0;
     int stage = 0;
     long long spent = 0;  // samples measured so far, this evaluation's new ones included
@@ -78,7 +88,10 @@ struct TargetOutcome {
 struct Result {
     Method method = Method::AUTO;  // the one used
     Point point;
-    int samples = 0;  // of the result's measurement
+    int samples = 0;  // of the result's measurement, or the samples the fitted line stands on
+    // The result's measures come from a line fitted within samples through the last points
+    // tried, not from one measurement at the result.
+    bool fitted = false;
     long long spent = 0;
     bool budgetReached = false;
     std::vector<TargetOutcome> targets;

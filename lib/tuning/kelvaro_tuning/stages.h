@@ -26,6 +26,9 @@ struct BudgetReached {};
 constexpr double closeEnough = 0.15;
 constexpr double closeToNoise = 0.2;
 
+// Each sample's values (one a target) at one point, by the sample.
+using SampleValues = std::map<int, std::vector<double>>;
+
 // Every measurement of a search, each point's samples counted once however often it is measured
 // again: a point measured on more samples pays only for the new ones.
 class Measurements {
@@ -33,9 +36,14 @@ public:
     Measurements(const std::vector<Parameter>& parameters, const std::vector<Target>& targets,
                  const Settings& settings, const Measure& measure, const EvaluationObserver& observe);
 
-    // The measures at the point, moved into the ranges and rounded, on `samples` samples.
-    // Throws BudgetReached rather than pass the budget.
+    // The measures at the point, moved into the ranges and rounded, on samples 0 to
+    // `samples` - 1, or on `samples`. Throws BudgetReached rather than pass the budget.
     const std::vector<Measured>& at(const Point& point, int samples);
+    const std::vector<Measured>& at(const Point& point, Samples samples);
+    // Whether every measurement so far gave each sample's value.
+    [[nodiscard]] bool eachKnown() const { return eachKnown_; }
+    // The values of every sample measured at the point (moved and rounded as `at` does).
+    [[nodiscard]] const SampleValues& valuesAt(const Point& point) const;
     [[nodiscard]] Point snapped(const Point& point) const;
     // The sum of the squared distances to the targets, each in units of its tolerance.
     [[nodiscard]] double distance(const std::vector<Measured>& measured) const;
@@ -60,23 +68,69 @@ private:
     const Settings& settings_;
     const Measure& measure_;
     const EvaluationObserver& observe_;
-    std::map<Point, int> samplesHad_;
-    std::map<std::pair<Point, int>, std::vector<Measured>> known_;
+    std::map<std::pair<Point, std::pair<int, int>>, std::vector<Measured>> known_;
+    std::map<Point, SampleValues> values_;
+    bool eachKnown_ = true;
     std::vector<Evaluation> evaluations_;
     long long spent_ = 0;
     int stage_ = 0;
 };
 
-// Across the stages of the root finder: whether the range's ends were measured, and the
-// slope of the measure, which places the next stage's bracket.
+// Across the stages of the root finder: whether the range's ends were measured and bracket
+// the root, and the slope of the measure, which places the next stage's bracket.
 struct RootState {
     bool started = false;
+    bool bracketed = false;
     double slope = 0;
 };
 
 // The point of this stage, at `samples` samples, closest to the targets that the method finds.
 Point rootStage(Measurements& measurements, RootState& state, const Point& best, int samples);
 Point optimiserStage(Measurements& measurements, Method method, const Point& best, double step, int samples);
+
+// A target's measure near a few points as a line: its slope fitted within samples (each
+// sample's values at the points it was measured at, paired by the sample), its level over every
+// sample, each corrected along the slope to where it is read. The interval at a point holds the
+// spread of the samples and the slope's own uncertainty (from each sample's part in both).
+class Line {
+public:
+    [[nodiscard]] double slope() const { return slope_; }
+    [[nodiscard]] double slopeError() const;  // the standard error of the slope
+    [[nodiscard]] int samples() const { return samples_; }
+    [[nodiscard]] double valueAt(double x) const { return level_ + slope_ * (x - centre_); }
+    [[nodiscard]] Measured at(double x) const;
+    // Where the line reaches `value`; the slope is not 0.
+    [[nodiscard]] double reaching(double value) const { return centre_ + (value - level_) / slope_; }
+
+private:
+    friend std::optional<Line> fittedLine(const Measurements& measurements, const std::vector<double>& points,
+                                          std::size_t target);
+    double centre_ = 0;
+    double level_ = 0;
+    double slope_ = 0;
+    int samples_ = 0;
+    // The variance at x is (levelSpread + 2 (x - centre) mixed + (x - centre)^2 slopeSpread).
+    double levelSpread_ = 0;
+    double mixed_ = 0;
+    double slopeSpread_ = 0;
+    double quantile_ = 0;
+};
+
+// The line of one target through the values of one parameter `points`; none when no sample was
+// measured at two different points, or fewer than three samples were measured.
+std::optional<Line> fittedLine(const Measurements& measurements, const std::vector<double>& points, std::size_t target);
+
+// The root finder's stages after the first, with each sample's values known: a probe beside
+// the first stage's root on the same samples gives the slope, each later stage measures the
+// line's root on new samples only, and the line through them all gives the answer and its
+// interval. None when the probe cannot resolve the slope (the bracketing stages take over).
+struct PairedOutcome {
+    Point point;
+    std::vector<Measured> measured;
+    int samples = 0;
+    bool budgetReached = false;
+};
+std::optional<PairedOutcome> pairedStages(Measurements& measurements, const RootState& state, const Point& best);
 
 // After the first stage: the point where planes fitted to each target's measure over the
 // measurements so far meet the targets, in the least-squares sense, stepping from `from`

@@ -91,7 +91,7 @@ private:
         report_.share = settings.share;
         int evaluations = 0;
         report_.result = tuning::search(
-            searched, targets, settings, [this](const tuning::Point& x, int n) { return measureAt(x, n); },
+            searched, targets, settings, [this](const tuning::Point& x, tuning::Samples n) { return measureAt(x, n); },
             [&](const tuning::Evaluation& e) {
                 if (!options_.quiet) {
                     err_ << "kelvaro-arena: " << evaluationLine(report_.parameters, report_.targets, e, ++evaluations)
@@ -118,12 +118,13 @@ private:
         return r;
     }
 
-    std::vector<tuning::Measured> measureAt(const tuning::Point& point, int fights) {
+    std::vector<tuning::Measured> measureAt(const tuning::Point& point, tuning::Samples samples) {
         const RunConfiguration run = configurationAt(overridesAt(options_.run.overrides, parameters_, point),
                                                      options_.run.seed, static_cast<int>(options_.tune.maxFights));
         PointFights& known = pointFights(run);
-        FightLedger ledger({0, fights});
-        for (int i = 0; i < fights; ++i) {
+        const FightRange fights{samples.first, samples.first + samples.count};
+        FightLedger ledger(fights);
+        for (int i = fights.begin; i < fights.end; ++i) {
             if (known.columns.has(i)) ledger.receive(i);
         }
         if (!ledger.complete()) {
@@ -136,7 +137,7 @@ private:
         std::vector<tuning::Measured> measured;
         for (const auto& t : options_.tune.targets) {
             const stats::Interval i = known.columns.estimate(*t.measure, fights);
-            measured.push_back({i.estimate, i.low, i.high});
+            measured.push_back({i.estimate, i.low, i.high, known.columns.each(*t.measure, fights)});
         }
         return measured;
     }

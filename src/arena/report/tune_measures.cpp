@@ -40,6 +40,29 @@ stats::Interval MeasureColumns::estimate(const Measure& measure, int fights) con
     return estimateOf(samples_, measure, fights);
 }
 
+namespace {
+
+std::vector<double> slice(const std::vector<double>& values, FightRange fights) {
+    if (values.empty()) return {};
+    return {values.begin() + fights.begin, values.begin() + fights.end};
+}
+
+}  // namespace
+
+stats::Interval MeasureColumns::estimate(const Measure& measure, FightRange fights) const {
+    return intervalOver(measure, slice(samples_.values(measure, fights.end), fights),
+                        slice(samples_.exposure(measure, fights.end), fights));
+}
+
+std::vector<double> MeasureColumns::each(const Measure& measure, FightRange fights) const {
+    if (measure.kind == MeasureKind::PER_100) return {};
+    std::vector<double> values = slice(samples_.values(measure, fights.end), fights);
+    if (measure.kind == MeasureKind::SHARE) {
+        for (double& v : values) v = v != 0 ? 1 : 0;
+    }
+    return values;
+}
+
 double MeasureColumns::value(const Measure& measure, int fights) const {
     return valueOver(measure, samples_.values(measure, fights), samples_.exposure(measure, fights));
 }

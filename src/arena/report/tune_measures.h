@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "arena/fight/fight_range.h"
 #include "arena/fight/fight_record.h"
 #include "arena/report/comparison.h"
 #include "arena/report/measures.h"
@@ -30,8 +31,11 @@ public:
     explicit MeasureColumns(const std::vector<const Measure*>& measures);
     void add(const FightRecord& record);
     [[nodiscard]] bool has(int index) const;
-    // Every fight 0 to fights - 1 must have come back.
+    // Every fight 0 to fights - 1, or of `fights`, must have come back.
     [[nodiscard]] stats::Interval estimate(const Measure& measure, int fights) const;
+    [[nodiscard]] stats::Interval estimate(const Measure& measure, FightRange fights) const;
+    // Each fight's value, 1 or 0 for a share, when the measure is the mean of them; none for a rate.
+    [[nodiscard]] std::vector<double> each(const Measure& measure, FightRange fights) const;
     // The value alone, which one fight already has.
     [[nodiscard]] double value(const Measure& measure, int fights) const;
 

@@ -139,11 +139,11 @@ std::string parametersHtml(const TuneReport& r) {
 
 std::string targetsHtml(const TuneReport& r) {
     std::string html = fmt::format(
-        "<h2>Targets</h2>\n<p class=\"note\">The search: {} fights in {} evaluations, at {} fights an evaluation at the "
+        "<h2>Targets</h2>\n<p class=\"note\">The search: {} fights in {} evaluations, {} at the "
         "end; the check: {} fresh fights (seed {}), which the search never ran.</p>\n<table>\n<thead><tr><th>measure</th>"
         "<th>target</th><th>search</th><th></th><th>fresh fights</th><th>95% interval</th><th></th></tr></thead>\n"
         "<tbody>\n",
-        r.result.spent, r.result.evaluations.size(), r.result.samples, r.validationFights, r.validationSeed);
+        r.result.spent, r.result.evaluations.size(), resultFightsText(r.result), r.validationFights, r.validationSeed);
     for (std::size_t j = 0; j < r.targets.size(); ++j) {
         const auto& t = r.targets[j];
         const auto& o = r.result.targets[j];

@@ -73,18 +73,27 @@ std::string table(const std::vector<std::vector<std::string>>& rows) {
     return out;
 }
 
+// "400" for fights 0-399, "400-2639" for fights that start later.
+std::string fightsOf(const tuning::Evaluation& e) {
+    return e.first == 0 ? std::to_string(e.samples) : fmt::format("{}-{}", e.first, e.first + e.samples - 1);
+}
+
 std::string searchSection(const TuneReport& r) {
     std::string out = fmt::format(
         "Search: {}, on fights 0 and on of seed {} at every value tried (common random numbers), the fights growing\n"
         "until each target's 95% interval lies within {:.0f}% of its tolerance\n",
         tuning::methodName(r.result.method), r.seed, r.share * 100);
+    if (r.result.fitted) {
+        out += "From stage 2 on, a value beside the first stage's root, on the same fights, gives the slope; each later stage\n"
+               "runs new fights only, at the root of the line through the fights of the values tried since\n";
+    }
     std::vector<std::vector<std::string>> rows{{"evaluation", "stage", "fights"}};
     for (const auto& p : r.parameters) rows[0].push_back(p.label);
     for (const auto& t : r.targets) rows[0].push_back(t.measure);
     rows[0].emplace_back("fights so far");
     for (std::size_t k = 0; k < r.result.evaluations.size(); ++k) {
         const auto& e = r.result.evaluations[k];
-        std::vector<std::string> row{std::to_string(k + 1), std::to_string(e.stage + 1), std::to_string(e.samples)};
+        std::vector<std::string> row{std::to_string(k + 1), std::to_string(e.stage + 1), fightsOf(e)};
         for (const double x : e.point) row.push_back(fmt::format("{}", x));
         for (const auto& m : e.measured) row.push_back(measured(m));
         row.push_back(std::to_string(e.spent));
@@ -95,9 +104,9 @@ std::string searchSection(const TuneReport& r) {
 
 std::string resultSection(const TuneReport& r) {
     const auto& result = r.result;
-    std::string out = fmt::format("Result after {} fights of the search ({} evaluations){}, at {} fights an evaluation:\n",
-                                  result.spent, result.evaluations.size(),
-                                  result.budgetReached ? ", stopped by --max-fights" : "", result.samples);
+    std::string out = fmt::format("Result after {} fights of the search ({} evaluations){}, {}:\n", result.spent,
+                                  result.evaluations.size(), result.budgetReached ? ", stopped by --max-fights" : "",
+                                  resultFightsText(result));
     for (std::size_t i = 0; i < r.parameters.size(); ++i) {
         out += fmt::format("  {} = {}\n", r.parameters[i].label, result.point[i]);
     }
@@ -119,7 +128,7 @@ std::string validationSection(const TuneReport& r) {
     std::vector<std::vector<std::string>> rows{{"measure", "target", "value [95% interval]", ""}};
     for (std::size_t j = 0; j < r.targets.size(); ++j) {
         const auto& v = r.validated[j];
-        rows.push_back({r.targets[j].measure, targetText(r.targets[j]), measured({v.estimate, v.low, v.high}),
+        rows.push_back({r.targets[j].measure, targetText(r.targets[j]), measured({v.estimate, v.low, v.high, {}}),
                         validationText(r, j)});
     }
     out += table(rows);
@@ -129,6 +138,11 @@ std::string validationSection(const TuneReport& r) {
 }
 
 }  // namespace
+
+std::string resultFightsText(const tuning::Result& result) {
+    if (result.fitted) return fmt::format("on the line through {} fights of the values tried last", result.samples);
+    return fmt::format("at {} fights an evaluation", result.samples);
+}
 
 std::string verdictText(const TuneReport& r, const tuning::TargetOutcome& o) {
     switch (o.verdict) {
@@ -169,7 +183,8 @@ std::string formatTune(const TuneReport& r) {
 
 std::string evaluationLine(const std::vector<TuneParameterReport>& parameters,
                            const std::vector<TuneTargetReport>& targets, const tuning::Evaluation& e, int index) {
-    std::string line = fmt::format("evaluation {} (stage {}, {} fights):", index, e.stage + 1, e.samples);
+    const std::string fights = e.first == 0 ? fmt::format("{} fights", e.samples) : "fights " + fightsOf(e);
+    std::string line = fmt::format("evaluation {} (stage {}, {}):", index, e.stage + 1, fights);
     for (std::size_t i = 0; i < parameters.size(); ++i) line += fmt::format(" {} {};", parameters[i].label, e.point[i]);
     for (std::size_t j = 0; j < targets.size(); ++j) line += fmt::format(" {} {};", targets[j].measure, measured(e.measured[j]));
     return line + fmt::format(" {} fights so far", e.spent);

@@ -52,13 +52,17 @@ bool everyTargetMet(const TuneReport& report);
 // The fights the search, the validation and the starting content's side of the comparison ran.
 long long fightsSpent(const TuneReport& report);
 
+// "at 3348 fights an evaluation", or "on the line through 2640 fights of the values tried last".
+std::string resultFightsText(const tuning::Result& result);
+
 // What the search left a target at: "met", or not reachable with what holds it back.
 std::string verdictText(const TuneReport& report, const tuning::TargetOutcome& outcome);
 
 // Everything up to the comparison with the starting content.
 std::string formatTune(const TuneReport& report);
 
-// "evaluation 7 (stage 2, 400 fights): x1 1.2345; fight duration (s) 66.21 [65.80, 66.62]; 2400 fights so far"
+// "evaluation 7 (stage 2, 400 fights): x1 1.2345; fight duration (s) 66.21 [65.80, 66.62]; 2400 fights so far",
+// "(stage 3, fights 400-2639)" for fights that start later.
 std::string evaluationLine(const std::vector<TuneParameterReport>& parameters,
                            const std::vector<TuneTargetReport>& targets, const tuning::Evaluation& evaluation,
                            int index);

@@ -29,14 +29,14 @@ arena::TuneReport knownReport() {
     for (std::size_t k = 0; k < points.size(); ++k) {
         spent += points[k].second;
         const double d = 70 - 4 * static_cast<double>(k);
-        r.result.evaluations.push_back({points[k].first, points[k].second, k < 3 ? 0 : 1, spent,
-                                        {{d, d - 1, d + 1}, {0.3 + 0.02 * k, 0.28 + 0.02 * k, 0.32 + 0.02 * k}}});
+        r.result.evaluations.push_back({points[k].first, 0, points[k].second, k < 3 ? 0 : 1, spent,
+                                        {{d, d - 1, d + 1, {}}, {0.3 + 0.02 * k, 0.28 + 0.02 * k, 0.32 + 0.02 * k, {}}}});
     }
     r.result.point = points.back().first;
     r.result.samples = 400;
     r.result.spent = spent;
-    r.result.targets = {{tuning::Verdict::MET, {66.1, 65.8, 66.4}, {}},
-                        {tuning::Verdict::UNREACHABLE, {0.38, 0.37, 0.39}, {{1, true}}}};
+    r.result.targets = {{tuning::Verdict::MET, {66.1, 65.8, 66.4, {}}, {}},
+                        {tuning::Verdict::UNREACHABLE, {0.38, 0.37, 0.39, {}}, {{1, true}}}};
     r.validationSeed = 6;
     r.validationFights = 400;
     r.validated = {{66.2, 65.6, 66.8}, {0.37, 0.35, 0.39}};

@@ -35,10 +35,10 @@ TEST(TuneReport, AnUnreachableTargetClaimsNoMoreThanTheSearchShowed) {
                          "at its upper bound 1"},
     };
     for (const auto& c : cases) {
-        const tuning::TargetOutcome outcome{tuning::Verdict::UNREACHABLE, {60, 59, 61}, c.limits};
+        const tuning::TargetOutcome outcome{tuning::Verdict::UNREACHABLE, {60, 59, 61, {}}, c.limits};
         EXPECT_EQ(arena::verdictText(reportWith(c.targets), outcome), c.said);
     }
-    EXPECT_EQ(arena::verdictText(reportWith(1), {tuning::Verdict::MET, {66, 65.9, 66.1}, {{0, false}}}), "met");
+    EXPECT_EQ(arena::verdictText(reportWith(1), {tuning::Verdict::MET, {66, 65.9, 66.1, {}}, {{0, false}}}), "met");
 }
 
 // The verdict on fresh fights is the value's; the words say when its interval disagrees.
