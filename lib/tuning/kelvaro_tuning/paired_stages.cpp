@@ -130,7 +130,7 @@ std::optional<PairedOutcome> pairedStages(Measurements& m, const RootState& stat
     for (const auto& e : m.evaluations()) {
         if (std::abs(e.point[0] - a) <= 2 * delta) points.push_back(e.point[0]);
     }
-    PairedOutcome outcome{best, {first}, s.firstSamples, false};
+    PairedOutcome outcome{best, {first}, s.firstSamples, false, false};
     try {
         m.setStage(1);
         m.at({a}, Samples{s.firstSamples, samples - s.firstSamples});
@@ -139,7 +139,7 @@ std::optional<PairedOutcome> pairedStages(Measurements& m, const RootState& stat
             const auto line = fittedLine(m, points, 0);
             if (!line || !resolved(*line, state.slope)) return std::nullopt;
             const double x = m.snapped({line->reaching(t.value)})[0];
-            outcome = {{x}, {line->at(x)}, line->samples(), false};
+            outcome = {{x}, {line->at(x)}, line->samples(), true, false};
             if (verdictOf(outcome.measured[0], t, s.share) != Verdict::UNDECIDED) return outcome;
             const Measured& at = outcome.measured[0];
             const int next = samplesFor(samples, (at.high - at.low) / 2, room, s.growth);

@@ -214,7 +214,7 @@ Result budgetResult(const Measurements& m, int finishedSamples, Result result) {
 void pairedResult(const detail::PairedOutcome& paired, const Measurements& m, Result& result) {
     result.point = paired.point;
     result.samples = paired.samples;
-    result.fitted = true;
+    result.fitted = paired.fitted;
     result.budgetReached = paired.budgetReached;
     result.targets = outcomesAt(paired.point, paired.measured, m);
     for (auto& o : result.targets) {

@@ -128,6 +128,7 @@ struct PairedOutcome {
     Point point;
     std::vector<Measured> measured;
     int samples = 0;
+    bool fitted = false;  // read off the line, not the first stage's measurement
     bool budgetReached = false;
 };
 std::optional<PairedOutcome> pairedStages(Measurements& measurements, const RootState& state, const Point& best);
