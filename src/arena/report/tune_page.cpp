@@ -139,8 +139,8 @@ std::string parametersHtml(const TuneReport& r) {
 
 std::string targetsHtml(const TuneReport& r) {
     std::string html = fmt::format(
-        "<h2>Targets</h2>\n<p class=\"note\">The search: {} fights in {} evaluations, {} at the "
-        "end; the check: {} fresh fights (seed {}), which the search never ran.</p>\n<table>\n<thead><tr><th>measure</th>"
+        "<h2>Targets</h2>\n<p class=\"note\">The search: {} fights in {} evaluations, the result {}; "
+        "the check: {} fresh fights (seed {}), which the search never ran.</p>\n<table>\n<thead><tr><th>measure</th>"
         "<th>target</th><th>search</th><th></th><th>fresh fights</th><th>95% interval</th><th></th></tr></thead>\n"
         "<tbody>\n",
         r.result.spent, r.result.evaluations.size(), resultFightsText(r.result), r.validationFights, r.validationSeed);

@@ -63,4 +63,22 @@ TEST(TuneReport, AValidationVerdictSaysWhenItsIntervalCrossesTheTolerance) {
     }
 }
 
+// An evaluation says which fights it ran, and the result whether it was measured on one value's
+// fights or read off the line through the paired stages' fights.
+TEST(TuneReport, SaysWhichFightsAnEvaluationRanAndWhatTheResultStandsOn) {
+    const auto r = reportWith(1);
+    tuning::Evaluation first{{1.2, 0.5}, 0, 400, 1, 700, {{66.2, 65.1, 67.3, {}}}};
+    tuning::Evaluation later{{1.25, 0.5}, 400, 2240, 2, 2940, {{66.0, 65.5, 66.5, {}}}};
+    EXPECT_EQ(arena::evaluationLine(r.parameters, r.targets, first, 5),
+              "evaluation 5 (stage 2, 400 fights): x1 1.2; x2 0.5; fight duration (s) 66.20 [65.10, 67.30]; 700 fights so far");
+    EXPECT_EQ(arena::evaluationLine(r.parameters, r.targets, later, 6),
+              "evaluation 6 (stage 3, fights 400-2639): x1 1.25; x2 0.5; fight duration (s) 66.00 [65.50, 66.50]; 2940 "
+              "fights so far");
+    tuning::Result result;
+    result.samples = 2640;
+    EXPECT_EQ(arena::resultFightsText(result), "at 2640 fights an evaluation");
+    result.fitted = true;
+    EXPECT_EQ(arena::resultFightsText(result), "on the line through 2640 fights of the values tried last");
+}
+
 }  // namespace
