@@ -344,6 +344,9 @@ void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& t
     Configurations configurations(arguments);
     std::vector<double> shares{0.0625, 0.125, 0.25, 0.5, 1, 2, 4, 10};
     shares.erase(std::remove_if(shares.begin(), shares.end(), [times](double x) { return x > times; }), shares.end());
+    // And the tune's search alone: SPSA given the fights the tune took to its certified answer.
+    const double search = static_cast<double>(tuned.search) / static_cast<double>(tuned.all);
+    shares.insert(std::lower_bound(shares.begin(), shares.end(), search), search);
     std::vector<long long> budgets;
     for (const double x : shares) budgets.push_back(static_cast<long long>(x * static_cast<double>(tuned.all)));
     std::vector<int> met(budgets.size(), 0);
@@ -355,7 +358,8 @@ void spsaAgainst(const std::vector<std::string>& arguments, const TuneOutcome& t
     std::string row;
     double needed = -1;
     for (std::size_t b = 0; b < budgets.size(); ++b) {
-        row += fmt::format("  {}x: {}", shares[b], shareText(met[b], runs));
+        row += fmt::format("  {:.3g}x{}: {}", shares[b], shares[b] == search ? " (the search)" : "",
+                           shareText(met[b], runs));
         if (met[b] < runs) {
             needed = -1;
         } else if (needed < 0) {
