@@ -80,8 +80,8 @@ std::string fightsOf(const tuning::Evaluation& e) {
 
 std::string searchSection(const TuneReport& r) {
     std::string out = fmt::format(
-        "Search: {}, on fights 0 and on of seed {} at every value tried (common random numbers), the fights growing\n"
-        "until each target's 95% interval lies within {:.0f}% of its tolerance\n",
+        "Search: {}, on the fights of seed {}, fight i the same at every value tried (common random numbers),\n"
+        "the fights growing until each target's 95% interval lies within {:.0f}% of its tolerance\n",
         tuning::methodName(r.result.method), r.seed, r.share * 100);
     if (r.result.fitted) {
         out += "From stage 2 on, a value beside the first stage's root, on the same fights, gives the slope; each later stage\n"
