@@ -113,7 +113,7 @@ TuneOutcome tune(const std::vector<std::string>& arguments) {
     }
     t.search = std::stoll(matched(t.out, R"(Result after (\d+) fights of the search)"));
     t.all = std::stoll(matched(t.out, R"(Fights: .*, (\d+) in all)"));
-    t.fights = std::stoi(matched(t.out, R"((?:at|through) (\d+) fights (?:an evaluation|of the values tried last))"));
+    t.fights = std::stoi(matched(t.out, R"((?:at|fitted through) (\d+) fights (?:an evaluation|of the values tried last))"));
     t.met = status == 0;
     return t;
 }

@@ -2,7 +2,7 @@
 # A small tune as a user runs it: bad input (a --write-content folder already holding something
 # among it) refused with status 2 before any fight; a tune
 # that meets its target writes --set lines that give a run the very fights of the content it
-# writes, which the checker passes, its answer read off the line through paired fights and no
+# writes, which the checker passes, its answer read off a line fitted through paired fights, no
 # fight run twice at one value; one worker, two workers, a tune killed and resumed and
 # (when built with it) two MPI ranks print the same result and page byte for byte; a target out
 # of reach is said with the bound that stops it.
@@ -38,7 +38,7 @@ run 0 "${tune[@]}" --workers 1 --report page.html --write-content tuned
 cp out one.txt
 cp page.html one.html
 grep -q "^  fight duration (s): .*, met (target 70.00 ± 7.00)" one.txt || fail "the search did not meet its target"
-grep -q "^Result after .* on the line through [0-9]* fights of the values tried last:" one.txt || fail "no paired answer"
+grep -q "^Result after .*, fitted through [0-9]* fights of the values tried last:" one.txt || fail "no paired answer"
 grep -qE "^  fight duration \(s\)  70.00 ± 7.00 .* met$" one.txt || fail "no validation row"
 grep -q "the range is clipped at" one.txt || fail "the clipped range is not said"
 grep -q "^The tuned content against the starting content" one.txt || fail "no comparison"

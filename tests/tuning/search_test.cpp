@@ -141,39 +141,55 @@ TEST(TuningSearch, PairedSamplesCostLittleMoreThanOneLookAtTheAnswer) {
     EXPECT_LT(sorted(paired)[10], 0.5 * sorted(unpaired)[10]);
 }
 
-// The line through paired and unpaired samples: its slope and its value where the samples are
-// thin come out within their intervals as often as 95% intervals should, on a measure whose
-// line is known.
-TEST(TuningSearch, APairedLineHasIntervalsThatHoldTheTrueLine) {
-    const std::vector<tuning::Parameter> parameters{{"x", 0, 1, 0.5}};
+// The plane through paired and unpaired samples, for one parameter and for two: its value where
+// the samples are thin, and its first slope, come out within their intervals as often as 95%
+// intervals should, on a measure whose plane is known.
+TEST(TuningSearch, APairedPlaneHasIntervalsThatHoldTheTruePlane) {
+    const Response plane{[](const Point& x) { return 40 + 20 * x[0] + (x.size() > 1 ? 5 * x[1] : 0); }, 10, 8,
+                         [](const Point& x) { return x[0]; }};
+    const auto truth = [](const Point& x) { return 40 + 28 * x[0] + (x.size() > 1 ? 5 * x[1] : 0); };
+    struct Case {
+        std::vector<tuning::Parameter> parameters;
+        std::vector<Point> paired;  // on samples 0-199
+        Point thin;                 // on samples 200-799
+        Point read;
+    };
+    const std::vector<Case> cases{
+        {{{"x", 0, 1, 0.5}}, {{0.4}, {0.5}}, {0.45}, {0.6}},
+        {{{"x", 0, 1, 0.5}, {"y", 0, 1, 0.5}}, {{0.4, 0.4}, {0.5, 0.4}, {0.4, 0.5}}, {0.45, 0.45}, {0.6, 0.55}},
+    };
     const std::vector<tuning::Target> targets{{"t", 50, 1}};
-    const Response line{[](const Point& x) { return 40 + 20 * x[0]; }, 10, 8, [](const Point& x) { return x[0]; }};
-    const auto truth = [](double x) { return 40 + 28 * x; };
-    int held = 0;
-    int slopes = 0;
     const int runs = 400;
-    for (unsigned seed = 1; seed <= runs; ++seed) {
-        Synthetic synthetic({line}, seed);
-        const tuning::Measure measure = std::ref(synthetic);
-        const tuning::Settings settings;
-        const tuning::EvaluationObserver none;
-        tuning::detail::Measurements m(parameters, targets, settings, measure, none);
-        m.at({0.4}, 200);
-        m.at({0.5}, 200);
-        m.at({0.45}, tuning::Samples{200, 600});
-        const auto fitted = tuning::detail::fittedLine(m, {0.4, 0.5, 0.45}, 0);
-        ASSERT_TRUE(fitted);
-        EXPECT_EQ(fitted->samples(), 800);
-        const auto at = fitted->at(0.6);
-        held += at.low <= truth(0.6) && truth(0.6) <= at.high;
-        slopes += std::abs(fitted->slope() - 28) <= 1.96 * fitted->slopeError();
+    for (const auto& c : cases) {
+        int held = 0;
+        int slopes = 0;
+        for (unsigned seed = 1; seed <= runs; ++seed) {
+            Synthetic synthetic({plane}, seed);
+            const tuning::Measure measure = std::ref(synthetic);
+            const tuning::Settings settings;
+            const tuning::EvaluationObserver none;
+            tuning::detail::Measurements m(c.parameters, targets, settings, measure, none);
+            for (const Point& x : c.paired) m.at(x, 200);
+            m.at(c.thin, tuning::Samples{200, 600});
+            std::vector<Point> points = c.paired;
+            points.push_back(c.thin);
+            const auto fitted = tuning::detail::fittedPlane(m, points, 0);
+            ASSERT_TRUE(fitted);
+            EXPECT_EQ(fitted->samples(), 800);
+            const auto at = fitted->at(c.read);
+            held += at.low <= truth(c.read) && truth(c.read) <= at.high;
+            slopes += std::abs(fitted->slopes()[0] - 28) <= 1.96 * fitted->slopeError(0);
+        }
+        const std::string what = std::to_string(c.parameters.size()) + " parameters";
+        EXPECT_GE(held, 0.92 * runs) << what;
+        EXPECT_LE(held, 0.985 * runs) << what;
+        EXPECT_GE(slopes, 0.92 * runs) << what;
+        EXPECT_LE(slopes, 0.985 * runs) << what;
     }
-    EXPECT_GE(held, 0.92 * runs);
-    EXPECT_LE(held, 0.985 * runs);
-    EXPECT_GE(slopes, 0.92 * runs);
-    EXPECT_LE(slopes, 0.985 * runs);
 }
 
+// Each optimiser's first stage, then planes through paired samples when each sample's value is
+// given (at a fraction of the samples), else the optimiser's later stages.
 TEST(TuningSearch, ThreeValuesTwoTargetsMeetTheTrueValuesWithEachOptimiser) {
     const std::vector<tuning::Parameter> parameters{{"a", 0, 1, 0.5}, {"b", 0, 1, 0.5}, {"c", 0, 1, 0.5}};
     const std::vector<tuning::Target> targets{{"duration", 60, 0.6}, {"share", 0.4, 0.02}};
@@ -181,21 +197,28 @@ TEST(TuningSearch, ThreeValuesTwoTargetsMeetTheTrueValuesWithEachOptimiser) {
     const Response shareOf{[](const Point&) { return 0.0; }, 0, 1,
                            [](const Point& x) { return 0.15 + 0.3 * x[2] + 0.1 * x[0]; }};
     for (const Method method : {Method::AUTO, Method::BOBYQA, Method::SBPLX, Method::COBYLA}) {
+        long long spent[2] = {0, 0};
         for (unsigned seed = 1; seed <= 3; ++seed) {
-            Synthetic measure({meanOf, shareOf}, seed);
-            tuning::Settings settings;
-            settings.method = method;
-            const auto result = tuning::search(parameters, targets, settings, std::ref(measure));
-            const std::string what = std::string(tuning::methodName(method)) + ", seed " + std::to_string(seed);
-            EXPECT_EQ(result.method, method == Method::AUTO ? Method::BOBYQA : method);
-            EXPECT_FALSE(result.budgetReached) << what;
-            ASSERT_EQ(result.targets.size(), 2U);
-            EXPECT_EQ(result.targets[0].verdict, Verdict::MET) << what;
-            EXPECT_EQ(result.targets[1].verdict, Verdict::MET) << what;
-            EXPECT_NEAR(meanOf.mean(result.point), 60, 0.6) << what;
-            EXPECT_NEAR(shareOf.mean(result.point), 0.4, 0.02) << what;
-            EXPECT_LE(result.spent, 200000) << what;
+            for (const bool each : {true, false}) {
+                Synthetic measure({meanOf, shareOf}, seed, each);
+                tuning::Settings settings;
+                settings.method = method;
+                const auto result = tuning::search(parameters, targets, settings, std::ref(measure));
+                const std::string what = std::string(tuning::methodName(method)) + ", seed " + std::to_string(seed) +
+                                         (each ? ", paired" : ", unpaired");
+                EXPECT_EQ(result.method, method == Method::AUTO ? Method::BOBYQA : method);
+                EXPECT_EQ(result.fitted, each) << what;
+                EXPECT_FALSE(result.budgetReached) << what;
+                ASSERT_EQ(result.targets.size(), 2U);
+                EXPECT_EQ(result.targets[0].verdict, Verdict::MET) << what;
+                EXPECT_EQ(result.targets[1].verdict, Verdict::MET) << what;
+                EXPECT_NEAR(meanOf.mean(result.point), 60, 0.6) << what;
+                EXPECT_NEAR(shareOf.mean(result.point), 0.4, 0.02) << what;
+                EXPECT_LE(result.spent, 200000) << what;
+                spent[each ? 0 : 1] += result.spent;
+            }
         }
+        EXPECT_LT(spent[0], 0.6 * static_cast<double>(spent[1])) << tuning::methodName(method);
     }
 }
 

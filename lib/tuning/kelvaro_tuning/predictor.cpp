@@ -11,16 +11,10 @@
 #include "kelvaro_tuning/stages.h"
 
 namespace tuning::detail {
-namespace {
-
-using Vector = std::vector<double>;
-using Matrix = std::vector<Vector>;  // by rows
 
 Matrix zeros(std::size_t rows, std::size_t columns) { return Matrix(rows, Vector(columns, 0.0)); }
 
-// Solves a x = b for a small square system by Gaussian elimination with partial pivoting
-// (Boost's uBLAS does not build as C++20); none when it is singular.
-std::optional<Vector> solved(Matrix a, Vector b) {
+std::optional<Vector> solvedSystem(Matrix a, Vector b) {
     const std::size_t n = b.size();
     for (std::size_t c = 0; c < n; ++c) {
         std::size_t pivot = c;
@@ -44,6 +38,8 @@ std::optional<Vector> solved(Matrix a, Vector b) {
     }
     return x;
 }
+
+namespace {
 
 std::vector<double> unitOf(const Point& x, const std::vector<Parameter>& parameters) {
     std::vector<double> u(x.size());
@@ -75,7 +71,7 @@ std::optional<Matrix> fittedSlopes(const Measurements& m) {
     }
     Matrix slopes = zeros(k, d);
     for (std::size_t j = 0; j < k; ++j) {
-        const auto coefficients = solved(normal, moments[j]);
+        const auto coefficients = solvedSystem(normal, moments[j]);
         if (!coefficients) return std::nullopt;
         for (std::size_t i = 0; i < d; ++i) slopes[j][i] = (*coefficients)[sizes.size() + i];
     }
@@ -85,13 +81,18 @@ std::optional<Matrix> fittedSlopes(const Measurements& m) {
 }  // namespace
 
 std::optional<Point> predictedPoint(const Measurements& m, const Point& from, const std::vector<Measured>& at) {
-    const std::size_t d = m.parameters().size();
-    const std::size_t k = m.targets().size();
     std::set<Point> distinct;
     for (const auto& e : m.evaluations()) distinct.insert(e.point);
-    if (distinct.size() < d + 1) return std::nullopt;
+    if (distinct.size() < m.parameters().size() + 1) return std::nullopt;
     const auto slopes = fittedSlopes(m);
     if (!slopes) return std::nullopt;
+    return steppedOnto(m, from, at, *slopes);
+}
+
+std::optional<Point> steppedOnto(const Measurements& m, const Point& from, const std::vector<Measured>& at,
+                                 const Matrix& slopes) {
+    const std::size_t d = m.parameters().size();
+    const std::size_t k = m.targets().size();
     // In units of each target's tolerance: (J'J + damping) step = -J' residual.
     Matrix normal = zeros(d, d);
     Vector gradient(d, 0.0);
@@ -99,15 +100,15 @@ std::optional<Point> predictedPoint(const Measurements& m, const Point& from, co
         const Target& target = m.targets()[t];
         const double residual = (at[t].value - target.value) / target.tolerance;
         for (std::size_t a = 0; a < d; ++a) {
-            const double ja = (*slopes)[t][a] / target.tolerance;
+            const double ja = slopes[t][a] / target.tolerance;
             gradient[a] -= ja * residual;
-            for (std::size_t b = 0; b < d; ++b) normal[a][b] += ja * (*slopes)[t][b] / target.tolerance;
+            for (std::size_t b = 0; b < d; ++b) normal[a][b] += ja * slopes[t][b] / target.tolerance;
         }
     }
     double trace = 0;
     for (std::size_t i = 0; i < d; ++i) trace += normal[i][i];
     for (std::size_t i = 0; i < d; ++i) normal[i][i] += 1e-6 * trace / static_cast<double>(d) + 1e-12;
-    const auto step = solved(normal, gradient);
+    const auto step = solvedSystem(normal, gradient);
     if (!step) return std::nullopt;
     Point next(d);
     const auto u = unitOf(from, m.parameters());

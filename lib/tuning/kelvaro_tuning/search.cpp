@@ -268,7 +268,7 @@ Result search(const std::vector<Parameter>& parameters, const std::vector<Target
                 result.targets = outcomes;
                 break;
             }
-            if (stage == 0 && result.method == Method::ROOT && root.bracketed && m.eachKnown()) {
+            if (stage == 0 && m.eachKnown() && (result.method != Method::ROOT || root.bracketed)) {
                 if (const auto paired = detail::pairedStages(m, root, best)) {
                     pairedResult(*paired, m, result);
                     break;

@@ -3,7 +3,9 @@
 // random numbers), so at one sample size they are a deterministic function of the point, which
 // a derivative-free optimiser from NLopt searches (for one parameter and one target, a
 // bracketing root finder from Boost.Math). The samples grow from stage to stage as the search
-// closes in, until every target's interval lies inside a share of its tolerance.
+// closes in, until every target's interval lies inside a share of its tolerance. When the
+// measures give each sample's value, the stages after the first pair samples across nearby
+// points for the slopes and spend new samples only, each at one point.
 #pragma once
 
 #include <functional>
@@ -47,7 +49,8 @@ using Point = std::vector<double>;
 using Measure = std::function<std::vector<Measured>(const Point& point, Samples samples)>;
 
 // ROOT: TOMS 748 on the one target's measure minus its value. The others minimise the sum of
-// the squared distances to the targets, each in units of its tolerance, within the ranges.
+// the squared distances to the targets, each in units of its tolerance, within the ranges. With
+// each sample's value known, the method runs the first stage only; paired stages go on from it.
 enum class Method { AUTO, ROOT, BOBYQA, SBPLX, COBYLA };
 
 struct Settings {
@@ -88,8 +91,8 @@ struct TargetOutcome {
 struct Result {
     Method method = Method::AUTO;  // the one used
     Point point;
-    int samples = 0;  // of the result's measurement, or the samples the fitted line stands on
-    // The result's measures come from a line fitted within samples through the last points
+    int samples = 0;  // of the result's measurement, or the samples the fitted planes stand on
+    // The result's measures come from planes fitted within samples through the last points
     // tried, not from one measurement at the result.
     bool fitted = false;
     long long spent = 0;

@@ -11,6 +11,14 @@
 
 namespace tuning::detail {
 
+using Vector = std::vector<double>;
+using Matrix = std::vector<Vector>;  // by rows
+
+Matrix zeros(std::size_t rows, std::size_t columns);
+// Solves a x = b for a small square system by Gaussian elimination with partial pivoting
+// (Boost's uBLAS does not build as C++20); none when it is singular.
+std::optional<Vector> solvedSystem(Matrix a, Vector b);
+
 // Where a target's interval leaves it: MET inside the search's share of its tolerance, or
 // wholly apart from that share yet inside the tolerance; UNREACHABLE wholly outside the
 // tolerance (only a finished stage's best point shows that no point reaches it).
@@ -88,47 +96,44 @@ struct RootState {
 Point rootStage(Measurements& measurements, RootState& state, const Point& best, int samples);
 Point optimiserStage(Measurements& measurements, Method method, const Point& best, double step, int samples);
 
-// A target's measure near a few points as a line: its slope fitted within samples (each
+// A target's measure near a few points as a plane: its slopes fitted within samples (each
 // sample's values at the points it was measured at, paired by the sample), its level over every
-// sample, each corrected along the slope to where it is read. The interval at a point holds the
-// spread of the samples and the slope's own uncertainty (from each sample's part in both).
-class Line {
+// sample, each corrected along the slopes to where it is read. The interval at a point holds the
+// spread of the samples and the slopes' own uncertainty (each sample's part in both).
+class Plane {
 public:
-    [[nodiscard]] double slope() const { return slope_; }
-    [[nodiscard]] double slopeError() const;  // the standard error of the slope
-    [[nodiscard]] int samples() const { return samples_; }
-    [[nodiscard]] double valueAt(double x) const { return level_ + slope_ * (x - centre_); }
-    [[nodiscard]] Measured at(double x) const;
-    // Where the line reaches `value`; the slope is not 0.
-    [[nodiscard]] double reaching(double value) const { return centre_ + (value - level_) / slope_; }
+    [[nodiscard]] const std::vector<double>& slopes() const { return slopes_; }
+    [[nodiscard]] double slopeError(std::size_t parameter) const;  // the standard error of a slope
+    [[nodiscard]] int samples() const { return static_cast<int>(parts_.size()); }
+    [[nodiscard]] double valueAt(const Point& x) const;
+    [[nodiscard]] Measured at(const Point& x) const;
 
 private:
-    friend std::optional<Line> fittedLine(const Measurements& measurements, const std::vector<double>& points,
-                                          std::size_t target);
-    double centre_ = 0;
+    friend std::optional<Plane> fittedPlane(const Measurements& measurements, const std::vector<Point>& points,
+                                            std::size_t target);
+    Point centre_;
     double level_ = 0;
-    double slope_ = 0;
-    int samples_ = 0;
-    // The variance at x is (levelSpread + 2 (x - centre) mixed + (x - centre)^2 slopeSpread).
-    double levelSpread_ = 0;
-    double mixed_ = 0;
-    double slopeSpread_ = 0;
+    std::vector<double> slopes_;
+    // Each sample's part in the level and in each slope: the variance at x is the sum over the
+    // samples of (level part + (x - centre) . slope parts)^2.
+    std::vector<std::vector<double>> parts_;
     double quantile_ = 0;
 };
 
-// The line of one target through the values of one parameter `points`; none when no sample was
-// measured at two different points, or fewer than three samples were measured.
-std::optional<Line> fittedLine(const Measurements& measurements, const std::vector<double>& points, std::size_t target);
+// The plane of one target through the values measured at `points`; none when the samples
+// measured at several points do not pin every slope, or too few samples were measured.
+std::optional<Plane> fittedPlane(const Measurements& measurements, const std::vector<Point>& points, std::size_t target);
 
-// The root finder's stages after the first, with each sample's values known: a probe beside
-// the first stage's root on the same samples gives the slope, each later stage measures the
-// line's root on new samples only, and the line through them all gives the answer and its
-// interval. None when the probe cannot resolve the slope (the bracketing stages take over).
+// The stages after the first, with each sample's values known: a probe beside the first
+// stage's answer along each parameter, on the same samples, gives the slopes; each later stage
+// measures the planes' answer on new samples only, and the planes through them all give the
+// result and its intervals. None when the probes cannot resolve the slopes (the stages of the
+// root finder or the optimiser take over).
 struct PairedOutcome {
     Point point;
     std::vector<Measured> measured;
     int samples = 0;
-    bool fitted = false;  // read off the line, not the first stage's measurement
+    bool fitted = false;  // read off the planes, not the first stage's measurement
     bool budgetReached = false;
 };
 std::optional<PairedOutcome> pairedStages(Measurements& measurements, const RootState& state, const Point& best);
@@ -138,5 +143,10 @@ std::optional<PairedOutcome> pairedStages(Measurements& measurements, const Root
 // (measured `at` on this stage's samples); none when too few points were measured.
 std::optional<Point> predictedPoint(const Measurements& measurements, const Point& from,
                                     const std::vector<Measured>& at);
+// The damped Gauss-Newton step from `from` (measured `at`) onto the targets, each in units of
+// its tolerance, of planes with these slopes (one row a target, in the ranges scaled to
+// [0, 1]), kept within the ranges.
+std::optional<Point> steppedOnto(const Measurements& measurements, const Point& from, const std::vector<Measured>& at,
+                                 const Matrix& slopes);
 
 }  // namespace tuning::detail

@@ -84,8 +84,9 @@ std::string searchSection(const TuneReport& r) {
         "the fights growing until each target's 95% interval lies within {:.0f}% of its tolerance\n",
         tuning::methodName(r.result.method), r.seed, r.share * 100);
     if (r.result.fitted) {
-        out += "From stage 2 on, a value beside the first stage's root, on the same fights, gives the slope; each later stage\n"
-               "runs new fights only, at the root of the line through the fights of the values tried since\n";
+        out += "From stage 2 on, a value beside the first stage's answer along each parameter, on the same fights, gives\n"
+               "the slopes; each later stage runs new fights only, where the planes fitted through the fights of the values\n"
+               "tried since meet the targets\n";
     }
     std::vector<std::vector<std::string>> rows{{"evaluation", "stage", "fights"}};
     for (const auto& p : r.parameters) rows[0].push_back(p.label);
@@ -140,7 +141,7 @@ std::string validationSection(const TuneReport& r) {
 }  // namespace
 
 std::string resultFightsText(const tuning::Result& result) {
-    if (result.fitted) return fmt::format("on the line through {} fights of the values tried last", result.samples);
+    if (result.fitted) return fmt::format("fitted through {} fights of the values tried last", result.samples);
     return fmt::format("at {} fights an evaluation", result.samples);
 }
 

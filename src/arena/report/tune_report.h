@@ -52,7 +52,7 @@ bool everyTargetMet(const TuneReport& report);
 // The fights the search, the validation and the starting content's side of the comparison ran.
 long long fightsSpent(const TuneReport& report);
 
-// "at 3348 fights an evaluation", or "on the line through 2640 fights of the values tried last".
+// "at 3348 fights an evaluation", or "fitted through 2640 fights of the values tried last".
 std::string resultFightsText(const tuning::Result& result);
 
 // What the search left a target at: "met", or not reachable with what holds it back.

@@ -64,7 +64,7 @@ TEST(TuneReport, AValidationVerdictSaysWhenItsIntervalCrossesTheTolerance) {
 }
 
 // An evaluation says which fights it ran, and the result whether it was measured on one value's
-// fights or read off the line through the paired stages' fights.
+// fights or read off the planes fitted through the paired stages' fights.
 TEST(TuneReport, SaysWhichFightsAnEvaluationRanAndWhatTheResultStandsOn) {
     const auto r = reportWith(1);
     tuning::Evaluation first{{1.2, 0.5}, 0, 400, 1, 700, {{66.2, 65.1, 67.3, {}}}};
@@ -78,7 +78,7 @@ TEST(TuneReport, SaysWhichFightsAnEvaluationRanAndWhatTheResultStandsOn) {
     result.samples = 2640;
     EXPECT_EQ(arena::resultFightsText(result), "at 2640 fights an evaluation");
     result.fitted = true;
-    EXPECT_EQ(arena::resultFightsText(result), "on the line through 2640 fights of the values tried last");
+    EXPECT_EQ(arena::resultFightsText(result), "fitted through 2640 fights of the values tried last");
 }
 
 }  // namespace
