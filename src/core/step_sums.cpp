@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
+
+#include "core/repeated_sum.h"
 
 namespace sums {
 namespace {
@@ -43,6 +46,21 @@ struct Lanes<0> {
 
 }  // namespace
 
+template <typename Once>
+bool Steps::anyGroupPast(const Once& once, const float* apart) const {
+    for (const auto& group : groups_) {
+        float sum = 0;
+        for (std::size_t m = group.first; m < group.end; ++m) {
+            const auto& member = members_[m];
+            sum += member.kind == Kind::ONCE    ? once(member.index)
+                   : member.kind == Kind::APART ? apart[member.index]
+                                                : *member.fixed;
+        }
+        if (!(sum <= group.limit)) return true;
+    }
+    return false;
+}
+
 void Steps::add(float& value, float amount, float limit, int repeats) {
     if (repeats == 0) {
         members_.push_back({Kind::FIXED, 0, &value});
@@ -52,6 +70,7 @@ void Steps::add(float& value, float amount, float limit, int repeats) {
     if (groupOpen_) members_.push_back({repeats == 1 ? Kind::ONCE : Kind::APART, values.size(), nullptr});
     values.push_back({&value, amount, limit, repeats});
     shrinks_ = shrinks_ || !(amount >= 0);
+    limited_ = limited_ || !(limit == never);
 }
 
 void Steps::beginGroup() {
@@ -65,6 +84,7 @@ void Steps::endGroup(float limit) {
 }
 
 int Steps::run(int most) {
+    if (!shrinks_ && !limited_ && most > 0) return runAtOnce(most);
     const auto width = padded(once_.size());
     if (width <= 8) return runLanes<2>(most);
     if (width <= 16) return runLanes<4>(most);
@@ -111,17 +131,7 @@ int Steps::runLanes(int most) {
         return any != 0;
     };
     const auto groupPast = [&] {
-        for (const auto& group : groups_) {
-            float sum = 0;
-            for (std::size_t m = group.first; m < group.end; ++m) {
-                const auto& member = members_[m];
-                sum += member.kind == Kind::ONCE ? lane.now[member.index / lanes][member.index % lanes]
-                       : member.kind == Kind::APART ? apartNow[member.index]
-                                                    : *member.fixed;
-            }
-            if (!(sum <= group.limit)) return true;
-        }
-        return false;
+        return anyGroupPast([&](std::size_t i) { return lane.now[i / lanes][i % lanes]; }, apartNow.data());
     };
     const auto keep = [&] {
         std::copy(lane.now.begin(), lane.now.end(), lane.start.begin());
@@ -167,6 +177,61 @@ int Steps::runLanes(int most) {
     for (std::size_t i = 0; i < count; ++i) *once_[i].target = lane.now[i / lanes][i % lanes];
     for (std::size_t i = 0; i < apartCount; ++i) *apart_[i].target = apartNow[i];
     return steps;
+}
+
+int Steps::runAtOnce(int most) {
+    const std::size_t count = once_.size();
+    const std::size_t apartCount = apart_.size();
+    // A value could still overflow to infinity, which its limit of infinity counts as reached.
+    std::int64_t steps = most;
+    for (const auto& value : once_) {
+        steps = std::min(steps, sums::stepsToReach(*value.target, value.amount, value.limit, steps) - 1);
+    }
+    for (const auto& value : apart_) {
+        const std::int64_t additions =
+            sums::stepsToReach(*value.target, value.amount, value.limit, steps * value.repeats);
+        steps = std::min(steps, (additions + value.repeats - 1) / value.repeats - 1);
+    }
+    // The values of a step, those grown once a step first; `advance` takes them `by` steps on.
+    List<float> low(count + apartCount);
+    List<float> high(count + apartCount);
+    for (std::size_t i = 0; i < count; ++i) low[i] = *once_[i].target;
+    for (std::size_t i = 0; i < apartCount; ++i) low[count + i] = *apart_[i].target;
+    const auto advance = [&](const List<float>& from, std::int64_t by, List<float>& to) {
+        for (std::size_t i = 0; i < count; ++i) to[i] = sums::addedTimes(from[i], once_[i].amount, by);
+        for (std::size_t i = 0; i < apartCount; ++i) {
+            to[count + i] = sums::addedTimes(from[count + i], apart_[i].amount, by * apart_[i].repeats);
+        }
+    };
+    const auto pastAt = [&](const List<float>& values) {
+        return anyGroupPast([&](std::size_t i) { return values[i]; }, values.data() + count);
+    };
+    if (!groups_.empty() && steps > 0) {
+        advance(low, steps, high);
+        if (pastAt(high)) {
+            // No value shrinks, so neither does a group's sum: the first step past lies in (made, past].
+            std::int64_t made = 0;
+            std::int64_t past = steps;
+            while (past - made > 1) {
+                const std::int64_t middle = made + (past - made) / 2;
+                advance(low, middle - made, high);
+                if (pastAt(high)) {
+                    past = middle;
+                } else {
+                    made = middle;
+                    low.swap(high);
+                }
+            }
+            steps = made;
+        } else {
+            low.swap(high);
+        }
+    } else {
+        advance(low, steps, low);
+    }
+    for (std::size_t i = 0; i < count; ++i) *once_[i].target = low[i];
+    for (std::size_t i = 0; i < apartCount; ++i) *apart_[i].target = low[count + i];
+    return static_cast<int>(steps);
 }
 
 }  // namespace sums

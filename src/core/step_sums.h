@@ -50,6 +50,13 @@ private:
     };
     template <std::size_t Width>
     int runLanes(int most);
+    // With no value that can shrink or reach a limit of its own, only a group stops the steps:
+    // every value's run worked out at once (sums::addedTimes) and the first group past found
+    // by halving, however many steps that is.
+    int runAtOnce(int most);
+    // Whether some group's sum is past its limit, the values that grow once a step read by index.
+    template <typename Once>
+    [[nodiscard]] bool anyGroupPast(const Once& once, const float* apart) const;
 
     List<Value> once_;
     List<Value> apart_;
@@ -58,6 +65,7 @@ private:
     std::size_t groupStart_ = 0;
     bool groupOpen_ = false;
     bool shrinks_ = false;  // some amount is negative (or not a number)
+    bool limited_ = false;  // some value has a limit of its own
 };
 
 }  // namespace sums

@@ -61,6 +61,17 @@ int together(const Case& c, int most, std::vector<float>& values) {
     return steps.run(most);
 }
 
+void expectStepByStep(const Case& c, int most, int trial) {
+    std::vector<float> slow(c.values.size());
+    std::vector<float> fast(c.values.size());
+    const int expected = stepByStep(c, most, slow);
+    ASSERT_EQ(together(c, most, fast), expected) << "trial " << trial << ", at most " << most;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[i]), std::bit_cast<std::uint32_t>(slow[i]))
+            << "trial " << trial << ", at most " << most << ", value " << i;
+    }
+}
+
 Case randomCase(std::mt19937& random) {
     std::uniform_int_distribution<int> count(1, 45);  // past the widest fixed lanes too
     std::uniform_int_distribution<int> coin(0, 3);
@@ -94,16 +105,41 @@ TEST(StepSums, StepsTogetherAreTheStepsOneByOneToTheBit) {
     std::mt19937 random(3);
     for (int trial = 0; trial < 3000; ++trial) {
         const auto c = randomCase(random);
-        for (const int most : {0, 1, 7, 400}) {
-            std::vector<float> slow(c.values.size());
-            std::vector<float> fast(c.values.size());
-            const int expected = stepByStep(c, most, slow);
-            ASSERT_EQ(together(c, most, fast), expected) << "trial " << trial << ", at most " << most;
-            for (std::size_t i = 0; i < slow.size(); ++i) {
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[i]), std::bit_cast<std::uint32_t>(slow[i]))
-                    << "trial " << trial << ", value " << i;
+        for (const int most : {0, 1, 7, 400}) expectStepByStep(c, most, trial);
+    }
+}
+
+// Values with no limit of their own that never shrink, as a fighter's blood lost after its
+// opponent's death: only their group stops the steps, perhaps many thousands of them on, and the
+// step it stops at is worked out rather than taken.
+TEST(StepSums, OnlyAGroupStopsValuesWithNoLimitOfTheirOwnHoweverFarOn) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> count(1, 12);
+    std::uniform_int_distribution<int> coin(0, 3);
+    std::uniform_real_distribution<float> start(0, 3);
+    std::uniform_real_distribution<float> rate(0, 0.002f);
+    std::uniform_real_distribution<float> limit(1, 40);
+    const float amounts[] = {1.0f / 60, 0.3f / 60, 0.0f, 1.0f / 64};  // halfway in some binade, nothing
+    for (int trial = 0; trial < 200; ++trial) {
+        Case c;
+        const int n = count(random);
+        int group = -1;
+        for (int i = 0; i < n; ++i) {
+            Value v{coin(random) == 0 ? 0.0f : start(random), rate(random), sums::Steps::never, 1, -1};
+            if (coin(random) == 0) v.amount = amounts[coin(random)];
+            if (coin(random) == 0) v.repeats = coin(random);
+            if (coin(random) != 0) {
+                if (group < 0 || coin(random) == 0) {
+                    c.groupLimits.push_back(limit(random));
+                    group = static_cast<int>(c.groupLimits.size()) - 1;
+                }
+                v.group = group;
+            } else {
+                group = -1;
             }
+            c.values.push_back(v);
         }
+        for (const int most : {1, 400, 36000}) expectStepByStep(c, most, trial);
     }
 }
 
