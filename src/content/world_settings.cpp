@@ -163,13 +163,14 @@ void checkSize(const WorldSettings& s, std::optional<std::uint64_t> availableByt
         faults.push_back({"/population", fmt::format("{} creatures do not fit a world of {} tiles", s.creatures(), tiles)});
     }
     if (!availableBytes) return;
-    const std::uint64_t estimate = tiles * bytesPerTile;
+    const std::uint64_t perTile = bytesPerTile(s.generator);
+    const std::uint64_t estimate = tiles * perTile;
     if (estimate > *availableBytes) {
         constexpr std::uint64_t mebibyte = 1024 * 1024;
         faults.push_back({"/world_data",
                           fmt::format("a {} x {} world needs about {} MiB ({} bytes a tile), more than the {} MiB of "
                                       "memory available",
-                                      s.width, s.height, estimate / mebibyte, bytesPerTile, *availableBytes / mebibyte)});
+                                      s.width, s.height, estimate / mebibyte, perTile, *availableBytes / mebibyte)});
     }
 }
 

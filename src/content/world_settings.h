@@ -42,8 +42,11 @@ struct WorldSettings {
     [[nodiscard]] int creatures() const { return fighters + bystanders + bears; }
 };
 
-// Measured on the running game: the tile entities and their components.
-constexpr std::uint64_t bytesPerTile = 500;
+// The peak resident memory a tile adds, measured (1000 x 1000 against 100 x 100): its entities and
+// components, and again in the copy of the world that the game and the arena keep for the next fight.
+constexpr std::uint64_t bytesPerTile(WorldGenerator generator) {
+    return generator == WorldGenerator::CAVES ? 410 : 360;
+}
 // The fixed starting spots of the first fighters and bystander reach this far.
 constexpr int minimumWorldWidth = 23;
 constexpr int minimumWorldHeight = 30;
