@@ -1,9 +1,14 @@
 #include "combat/attack_resolution.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <magic_enum/magic_enum.hpp>
@@ -63,6 +68,55 @@ auto readingContent(const char* file, const std::string& action, Step step) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(fmt::format("{}: {}: {}", file, action, e.what()));
     }
+}
+
+// An action's wound list read into plain values once for the content of a generation
+// (init::contentGeneration), instead of from the JSON at every exchange. Reading stops at the first
+// entry that does not read; its fault is thrown where a roll reaches it, or at once when the list
+// itself is missing, just as reading the JSON during the roll would.
+struct WoundEntry {
+    float chance;
+    WoundType type;
+    std::string name;
+};
+
+struct WoundList {
+    bool found = false;  // the action and its list are there
+    std::size_t size = 0;  // entries in the file
+    std::vector<WoundEntry> entries;  // the ones that read, from the first
+    std::exception_ptr fault;  // why the next one, or the list, did not read
+};
+
+WoundList readWounds(const std::string& action) {
+    WoundList list;
+    try {
+        readingContent(woundsFile, action, [&] {
+            const auto& wounds = combatAttackWoundsJSON.at(action).at("woundTypes");
+            list.found = true;
+            list.size = wounds.size();
+            for (const auto& element : wounds) {
+                const float chance = element.at("chance").get<float>();
+                auto name = element.at("type").get<std::string>();
+                const auto type = parseName<WoundType>(name, woundsFile, action);
+                list.entries.push_back({chance, type, std::move(name)});
+            }
+        });
+    } catch (...) {
+        list.fault = std::current_exception();
+    }
+    return list;
+}
+
+const WoundList& woundsOf(const std::string& action) {
+    static std::map<std::string, WoundList, std::less<>> lists;
+    static std::uint64_t generation = 0;
+    if (generation != init::contentGeneration()) {
+        lists.clear();
+        generation = init::contentGeneration();
+    }
+    auto found = lists.find(action);
+    if (found == lists.end()) found = lists.emplace(action, readWounds(action)).first;
+    return found->second;
 }
 
 bool holds(const CombatantComponent& cc, CombatantState state) {
@@ -381,48 +435,45 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
 }
 
 WoundType generateWoundForBodyPart(std::string actionString, BodyPart bodyPartTarget) {
-    return readingContent(woundsFile, actionString, [&] {
-        const auto& wounds = combatAttackWoundsJSON.at(actionString).at("woundTypes");
-        SPDLOG_DEBUG("-- Size of wounds array for action {} is {}", actionString, wounds.size());
-        if (wounds.empty()) {
-            SPDLOG_DEBUG("No wounds for action {}", actionString);
-            return WoundType::NONE;
-        }
-        const auto& allowed = possibleWoundsForBodyPartMap[bodyPartTarget];
-        const float draw = rng::uniformFloat();
-        traced::TableRoll roll(trace::Decision::WOUND, actionString, draw);
-        if (roll.on()) {
-            roll.consult(traced::input("aimed at " + std::string(magic_enum::enum_name(bodyPartTarget)),
-                                       static_cast<double>(bodyPartTarget), trace::Consulted::noBand));
-        }
-        float runningTotal = 0;
-        std::size_t index = 0;
-        for (const auto& element : wounds) {
-            const std::size_t i = index++;
-            const float chance = element.at("chance").get<float>();
-            const float low = runningTotal;
-            runningTotal += chance;
-            const auto typeName = element.at("type").get<std::string>();
-            const auto type = parseName<WoundType>(typeName, woundsFile, actionString);
-            if (roll.on()) {
-                roll.entry(typeName, low, runningTotal, draw < runningTotal,
-                           {traced::contentValue(woundsFile, json::json_pointer{} / actionString / "woundTypes" / i / "chance"),
-                            typeName, chance});
-            }
-            if (draw >= runningTotal) continue;
-            if (std::find(allowed.begin(), allowed.end(), type) != allowed.end()) {
-                roll.outcome(typeName);
-                return type;
-            }
-            SPDLOG_DEBUG("Wound type {} is not valid for body part {}. Continuing wound search", typeName,
-                         magic_enum::enum_name(bodyPartTarget));
-        }
-        roll.outcome("NONE");
-        if (runningTotal == 0.0f) {
-            SPDLOG_ERROR("No wound type found. Check if the chance values are set correctly in the json file.");
-        }
+    const auto& list = woundsOf(actionString);
+    if (!list.found) std::rethrow_exception(list.fault);
+    SPDLOG_DEBUG("-- Size of wounds array for action {} is {}", actionString, list.size);
+    if (list.size == 0) {
+        SPDLOG_DEBUG("No wounds for action {}", actionString);
         return WoundType::NONE;
-    });
+    }
+    const auto& allowed = possibleWoundsForBodyPartMap[bodyPartTarget];
+    const float draw = rng::uniformFloat();
+    traced::TableRoll roll(trace::Decision::WOUND, actionString, draw);
+    if (roll.on()) {
+        roll.consult(traced::input("aimed at " + std::string(magic_enum::enum_name(bodyPartTarget)),
+                                   static_cast<double>(bodyPartTarget), trace::Consulted::noBand));
+    }
+    float runningTotal = 0;
+    for (std::size_t i = 0; i < list.size; ++i) {
+        // An entry that does not read is reported when the roll gets to it, as reading it then would.
+        if (i == list.entries.size()) std::rethrow_exception(list.fault);
+        const auto& entry = list.entries[i];
+        const float low = runningTotal;
+        runningTotal += entry.chance;
+        if (roll.on()) {
+            roll.entry(entry.name, low, runningTotal, draw < runningTotal,
+                       {traced::contentValue(woundsFile, json::json_pointer{} / actionString / "woundTypes" / i / "chance"),
+                        entry.name, entry.chance});
+        }
+        if (draw >= runningTotal) continue;
+        if (std::find(allowed.begin(), allowed.end(), entry.type) != allowed.end()) {
+            roll.outcome(entry.name);
+            return entry.type;
+        }
+        SPDLOG_DEBUG("Wound type {} is not valid for body part {}. Continuing wound search", entry.name,
+                     magic_enum::enum_name(bodyPartTarget));
+    }
+    roll.outcome("NONE");
+    if (runningTotal == 0.0f) {
+        SPDLOG_ERROR("No wound type found. Check if the chance values are set correctly in the json file.");
+    }
+    return WoundType::NONE;
 }
 
 void deliverWound(entt::entity targetEntity, WoundType woundType, BodyPart bodyPartTarget) {

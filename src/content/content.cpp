@@ -264,6 +264,8 @@ void loadJSONData() { loadJSONData(ContentSource(assetsRoot(), overrides::active
 
 std::uint64_t contentGeneration() { return generation; }
 
+void contentChanged() { ++generation; }
+
 void rebuildContentTables() {
     ++generation;
     colorsMap.clear();

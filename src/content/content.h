@@ -71,6 +71,8 @@ void clearContentTables();
 // Moves on at every load and every clearing of the content: what a system read from the content
 // into plain values it reads again when this is no longer the count it read at.
 std::uint64_t contentGeneration();
+// A document assigned in place, as a test sets up its own content: the content generation moves on.
+void contentChanged();
 // The tables built from documents that may change while the game runs (colours, animations, the
 // combat rules) built again from them, once they have been swapped; the content generation moves on.
 void rebuildContentTables();

@@ -56,11 +56,13 @@ protected:
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = testWounds;
+        init::contentChanged();
         combatActionToStateJSON = testStates;
         freshWorld();
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
+        init::contentChanged();
         combatActionToStateJSON = savedStates;
         init::clearContentTables();
         init::setAssetsDirectory("assets");

@@ -140,10 +140,12 @@ protected:
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = init::readJSONFile(raws + "combat_attack_wounds_map.json");
+        init::contentChanged();
         combatActionToStateJSON = init::readJSONFile(raws + "combat_action_to_state_map.json");
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
+        init::contentChanged();
         combatActionToStateJSON = savedStates;
         CombatWorld::TearDown();
     }

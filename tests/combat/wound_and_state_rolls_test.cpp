@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
+        init::contentChanged();
         combatActionToStateJSON = savedStates;
         CombatWorld::TearDown();
     }
@@ -63,6 +64,7 @@ TEST_F(Rolls, WoundRollAccumulatesChancesInFileOrderAndSkipsWoundsThePartCannotT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         combatAttackWoundsJSON = {{"STRIKE_KICK", c.member}};
+        init::contentChanged();
         for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
             const auto expected = c.expected(firstUnit(seed));
             rng::seed(seed);
@@ -74,6 +76,7 @@ TEST_F(Rolls, WoundRollAccumulatesChancesInFileOrderAndSkipsWoundsThePartCannotT
 
 TEST_F(Rolls, AnEmptyWoundListDrawsNothingAndZeroChancesAreReported) {
     combatAttackWoundsJSON = {{"STRIKE_KICK", woundList({})}, {"STRIKE_KNEE", woundList({{"OPEN_WOUND_CUT", 0.0}})}};
+    init::contentChanged();
     testsupport::LogCapture log;
     rng::seed(3);
     EXPECT_EQ(game::generateWoundForBodyPart("STRIKE_KICK", BodyPart::TORSO), WoundType::NONE);
@@ -102,11 +105,31 @@ TEST_F(Rolls, BrokenWoundContentThrowsNamingTheFileAndAction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         combatAttackWoundsJSON = c.wounds.contains("woundTypes") ? json{{"STRIKE_KICK", c.wounds}} : c.wounds;
+        init::contentChanged();
         try {
             game::generateWoundForBodyPart("STRIKE_KICK", BodyPart::TORSO);
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+// A broken entry is reported when a roll gets to it, and only then: the list is read once, but a
+// roll that stops before the entry still lands its wound.
+TEST_F(Rolls, ABrokenWoundEntryIsReportedWhereTheRollReachesIt) {
+    const json broken = {{"type", "OPEN_WOUND_CUT"}};  // no chance
+    for (const float first : {1.0f, 0.0f}) {
+        SCOPED_TRACE(first);
+        auto list = woundList({{"CLOSED_WOUND_BRUISE_MUSCLE", first}});
+        list["woundTypes"].push_back(broken);
+        combatAttackWoundsJSON = {{"STRIKE_KICK", list}};
+        init::contentChanged();
+        rng::seed(1);
+        if (first > 0) {
+            EXPECT_EQ(game::generateWoundForBodyPart("STRIKE_KICK", BodyPart::TORSO), WoundType::CLOSED_WOUND_BRUISE_MUSCLE);
+        } else {
+            EXPECT_THROW(game::generateWoundForBodyPart("STRIKE_KICK", BodyPart::TORSO), std::runtime_error);
         }
     }
 }
