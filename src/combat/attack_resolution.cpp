@@ -107,15 +107,48 @@ WoundList readWounds(const std::string& action) {
     return list;
 }
 
-const WoundList& woundsOf(const std::string& action) {
-    static std::map<std::string, WoundList, std::less<>> lists;
+// An action's state changes, likewise: members in the order the JSON library keeps them (by name).
+// A name that is no state is only a fault when a roll lands on it.
+struct StateEntry {
+    float chance;
+    std::string name;
+    std::optional<CombatantState> state;
+};
+
+struct StateList {
+    bool found = false;
+    std::vector<StateEntry> entries;
+    std::exception_ptr fault;
+};
+
+StateList readStates(const std::string& action) {
+    StateList list;
+    try {
+        readingContent(statesFile, action, [&] {
+            const auto& member = combatActionToStateJSON.at(action);
+            list.found = true;
+            for (const auto& [stateName, value] : member.items()) {
+                const float chance = value.at("chance").get<float>();
+                list.entries.push_back({chance, stateName, magic_enum::enum_cast<CombatantState>(stateName)});
+            }
+        });
+    } catch (...) {
+        list.fault = std::current_exception();
+    }
+    return list;
+}
+
+// Each action's list as `read` gives it, read again once the content generation has moved on.
+template <typename List, List (*read)(const std::string&)>
+const List& readOnce(const std::string& action) {
+    static std::map<std::string, List, std::less<>> lists;
     static std::uint64_t generation = 0;
     if (generation != init::contentGeneration()) {
         lists.clear();
         generation = init::contentGeneration();
     }
     auto found = lists.find(action);
-    if (found == lists.end()) found = lists.emplace(action, readWounds(action)).first;
+    if (found == lists.end()) found = lists.emplace(action, read(action)).first;
     return found->second;
 }
 
@@ -435,7 +468,7 @@ ActionEventResult executeAttackActionEventOnBodyPart(entt::entity sourceCombatan
 }
 
 WoundType generateWoundForBodyPart(std::string actionString, BodyPart bodyPartTarget) {
-    const auto& list = woundsOf(actionString);
+    const auto& list = readOnce<WoundList, readWounds>(actionString);
     if (!list.found) std::rethrow_exception(list.fault);
     SPDLOG_DEBUG("-- Size of wounds array for action {} is {}", actionString, list.size);
     if (list.size == 0) {
@@ -519,35 +552,34 @@ CombatantState generateStateChangeForActionEvent(entt::entity combatant, ActionE
         }
         return false;
     };
-    return readingContent(statesFile, actionName, [&] {
-        const auto& member = combatActionToStateJSON.at(actionName);
-        const float draw = rng::uniformFloat();
-        traced::TableRoll roll(trace::Decision::STATE_CHANGE, actionName, draw);
-        float runningTotal = 0;
-        // The JSON library keeps members sorted by name, so they are visited in that order.
-        for (const auto& [stateName, value] : member.items()) {
-            const float chance = value.at("chance").get<float>();
-            const float low = runningTotal;
-            runningTotal += chance;
-            if (roll.on()) {
-                roll.entry(stateName, low, runningTotal, !(runningTotal < draw),
-                           {traced::contentValue(statesFile, json::json_pointer{} / actionName / stateName / "chance"),
-                            stateName, chance});
-            }
-            if (runningTotal < draw) continue;
-            const auto state = parseName<CombatantState>(stateName, statesFile, actionName);
-            if (admitted(state)) {
-                SPDLOG_DEBUG("State change {} is valid for action {}", stateName, actionName);
-                roll.outcome(stateName);
-                return state;
-            }
+    const auto& list = readOnce<StateList, readStates>(actionName);
+    if (!list.found) std::rethrow_exception(list.fault);
+    const float draw = rng::uniformFloat();
+    traced::TableRoll roll(trace::Decision::STATE_CHANGE, actionName, draw);
+    float runningTotal = 0;
+    for (const auto& entry : list.entries) {
+        const float low = runningTotal;
+        runningTotal += entry.chance;
+        if (roll.on()) {
+            roll.entry(entry.name, low, runningTotal, !(runningTotal < draw),
+                       {traced::contentValue(statesFile, json::json_pointer{} / actionName / entry.name / "chance"),
+                        entry.name, entry.chance});
         }
-        roll.outcome("none");
-        if (runningTotal == 0.0f) {
-            SPDLOG_ERROR("No state change found. Check if the chance values are set correctly in the json file.");
+        if (runningTotal < draw) continue;
+        const auto state = entry.state ? *entry.state : parseName<CombatantState>(entry.name, statesFile, actionName);
+        if (admitted(state)) {
+            SPDLOG_DEBUG("State change {} is valid for action {}", entry.name, actionName);
+            roll.outcome(entry.name);
+            return state;
         }
-        return CombatantState::ERROR;
-    });
+    }
+    // A member whose chance does not read is reported once the roll has passed those before it.
+    if (list.fault) std::rethrow_exception(list.fault);
+    roll.outcome("none");
+    if (runningTotal == 0.0f) {
+        SPDLOG_ERROR("No state change found. Check if the chance values are set correctly in the json file.");
+    }
+    return CombatantState::ERROR;
 }
 
 void createEnvironmentEventsAfterCombat(const ActionEventResult&) {}

@@ -56,14 +56,14 @@ protected:
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = testWounds;
-        init::contentChanged();
         combatActionToStateJSON = testStates;
+        init::contentChanged();
         freshWorld();
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
-        init::contentChanged();
         combatActionToStateJSON = savedStates;
+        init::contentChanged();
         init::clearContentTables();
         init::setAssetsDirectory("assets");
         CombatWorld::TearDown();

@@ -140,13 +140,13 @@ protected:
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = init::readJSONFile(raws + "combat_attack_wounds_map.json");
-        init::contentChanged();
         combatActionToStateJSON = init::readJSONFile(raws + "combat_action_to_state_map.json");
+        init::contentChanged();
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
-        init::contentChanged();
         combatActionToStateJSON = savedStates;
+        init::contentChanged();
         CombatWorld::TearDown();
     }
     nlohmann::json savedWounds;

@@ -26,13 +26,13 @@ protected:
         savedWounds = combatAttackWoundsJSON;
         savedStates = combatActionToStateJSON;
         combatAttackWoundsJSON = init::readJSONFile("assets/raws/en/combat_attack_wounds_map.json");
-        init::contentChanged();
         combatActionToStateJSON = init::readJSONFile("assets/raws/en/combat_action_to_state_map.json");
+        init::contentChanged();
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
-        init::contentChanged();
         combatActionToStateJSON = savedStates;
+        init::contentChanged();
         WorldTest::TearDown();
     }
     nlohmann::json savedWounds;

@@ -31,8 +31,8 @@ protected:
     }
     void TearDown() override {
         combatAttackWoundsJSON = savedWounds;
-        init::contentChanged();
         combatActionToStateJSON = savedStates;
+        init::contentChanged();
         CombatWorld::TearDown();
     }
     // The first float after seeding.
@@ -139,6 +139,7 @@ TEST_F(Rolls, StateRollVisitsStatesByNameAndPassesOnThoseNotAdmitted) {
     setStates(bo, {CombatantState::COMBAT_READY});
     // Written STUNNED first; BLEEDING sorts first and is tried first.
     combatActionToStateJSON = json::parse(R"({"STRIKE_KICK": {"STUNNED": {"chance": 0.5}, "BLEEDING": {"chance": 0.5}}})");
+    init::contentChanged();
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         const auto expected = firstUnit(seed) <= 0.5f ? CombatantState::BLEEDING : CombatantState::STUNNED;
         rng::seed(seed);
@@ -149,6 +150,7 @@ TEST_F(Rolls, StateRollVisitsStatesByNameAndPassesOnThoseNotAdmitted) {
     setStates(bo, {CombatantState::ON_GROUND});
     combatActionToStateJSON =
         json::parse(R"({"STRIKE_KICK": {"OFF_BALANCE": {"chance": 0.6}, "STUNNED": {"chance": 0.4}}})");
+    init::contentChanged();
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         rng::seed(seed);
         EXPECT_EQ(game::generateStateChangeForActionEvent(bo, ActionEvent::STRIKE_KICK), CombatantState::STUNNED)
@@ -160,6 +162,7 @@ TEST_F(Rolls, StateRollVisitsStatesByNameAndPassesOnThoseNotAdmitted) {
 TEST_F(Rolls, AFreshCombatantAcceptsNoStateChange) {
     const auto bo = makeCombatant("Bo");
     combatActionToStateJSON = json::parse(R"({"GRAPPLE_TAKEDOWN": {"ON_GROUND": {"chance": 1.0}}})");
+    init::contentChanged();
     rng::seed(1);
     EXPECT_EQ(game::generateStateChangeForActionEvent(bo, ActionEvent::GRAPPLE_TAKEDOWN), CombatantState::ERROR);
 }
@@ -167,6 +170,7 @@ TEST_F(Rolls, AFreshCombatantAcceptsNoStateChange) {
 TEST_F(Rolls, AnEmptyStateMemberStillDrawsAndIsReported) {
     const auto bo = makeCombatant("Bo");
     combatActionToStateJSON = json::parse(R"({"STRIKE_KICK": {}})");
+    init::contentChanged();
     testsupport::LogCapture log;
     rng::seed(9);
     EXPECT_EQ(game::generateStateChangeForActionEvent(bo, ActionEvent::STRIKE_KICK), CombatantState::ERROR);
@@ -174,9 +178,47 @@ TEST_F(Rolls, AnEmptyStateMemberStillDrawsAndIsReported) {
     EXPECT_EQ(log.linesAt(spdlog::level::err),
               std::vector<std::string>{"No state change found. Check if the chance values are set correctly in the json file."});
     combatActionToStateJSON = json::parse(R"({"STRIKE_KICK": {"STUNNED": {"chance": 0.0}, "ASLEEP": {"chance": 1.0}}})");
+    init::contentChanged();
     setStates(bo, {CombatantState::COMBAT_READY});
     EXPECT_THROW(game::generateStateChangeForActionEvent(bo, ActionEvent::STRIKE_KICK), std::runtime_error)
         << "ASLEEP sorts first, is reached by any draw and is no state";
+}
+
+// State members read once: a fault is still reported where the roll reaches it, and a misnamed
+// member the roll passes over is no fault.
+TEST_F(Rolls, BrokenStateContentIsReportedWhereTheRollReachesIt) {
+    struct Case {
+        const char* name;
+        const char* states;
+        const char* message;  // nullptr: no fault
+    };
+    const Case cases[] = {
+        {"missing action", R"({})", "combat_action_to_state_map.json: STRIKE_KICK: "},
+        {"a member without a chance", R"({"STRIKE_KICK": {"STUNNED": {}}})",
+         "combat_action_to_state_map.json: STRIKE_KICK: "},
+        {"landed on a name that is no state", R"({"STRIKE_KICK": {"STUNED": {"chance": 1.0}}})",
+         "combat_action_to_state_map.json: STRIKE_KICK: \"STUNED\" is not a CombatantState"},
+        {"passed over a name that is no state", R"({"STRIKE_KICK": {"AAA": {"chance": 0.0}, "STUNNED": {"chance": 1.0}}})",
+         nullptr},
+        {"passed over by a landed state, a member without a chance",
+         R"({"STRIKE_KICK": {"STUNNED": {"chance": 1.0}, "ZZZ": {}}})", nullptr},
+    };
+    const auto bo = makeCombatant("Bo");
+    setStates(bo, {CombatantState::COMBAT_READY});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combatActionToStateJSON = json::parse(c.states);
+        init::contentChanged();
+        rng::seed(1);
+        try {
+            const auto state = game::generateStateChangeForActionEvent(bo, ActionEvent::STRIKE_KICK);
+            EXPECT_EQ(c.message, nullptr) << "no error";
+            EXPECT_EQ(state, CombatantState::STUNNED);
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(c.message, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST_F(Rolls, EachInnerPartIsAnIndependentTrialUntilOneBreaks) {
