@@ -132,14 +132,15 @@ private:
     // stands on it, so this one pass over the flags spares the reading of every cell.
     [[nodiscard]] bool sameRock() const {
         const auto& pool = registry.storage_for<TileComponent>();
-        if (reading_ == 0 || pool.extent() != rockExtent_ || pool.erasures() != rockErasures_) return false;
-        std::size_t at = 0;
-        bool same = true;
-        registry.view<const TileComponent>().each([&](const TileComponent& tile) {
-            same = same && at < rock_.size() && rock_[at] == static_cast<char>(tile.isImpassable);
-            ++at;
-        });
-        return same && at == rock_.size();
+        if (reading_ == 0 || pool.extent() != rockExtent_ || pool.erasures() != rockErasures_ || pool.size() != rock_.size()) {
+            return false;
+        }
+        // Only loads in the pass, into locals: a store of a byte could alias what the walk reads.
+        const char* noted = rock_.data();
+        bool differs = false;
+        registry.view<const TileComponent>().each(
+            [&noted, &differs](const TileComponent& tile) { differs |= *noted++ != static_cast<char>(tile.isImpassable); });
+        return !differs;
     }
     void noteRock() {
         const auto& pool = registry.storage_for<TileComponent>();
