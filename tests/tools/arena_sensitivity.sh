@@ -37,7 +37,9 @@ jq '(.. | objects | select(.type? == "OPEN_WOUND_PENETRATION") | .type) = "OPEN_
   mv w.json "$wounds"
 scope=(--scope "$rules:/baseCounterChance" --scope "$rules:/slipOnBloodChance" --scope "$rules:/chanceToRecover*"
   --scope "$rules:/innerInjuryChance/HEAD/OPEN_WOUND_PENETRATION/*")
-sens=(sensitivity "${small[@]}" "${scope[@]}" --measure duration --measure counters)
+# A coarse precision keeps each ranking to a few thousand fights, enough for what is checked.
+sens=(sensitivity "${small[@]}" "${scope[@]}" --measure duration --measure counters --precision duration=2
+  --precision counters=2)
 
 run 0 "${sens[@]}" --workers 1 --csv one.csv --report one.html
 cp out one.txt
