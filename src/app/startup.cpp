@@ -15,6 +15,7 @@
 #include "ai/ai_system.h"
 #include "app/app_state.h"
 #include "content/content.h"
+#include "content/json_numbers.h"
 #include "content/logging.h"
 #include "names/name_gen.h"
 #include "pathfinding/pathfinding_grid.h"
@@ -58,7 +59,7 @@ void runInitTask() {
     camera.zoom = 1.5f;
     camera.offset = {screenWidth / 2.0f, screenHeight / 2.0f};
     // A replay's world is built from the arena's world seed, 0.
-    rng::seed(sim::activeReplay() ? 0 : configJSON.at("seed").get<std::uint32_t>());
+    rng::seed(sim::activeReplay() ? 0 : init::wholeNumber<std::uint32_t>(configJSON.at("seed")));
     ++loadingStateIndex;
 }
 

@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include <fmt/format.h>
 #include <magic_enum/magic_enum.hpp>
 
 #include "content/content_check_files.h"
+#include "content/json_numbers.h"
 #include "core/combat_rules.h"
 #include "core/injury_tables.h"
 #include "core/vocabulary_tables.h"
@@ -25,7 +27,11 @@ json name(auto enumerator) { return std::string(magic_enum::enum_name(enumerator
 
 template <typename Value>
 void set(Value game::CombatRules::*field, const json& value) {
-    game::combatRules.*field = value.get<Value>();
+    if constexpr (std::is_integral_v<Value>) {
+        game::combatRules.*field = wholeNumber<Value>(value);
+    } else {
+        game::combatRules.*field = value.get<Value>();
+    }
 }
 
 // Every candidate inner part with its chance, 0 where the table has none, so each can be moved;

@@ -17,6 +17,7 @@
 
 #include "content/content.h"
 #include "content/content_source.h"
+#include "content/json_numbers.h"
 #include "content/json_parse.h"
 #include "content/overrides.h"
 #include "core/components.h"
@@ -85,7 +86,11 @@ public:
             fail(place.name(key), fmt::format("{} is outside {} to {}", value.dump(), low, high));
         }
         if constexpr (std::is_integral_v<Number>) {
-            if (!value.is_number_integer() && !value.is_number_unsigned()) fail(place.name(key), "must be a whole number");
+            try {
+                return init::wholeNumber<Number>(value, init::Fractions::REFUSED);
+            } catch (const std::exception&) {
+                fail(place.name(key), "must be a whole number");
+            }
         }
         return static_cast<Number>(x);
     }

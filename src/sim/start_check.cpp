@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "content/content_check.h"
+#include "content/json_numbers.h"
 #include "content/world_settings.h"
 #include "services/random.h"
 #include "worldgen/world_generation.h"
@@ -56,7 +57,7 @@ void tryCaves(const FileChecker& file, const nlohmann::json& config) {
     const auto seedValue = config.value("seed", nlohmann::json());
     const bool seedUsable = seedValue.is_number_unsigned() && seedValue.get<std::uint64_t>() <= UINT32_MAX;
     if (settings.generator != WorldGenerator::CAVES || !seedUsable) return;
-    const auto seed = seedValue.get<std::uint32_t>();
+    const auto seed = wholeNumber<std::uint32_t>(seedValue);
     SPDLOG_DEBUG("Trying the cave generator with seed {} before the start", seed);
     rng::seed(seed);
     const auto floor = largestFloorRegion(worldgen::caveGrid(settings.cave, settings.width, settings.height));

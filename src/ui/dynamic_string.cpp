@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "content/json_numbers.h"
+
 namespace {
 
 // Hex digits read as a 32-bit pattern, so a packed colour with alpha above 0x7F round-trips.
@@ -28,12 +30,12 @@ void to_json(nlohmann::json& j, const TextEffectData& data) {
 }
 
 void from_json(const nlohmann::json& j, TextEffectData& data) {
-    data.textPos = j.at("textPos").get<int>();
-    data.effectRange = j.at("effectRange").get<int>();
-    data.effectDuration = j.at("effectDuration").get<int>();
-    data.effectCurrentDuration = j.at("effectCurrentDuration").get<int>();
-    data.colorValue = j.at("colorValue").get<int>();
-    data.effectType = static_cast<TextEffectType>(j.at("effectType").get<unsigned>());
+    data.textPos = init::wholeNumber<int>(j.at("textPos"));
+    data.effectRange = init::wholeNumber<int>(j.at("effectRange"));
+    data.effectDuration = init::wholeNumber<int>(j.at("effectDuration"));
+    data.effectCurrentDuration = init::wholeNumber<int>(j.at("effectCurrentDuration"));
+    data.colorValue = init::wholeNumber<int>(j.at("colorValue"));
+    data.effectType = static_cast<TextEffectType>(init::wholeNumber<unsigned>(j.at("effectType")));
 }
 
 DynamicString::DynamicString(std::string input) : DynamicString(turnIntoDynamicString(std::move(input))) {}

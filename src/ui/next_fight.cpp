@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "content/content.h"
+#include "content/json_numbers.h"
 #include "content/world_settings.h"
 #include "core/components.h"
 #include "services/random.h"
@@ -101,7 +102,7 @@ void keepPreparedWorld() {
     currentFight.reset();
     firstFightGenerator = rng::generator();
     caveKept = init::readWorldSettings(configJSON).generator == init::WorldGenerator::CAVES;
-    firstSeed = configJSON.at("seed").get<std::uint32_t>();
+    firstSeed = init::wholeNumber<std::uint32_t>(configJSON.at("seed"));
     tell(caveKept ? fmt::format("First round: seed {} of config.json. {}.", firstSeed, offer())
                 : fmt::format("First fight: seed {} of config.json. {}.", firstSeed, offer()));
 }

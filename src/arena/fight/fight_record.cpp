@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena/fight/enum_names.h"
+#include "content/json_numbers.h"
 
 namespace arena {
 namespace {
@@ -113,15 +114,9 @@ private:
 // the type's range are refused rather than cut.
 template <typename Whole>
 Whole whole(const json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number <= static_cast<std::uint64_t>(std::numeric_limits<Whole>::max())) return static_cast<Whole>(number);
-    } else if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number >= static_cast<std::int64_t>(std::numeric_limits<Whole>::min()) &&
-            number <= static_cast<std::int64_t>(std::numeric_limits<Whole>::max())) {
-            return static_cast<Whole>(number);
-        }
+    try {
+        if (value.is_number()) return init::wholeNumber<Whole>(value, init::Fractions::REFUSED);
+    } catch (const std::exception&) {
     }
     throw std::runtime_error("malformed fight record: " + value.dump() + " is not a whole number of its field's range");
 }
