@@ -1,7 +1,9 @@
 // The first line of a records file from another machine: refused with a message or read, and
-// a header read is written back to a line that reads the same. Nothing may crash.
+// a header read is written back to a line, with its checksum or without, that reads the same.
+// Nothing may crash, and no number past its key's range may be converted.
 #include <exception>
 
+#include "arena/transport/line_checksum.h"
 #include "arena/transport/records_file.h"
 #include "fuzz_support.h"
 
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzzing::require(arena::parseHeader("again.records", arena::headerLine(header)) == header);
+    fuzzing::require(arena::parseHeader("again.records", arena::withChecksum(arena::headerLine(header))) == header);
     fuzzing::require(arena::disagreement(header, header).empty());
     return 0;
 }

@@ -6,7 +6,8 @@
 # The build's configuration finds GoogleTest and Google Benchmark too, so they are here.
 ARENA_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   libspdlog-dev libfmt-dev nlohmann-json3-dev libglm-dev libboost-dev libboost-regex-dev libtweeny-dev
-  fonts-dejavu-core fonts-nanum ccache dpkg-dev openmpi-bin libopenmpi-dev libnlopt-dev libnlopt-cxx-dev)
+  fonts-dejavu-core fonts-nanum ccache dpkg-dev openmpi-bin libopenmpi-dev libnlopt-dev libnlopt-cxx-dev
+  zlib1g-dev)
 # The window's development packages: GLFW (raylib is built on it), ImGui, X11 and GL.
 WINDOW_PACKAGES=(libglfw3-dev libimgui-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
   libgl-dev)

@@ -46,8 +46,11 @@ same out sweep.txt
 run 1 merge s1.baseline s2.baseline s3.baseline w1.candidate-1
 grep -qF 'w1.candidate-1: records of another comparison than s1.baseline: "comparison"' err \
   || fail "sides of two comparisons were merged"
-# A header whose primary measure no one has is refused, naming the file.
-for f in s1.baseline s1.candidate; do sed '1s/"primary":""/"primary":"bleeding"/' $f >forged.${f#s1.}; done
+# A header whose primary measure no one has is refused, naming the file (the file forged as one
+# written before lines carried checksums, which a forged line would fail).
+for f in s1.baseline s1.candidate; do
+  sed -e 's/,"checksum":"[0-9a-f]\{8\}"}$/}/' -e '1s/"primary":""/"primary":"bleeding"/' $f >forged.${f#s1.}
+done
 grep -q '"primary":"bleeding"' forged.baseline || fail "the header was not forged"
 run 1 merge forged.baseline forged.candidate
 grep -qF "forged.candidate: the comparison's primary measure \"bleeding\" is no measure's short name" err \

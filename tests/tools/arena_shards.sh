@@ -2,8 +2,9 @@
 # Shards of a run merged give the one-process report, CSV and histogram byte for byte; a
 # missing, duplicated or mismatched shard is refused with its name, and the command merge
 # prints for it runs it again; a shard killed part-way and resumed as merge says leaves the
-# merged report unchanged. Records that are not of the run their header names (an edited
-# header, an impossible count) are refused naming file and line; a records file is never
+# merged report unchanged. A line changed since it was written fails its checksum; records that
+# are not of the run their header names (an edited header, an impossible count) are refused
+# naming file and line; a records file is never
 # overwritten and has one writer at a time.
 # Usage: arena_shards.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
@@ -44,24 +45,39 @@ grep -qE "twice.records: line 82: fight [0-9]+ came twice" err || fail "the figh
 run 0 --fights 240 --seed 10 --world 30x32 --time-limit 10 --quiet --shard 2/3 --records other.records
 run 1 merge s1.records other.records s3.records
 grep -qF 'other.records: records of another run than s1.records: "seed": 9 and 10' err || fail "the mismatch is not named"
+# unchecked FILE: its lines without their checksums, as files were written before lines carried them.
+unchecked() { sed 's/,"checksum":"[0-9a-f]\{8\}"}$/}/' "$1"; }
+
+# A line changed after it was written fails its checksum; a file written without them still
+# merges, and says its lines were not verified.
+sed -E '3s/"attacks":([0-9])/"attacks":9\1/' s1.records >changed.records
+run 1 merge changed.records s2.records s3.records
+grep -qF "changed.records: line 3: the line does not match its checksum" err || fail "a changed line is not refused"
+unchecked s2.records >old.records
+run 0 merge s1.records old.records s3.records
+same out one.txt
+grep -qxF "kelvaro-arena: old.records: written before records carried checksums: lines not verified" err \
+  || fail "a file without checksums is not said"
+
+# The edits below are of files without checksums, whose lines are checked for what they say.
 # A shard made under other random draws is of other fights, whatever else its header says; a
 # header that names no draws (written before they were named) is of this build's.
-sed '1s/"draw_algorithm":"[^"]*"/"draw_algorithm":"other-draws"/' s2.records >draws.records
+unchecked s2.records | sed '1s/"draw_algorithm":"[^"]*"/"draw_algorithm":"other-draws"/' >draws.records
 run 1 merge s1.records draws.records s3.records
 grep -qF 'draws.records: records of another run than s1.records: "draw_algorithm": "mt19937+libstdc++12" and "other-draws"' err ||
   fail "a shard of other draws is not refused"
-sed '1s/"draw_algorithm":"[^"]*",//' s2.records >unnamed.records
+unchecked s2.records | sed '1s/"draw_algorithm":"[^"]*",//' >unnamed.records
 run 0 merge s1.records unnamed.records s3.records
 same out one.txt
 
 # Headers edited to claim another run: every record carries its own seed, so the file is refused.
-sed '1s/"seed":10/"seed":9/' other.records >edited.records
+unchecked other.records | sed '1s/"seed":10/"seed":9/' >edited.records
 run 1 merge s1.records edited.records s3.records
 grep -qE "edited.records: line 2: fight ([0-9]+) has seed [0-9]+, but fight \1 of a run of seed 9 has seed [0-9]+" err \
   || fail "the edited header is not refused"
 run 1 --fights 240 --seed 9 --world 30x32 --time-limit 10 --quiet --shard 2/3 --resume edited.records
 grep -qE "edited.records: line 2: fight [0-9]+ has seed" err || fail "resuming an edited file is not refused"
-sed '3s/"frames":[0-9]*/"frames":-100/' s1.records >negative.records
+unchecked s1.records | sed '3s/"frames":[0-9]*/"frames":-100/' >negative.records
 run 1 merge negative.records s2.records s3.records
 grep -qE "negative.records: line 3: fight [0-9]+: a count below 0" err || fail "a negative duration is not refused"
 

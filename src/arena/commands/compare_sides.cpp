@@ -88,7 +88,7 @@ void openSideRecords(std::vector<SideRun>& sides, const Options& options, std::o
             side.ledger.receive(record.index);
             addSample(side, record);
         });
-        if (!opened.notice.empty()) err << "kelvaro-arena: " << opened.notice << "\n";
+        for (const auto& notice : opened.notices) err << "kelvaro-arena: " << notice << "\n";
         side.records.emplace(std::move(opened.writer));
     }
 }

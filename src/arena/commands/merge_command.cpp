@@ -46,12 +46,14 @@ std::string missingFights(const std::vector<MissingShard>& missing, const RunCon
 // One side's shards of a merged comparison, checked as a plain merge checks a run's; the
 // shards with fights missing are given back.
 std::vector<MissingShard> mergeSide(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers,
-                                    SideRun& side, std::map<int, std::string>& fileOfShard) {
+                                    SideRun& side, std::map<int, std::string>& fileOfShard, std::ostream& err) {
     const ShardFiles files = checkShardFiles(paths, headers);
     fileOfShard.insert(files.fileOfShard.begin(), files.fileOfShard.end());
     readShardFiles(
         files, side.ledger, [&](const FightRecord& record, const std::string&) { addSample(side, record); },
-        [](const std::string&) {});
+        [&](const std::string& path, const RecordsRead& read) {
+            if (!read.checked) err << "kelvaro-arena: " << uncheckedNotice(path) << "\n";
+        });
     return side.ledger.complete() ? std::vector<MissingShard>{} : missingShards(side.ledger, files);
 }
 
@@ -160,8 +162,11 @@ private:
         FightLedger ledger({0, run_.fights});
         readShardFiles(
             files, ledger, [&](const FightRecord& record, const std::string& line) { outputs_->take(record, line, false); },
-            [&](const std::string& path) {
-                err_ << fmt::format("kelvaro-arena: {}: the last line was cut off: dropped\n", path);
+            [&](const std::string& path, const RecordsRead& read) {
+                if (!read.checked) err_ << "kelvaro-arena: " << uncheckedNotice(path) << "\n";
+                if (read.truncated) {
+                    err_ << fmt::format("kelvaro-arena: {}: the last line was cut off: dropped\n", path);
+                }
             });
         if (!ledger.complete()) {
             throw std::runtime_error("the records lack fights of the run:" +
@@ -190,7 +195,7 @@ private:
         const FightRange range{0, header.fights};
         sides_.push_back({name, header, std::nullopt, FightLedger(range), SideSamples(range.size()), {}});
         std::map<int, std::string> fileOfShard;
-        const auto missing = mergeSide(found->second.paths, found->second.headers, sides_.back(), fileOfShard);
+        const auto missing = mergeSide(found->second.paths, found->second.headers, sides_.back(), fileOfShard, err_);
         for (const auto& [shard, file] : fileOfShard) {
             const std::string suffix = "." + name;
             stemOfShard_.emplace(shard, file.ends_with(suffix) ? file.substr(0, file.size() - suffix.size()) : file);

@@ -8,9 +8,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "arena/fight/run_bounds.h"
 #include "arena/report/measures.h"
 #include "content/json_checks.h"
-#include "sim/fight_limits.h"
 
 namespace arena {
 namespace {
@@ -39,6 +39,11 @@ std::vector<std::string> splitValues(const std::string& text) {
     return values;
 }
 
+// The option's value refused by the bound it crosses, the same bounds a records header is held to.
+void within(const std::string& option, const bounds::Fault& fault) {
+    if (fault) throw UsageError(fmt::format("{} {}", option, *fault));
+}
+
 }  // namespace
 
 double numberOf(const std::string& option, const std::string& text) {
@@ -63,24 +68,19 @@ const Measure* measureNamed(const std::string& option, const std::string& name) 
 
 int parsePositive(const std::string& option, const std::string& text) {
     const int value = parseNumber<int>(option, text);
-    if (value < 1) throw UsageError(fmt::format("{} must be at least 1, got {}", option, value));
+    within(option, bounds::atLeastOne(value));
     return value;
 }
 
 float parseSkill(const std::string& option, const std::string& text) {
     const double value = parseNumber<double>(option, text);
-    if (value < 0 || value > sim::maximumSkill) {
-        throw UsageError(fmt::format("{} must be 0 to {}, got {}", option, sim::maximumSkill, text));
-    }
+    within(option, bounds::skill(value, text));
     return static_cast<float>(value);
 }
 
 double parseTimeLimit(const std::string& text) {
     const double value = parseNumber<double>("--time-limit", text);
-    if (value < sim::minimumTimeLimitSeconds || value > sim::maximumTimeLimitSeconds) {
-        throw UsageError(fmt::format("--time-limit must be one step (1/{} s) to {} seconds, got {}", sim::stepsPerSecond,
-                                     sim::maximumTimeLimitSeconds, text));
-    }
+    within("--time-limit", bounds::timeLimit(value, text));
     return value;
 }
 
@@ -89,15 +89,7 @@ WorldSize parseWorld(const std::string& text) {
     if (cross == std::string::npos) throw UsageError(fmt::format("--world expects WIDTHxHEIGHT, got \"{}\"", text));
     const int width = parseNumber<int>("--world", text.substr(0, cross));
     const int height = parseNumber<int>("--world", text.substr(cross + 1));
-    if (width < sim::minimumWorldWidth || height < sim::minimumWorldHeight) {
-        throw UsageError(fmt::format("--world must be at least {}x{} to hold the starting population, got {}",
-                                     sim::minimumWorldWidth, sim::minimumWorldHeight, text));
-    }
-    if (width > sim::maximumWorldSide || height > sim::maximumWorldSide ||
-        static_cast<long long>(width) * height > sim::maximumWorldTiles) {
-        throw UsageError(fmt::format("--world must be at most {} tiles a side and {} tiles in all, got {}",
-                                     sim::maximumWorldSide, sim::maximumWorldTiles, text));
-    }
+    within("--world", bounds::world(width, height, text));
     return {width, height};
 }
 
@@ -106,14 +98,12 @@ Shard parseShard(const std::string& text) {
     if (slash == std::string::npos) throw UsageError(fmt::format("--shard expects K/N, got \"{}\"", text));
     const int index = parseNumber<int>("--shard", text.substr(0, slash));
     const int count = parseNumber<int>("--shard", text.substr(slash + 1));
-    if (count < 1 || index < 1 || index > count) {
-        throw UsageError(fmt::format("--shard K/N needs 1 <= K <= N, got {}", text));
-    }
+    within("--shard", bounds::shard(index, count, text));
     return {index, count};
 }
 
 std::string nonEmpty(const std::string& option, const std::string& text) {
-    if (text.empty()) throw UsageError(fmt::format("{} expects a path", option));
+    within(option, bounds::path(text));
     return text;
 }
 

@@ -54,7 +54,7 @@ private:
                                                ledger_.receive(record.index);
                                                outputs_->take(record, line, false);
                                            });
-        if (!opened.notice.empty()) err_ << "kelvaro-arena: " << opened.notice << "\n";
+        for (const auto& notice : opened.notices) err_ << "kelvaro-arena: " << notice << "\n";
         outputs_->writeRecordsTo(std::move(opened.writer));
     }
 

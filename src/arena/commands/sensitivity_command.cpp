@@ -295,7 +295,7 @@ private:
                                                [this, &fresh](const FightRecord& record, const std::string&) {
                                                    keep(fresh, record);
                                                });
-            if (!opened.notice.empty()) err_ << "kelvaro-arena: " << opened.notice << "\n";
+            for (const auto& notice : opened.notices) err_ << "kelvaro-arena: " << notice << "\n";
             fresh.records.emplace(std::move(opened.writer));
         }
         return fresh;

@@ -159,7 +159,7 @@ private:
         if (options_.recordsPath.empty()) return;
         const std::string path = options_.recordsPath + "." + suffix;
         OpenedRecords opened = arena::openRecords(path, fights_.described(run), options_.resume, onRecord);
-        if (!opened.notice.empty()) err_ << "kelvaro-arena: " << opened.notice << "\n";
+        for (const auto& notice : opened.notices) err_ << "kelvaro-arena: " << notice << "\n";
         writer.emplace(std::move(opened.writer));
     }
 

@@ -90,7 +90,9 @@ RunConfiguration runOfMessage(const std::string& text) {
     } catch (const json::exception& e) {
         throw std::runtime_error(from + ": not JSON: " + e.what());
     }
-    RunConfiguration run = configurationFrom(from, message);
+    json header = message;
+    header.erase("saved");
+    RunConfiguration run = configurationFrom(from, header);
     try {
         run.saved.directory = message.at("saved").at("directory").get<std::string>();
         for (const auto& [index, path] : message.at("saved").at("files").items()) {

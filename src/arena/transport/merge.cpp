@@ -24,7 +24,7 @@ ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vec
 }
 
 void readShardFiles(const ShardFiles& files, FightLedger& ledger, const RecordLineFunction& onRecord,
-                    const std::function<void(const std::string& path)>& onCut) {
+                    const FileReadFunction& onRead) {
     const int count = files.header.shard.count;
     for (const auto& [number, path] : files.fileOfShard) {
         const int shard = number;  // a copy: clang 14 does not capture structured bindings
@@ -39,7 +39,7 @@ void readShardFiles(const ShardFiles& files, FightLedger& ledger, const RecordLi
                 ledger.receive(record.index);
                 onRecord(record, line);
             });
-        if (read.truncated) onCut(path);
+        onRead(path, read);
     }
 }
 

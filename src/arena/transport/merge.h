@@ -21,11 +21,12 @@ struct ShardFiles {
 // Throws naming the file whose header names another run, or a shard given twice.
 ShardFiles checkShardFiles(const std::vector<std::string>& paths, const std::vector<RunConfiguration>& headers);
 
-// Reads every record into `ledger` (over the whole run) and hands it on; a file whose last
-// line was cut off is told to `onCut`. Throws naming the file and line of a fight of another
-// shard or one that came twice.
+// Reads every record into `ledger` (over the whole run) and hands it on; each file once read is
+// told to `onRead` (a last line cut off, lines without checksums). Throws naming the file and
+// line of a fight of another shard or one that came twice.
+using FileReadFunction = std::function<void(const std::string& path, const RecordsRead& read)>;
 void readShardFiles(const ShardFiles& files, FightLedger& ledger, const RecordLineFunction& onRecord,
-                    const std::function<void(const std::string& path)>& onCut);
+                    const FileReadFunction& onRead);
 
 // The shards with fights missing from the ledger, each with its file if it has one.
 struct MissingShard {

@@ -14,146 +14,48 @@
 #include <unistd.h>
 
 #include "arena/fight/fight.h"
-#include "content/content_source.h"
-#include "content/overrides.h"
-#include "sim/replay.h"
+#include "arena/transport/line_checksum.h"
 
 namespace arena {
 namespace {
 
 using nlohmann::json;
 
-json comparisonJson(const ComparisonSide& side) {
-    json out{{"side", side.side}, {"primary", side.primary}};
-    if (!side.sweep.empty()) {
-        out["sweep"] = side.sweep;
-        out["values"] = side.values;
-    }
-    return out;
-}
-
-ComparisonSide comparisonFrom(const json& in) {
-    ComparisonSide side{in.at("side").get<std::string>(), in.at("primary").get<std::string>(), {}, {}};
-    if (in.contains("sweep")) {
-        side.sweep = in.at("sweep").get<std::string>();
-        side.values = in.at("values").get<std::vector<std::string>>();
-    }
-    return side;
-}
-
-std::vector<overrides::Override> overridesFrom(const json& texts) {
-    std::vector<overrides::Override> list;
-    for (const auto& text : texts.get<std::vector<std::string>>()) list.push_back(overrides::parse(text));
-    return list;
-}
-
-// A file written before names its content by the hash of its bytes, one written now by the hash of
-// what the content means: the same content when the content here goes by both.
-bool sameContent(const RunConfiguration& a, const RunConfiguration& b) {
-    if (a.contentHash == b.contentHash) return true;
-    if (a.assetsDirectory != b.assetsDirectory || a.overrides != b.overrides) return false;
-    try {
-        const auto content = sim::contentIdentity(init::ContentSource(a.assetsDirectory, a.overrides));
-        return content.names(a.contentHash) && content.names(b.contentHash);
-    } catch (const std::exception&) {
-        return false;  // content that cannot be read here cannot vouch for either
-    }
-}
-
 [[noreturn]] void failWrite(const std::string& path) {
     throw std::runtime_error(fmt::format("{}: cannot be written: {}", path, std::strerror(errno)));
 }
 
-}  // namespace
-
-json configurationJson(const RunConfiguration& run) {
-    json out{{"kelvaro_arena_records", recordsFormat},
-             {"seed", run.seed},
-             {"fights", run.fights},
-             {"skill_a", run.skillA},
-             {"skill_b", run.skillB},
-             {"world", {run.world.width, run.world.height}},
-             {"time_limit", run.timeLimitSeconds},
-             {"steps_per_second", run.stepsPerSecond},
-             {"assets", run.assetsDirectory},
-             {"content_hash", run.contentHash},
-             {"overrides", run.overrideTexts()},
-             {"shard", {run.shard.index, run.shard.count}},
-             {"draw_algorithm", run.drawAlgorithm}};
-    // Only a comparison's sides have it, so a plain run's file reads as it always has.
-    if (run.comparison) out["comparison"] = comparisonJson(*run.comparison);
-    return out;
-}
-
-RunConfiguration configurationFrom(const std::string& path, const json& in) {
-    const auto key = [&](const char* name) -> const json& {
-        if (!in.is_object() || !in.contains(name)) {
-            throw std::runtime_error(fmt::format("{}: line 1: \"{}\": missing, not a records header", path, name));
-        }
-        return in.at(name);
-    };
-    RunConfiguration run;
-    const char* reading = "kelvaro_arena_records";
+// A line's content with its checksum verified, or the line as it is when it carries none.
+LineContent checkedLine(const std::string& path, long long number, const std::string& line) {
     try {
-        const int format = key(reading).get<int>();
-        if (format != recordsFormat) {
-            throw std::runtime_error(
-                fmt::format("{}: \"{}\": format {}, this build reads {}", path, reading, format, recordsFormat));
-        }
-        run.seed = key(reading = "seed").get<std::uint32_t>();
-        run.fights = key(reading = "fights").get<int>();
-        run.skillA = key(reading = "skill_a").get<float>();
-        run.skillB = key(reading = "skill_b").get<float>();
-        run.world = {key(reading = "world").at(0).get<int>(), key(reading).at(1).get<int>()};
-        run.timeLimitSeconds = key(reading = "time_limit").get<double>();
-        run.stepsPerSecond = key(reading = "steps_per_second").get<int>();
-        run.assetsDirectory = key(reading = "assets").get<std::string>();
-        run.contentHash = key(reading = "content_hash").get<std::string>();
-        run.overrides = overridesFrom(key(reading = "overrides"));
-        run.shard = {key(reading = "shard").at(0).get<int>(), key(reading).at(1).get<int>()};
-        if (in.contains(reading = "draw_algorithm")) run.drawAlgorithm = in.at(reading).get<std::string>();
-        if (in.contains(reading = "comparison")) run.comparison = comparisonFrom(in.at(reading));
-    } catch (const json::exception& e) {
-        throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
-    } catch (const std::invalid_argument& e) {
-        throw std::runtime_error(fmt::format("{}: line 1: \"{}\": {}", path, reading, e.what()));
+        return lineContent(line);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
     }
-    if (run.fights < 1 || run.shard.count < 1 || run.shard.index < 1 || run.shard.index > run.shard.count) {
-        throw std::runtime_error(fmt::format("{}: line 1: \"shard\": {}/{} of {} fights is no shard", path,
-                                             run.shard.index, run.shard.count, run.fights));
-    }
-    return run;
 }
 
-std::string headerLine(const RunConfiguration& run) { return configurationJson(run).dump(); }
+struct ParsedHeader {
+    RunConfiguration run;
+    bool checked = false;
+};
 
-RunConfiguration parseHeader(const std::string& path, const std::string& line) {
+ParsedHeader headerOf(const std::string& path, const std::string& line) {
+    const LineContent content = checkedLine(path, 1, line);
     json in;
     try {
-        in = json::parse(line);
+        in = json::parse(content.text);
     } catch (const json::exception&) {
         throw std::runtime_error(path + ": line 1: not a records header (not JSON)");
     }
-    return configurationFrom(path, in);
+    return {configurationFrom(path, in), content.checked};
 }
 
-std::string disagreement(const RunConfiguration& a, const RunConfiguration& b) {
-    json left = configurationJson(a);
-    json right = configurationJson(b);
-    left.erase("shard");
-    right.erase("shard");
-    if (sameContent(a, b)) right["content_hash"] = left["content_hash"];
-    for (const auto& [name, value] : left.items()) {
-        const json other = right.contains(name) ? right.at(name) : json();
-        if (value != other) return fmt::format("\"{}\": {} and {}", name, value.dump(), other.dump());
-    }
-    if (right.contains("comparison") && !left.contains("comparison")) {
-        return fmt::format("\"comparison\": null and {}", right.at("comparison").dump());
-    }
-    if (a.shard.count != b.shard.count) {
-        return fmt::format("\"shard\": of {} and of {} shards", a.shard.count, b.shard.count);
-    }
-    return {};
+}  // namespace
+
+RunConfiguration parseHeader(const std::string& path, const std::string& line) { return headerOf(path, line).run; }
+
+std::string uncheckedNotice(const std::string& path) {
+    return path + ": written before records carried checksums: lines not verified";
 }
 
 std::string recordFault(const RunConfiguration& header, const FightRecord& r) {
@@ -213,13 +115,20 @@ RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader,
             break;
         }
         if (number == 1) {
-            read.header = parseHeader(path, line);
+            const ParsedHeader header = headerOf(path, line);
+            read.header = header.run;
+            read.checked = header.checked;
             onHeader(read.header);
         } else {
+            const LineContent content = checkedLine(path, number, line);
             try {
-                const FightRecord record = parseRecord(line);
+                if (read.checked && !content.checked) {
+                    throw std::runtime_error("no checksum, though its file's lines carry one: it was changed after it "
+                                             "was written");
+                }
+                const FightRecord record = parseRecord(content.text);
                 if (const auto fault = recordFault(read.header, record); !fault.empty()) throw std::runtime_error(fault);
-                onRecord(record, line);
+                onRecord(record, content.text);
             } catch (const std::exception& e) {
                 throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
             }
@@ -296,7 +205,8 @@ void RecordsWriter::keep(long long bytes) {
 }
 
 void RecordsWriter::append(const std::string& line) {
-    if (std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0) {
+    const std::string checked = withChecksum(line);
+    if (std::fputs(checked.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF || std::fflush(file_) != 0) {
         failWrite(path_);
     }
 }
@@ -317,12 +227,14 @@ OpenedRecords openRecords(const std::string& path, const RunConfiguration& heade
             }
         },
         onRecord);
-    std::string notice;
+    std::vector<std::string> notices;
+    if (!read.checked) notices.push_back(uncheckedNotice(path));
     if (read.truncated) {
-        notice = path + ": the last line was cut off (its process was stopped): dropped, that fight runs again";
+        notices.push_back(path +
+                          ": the last line was cut off (its process was stopped): dropped, that fight runs again");
     }
     writer.keep(read.completeBytes);
-    return {std::move(writer), notice};
+    return {std::move(writer), notices};
 }
 
 }  // namespace arena

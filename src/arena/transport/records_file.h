@@ -14,34 +14,25 @@
 #include "arena/fight/fight_record.h"
 #include "arena/fight/run_configuration.h"
 #include "arena/transport/ledger.h"
+#include "arena/transport/records_header.h"
 
 namespace arena {
 
-constexpr int recordsFormat = 1;
-
-// The run a header names, as JSON and back: every field of the configuration but its saved
-// fights (which fights a process saves is no part of which fights they are). The draw algorithm
-// of a header that names none is this build's: files were written under it before they named it.
-nlohmann::json configurationJson(const RunConfiguration& run);
-// Throws naming `path` and the key at fault.
-RunConfiguration configurationFrom(const std::string& path, const nlohmann::json& header);
-
-std::string headerLine(const RunConfiguration& run);
-// Throws naming `path` and the key at fault.
+// A header line as a records file holds it; throws naming `path` and the key at fault, or saying
+// that the line fails its checksum.
 RunConfiguration parseHeader(const std::string& path, const std::string& line);
-
-// The first key, other than the shard, in which two headers of what should be one run
-// differ, with both values ("seed: 7 and 8"); empty when they agree. Two content hashes agree
-// when the content under the headers' assets, with their overrides, goes by both: the hash of
-// what it means and the hash of its bytes that files written before recorded.
-std::string disagreement(const RunConfiguration& a, const RunConfiguration& b);
 
 struct RecordsRead {
     RunConfiguration header;
     int records = 0;
     long long completeBytes = 0;  // up to the end of the last complete line
     bool truncated = false;       // a last line without its end, from a killed process
+    bool checked = false;         // its lines carry checksums, each verified
 };
+
+// What to say of a file whose lines carry no checksums (written before they did): they are
+// read, but a line changed since it was written is not caught.
+std::string uncheckedNotice(const std::string& path);
 
 using HeaderFunction = std::function<void(const RunConfiguration& header)>;
 using RecordLineFunction = std::function<void(const FightRecord& record, const std::string& line)>;
@@ -52,15 +43,17 @@ using RecordLineFunction = std::function<void(const FightRecord& record, const s
 // fumbles among attacks, actions adding up to the turns, frames within the time limit).
 std::string recordFault(const RunConfiguration& header, const FightRecord& record);
 
-// Reads a records file line by line, handing on the header and then each record; a last
-// line cut off is left out and said in the result. Throws naming the file and the line of
-// a malformed one or of one that is not of the run its header names (recordFault); an
-// exception from `onRecord` gets the file and line put before it.
+// Reads a records file line by line, handing on the header and then each record (its line
+// without its checksum); a last line cut off is left out and said in the result. Throws naming
+// the file and the line of one whose checksum fails, of a line without one in a file whose
+// header carries one, of a malformed one or of one that is not of the run its header names
+// (recordFault); an exception from `onRecord` gets the file and line put before it.
 RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader, const RecordLineFunction& onRecord);
 // The header line alone.
 RunConfiguration readHeader(const std::string& path);
 
-// Appends records to a records file, each line flushed to the system as it is written. A
+// Appends records to a records file, each line given its checksum (line_checksum.h) and flushed
+// to the system as it is written. A
 // records file has one writer at a time: the writer holds a lock on it (an open file
 // description lock, which a shared file system passes on to its server) until it is gone.
 class RecordsWriter {
@@ -90,7 +83,7 @@ private:
 // when it holds another run's records.
 struct OpenedRecords {
     RecordsWriter writer;
-    std::string notice;  // what to tell when the last line was cut off (and is dropped); else empty
+    std::vector<std::string> notices;  // a file without checksums; a last line cut off (and dropped)
 };
 OpenedRecords openRecords(const std::string& path, const RunConfiguration& header, bool resume,
                           const RecordLineFunction& onRecord);

@@ -2,10 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "arena/transport/line_checksum.h"
 #include "arena/transport/records_file.h"
 #include "arena/arena_records.h"
 #include "sim/replay.h"
@@ -139,6 +144,128 @@ TEST_F(RecordsFile, AFileThatIsNoRecordsFileIsRefusedNamingItAndTheLine) {
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()).rfind(file + ": ", 0), 0u) << error.what();
             EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A header holds the options of the run it names: each key is held to the bounds its option
+// is, so a file edited past them (or by a number the key's type cannot hold) is refused naming
+// the key rather than reported as a world of 128x-2147483648.
+TEST_F(RecordsFile, AHeaderKeyPastItsOptionsBoundsIsRefusedNamingTheKey) {
+    auto whole = aHeader();
+    whole.shard = {1, 1};
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
+        {"world", "[128,4e93]", "4e+93 is not a whole number"},
+        {"world", "[-7,0]", "must be at least 23x30"},
+        {"world", "[128,-2147483648]", "must be at least 23x30"},
+        {"world", "[128,4294967424]", "out of range"},
+        {"world", "[5000,5000]", "must be at most 4096 tiles a side"},
+        {"world", "[128]", "is not a pair of numbers"},
+        {"seed", "4294967299", "number 4294967299 is out of range"},
+        {"seed", "-1", "out of range"},
+        {"seed", "7.5", "7.5 is not a whole number"},
+        {"fights", "4294967306", "out of range"},
+        {"fights", "0", "must be at least 1, got 0"},
+        {"skill_a", "1e30", "must be 0 to 1000, got 1e+30"},
+        {"skill_b", "-1", "must be 0 to 1000, got -1"},
+        {"skill_b", "\"0\"", "\"0\" is not a number"},
+        {"steps_per_second", "0", "0, but this build steps 60 times a simulated second"},
+        {"steps_per_second", "-60", "-60, but this build steps 60"},
+        {"time_limit", "0", "must be one step (1/60 s) to 86400 seconds, got 0"},
+        {"time_limit", "1e9", "got 1000000000.0"},
+        {"assets", "\"\"", "expects a path"},
+        {"assets", "[]", "is not a string"},
+        {"content_hash", "7", "7 is not a string"},
+        {"shard", "[3,2]", "K/N needs 1 <= K <= N, got [3,2]"},
+        {"shard", "[1,2147483648]", "out of range"},
+        {"draw_algorithm", "1", "is not a string"},
+        {"kelvaro_arena_records", "1.0", "1.0 is not a whole number"},
+        {"edited_by", "\"me\"", "not a key of a records header"},
+    };
+    for (const auto& [key, value, message] : cases) {
+        auto header = arena::configurationJson(whole);
+        header[key] = nlohmann::json::parse(value);
+        try {
+            arena::parseHeader("f.records", header.dump());
+            ADD_FAILURE() << key << " " << value << " read";
+        } catch (const std::runtime_error& error) {
+            const std::string expected = fmt::format("f.records: line 1: \"{}\": ", key);
+            EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// Every line is written with its checksum and read back as it was before; a file of lines
+// without one (written before lines carried them) reads the same and says it is not verified.
+TEST_F(RecordsFile, LinesCarryChecksumsAndAFileWithoutThemStillReads) {
+    const std::string file = path("checked.records");
+    {
+        auto writer = arena::RecordsWriter::create(file, aHeader());
+        for (int i = 10; i < 13; ++i) writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), i)));
+    }
+    std::vector<std::string> lines;
+    const auto collect = [&lines](const arena::FightRecord&, const std::string& line) { lines.push_back(line); };
+    EXPECT_TRUE(arena::readRecords(file, [](const auto&) {}, collect).checked);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), 11)));
+
+    std::ifstream in(file);
+    std::string text;
+    std::ofstream old(path("old.records"));
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_TRUE(std::regex_search(line, std::regex(R"(,"checksum":"[0-9a-f]{8}"\}$)"))) << line;
+        old << arena::lineContent(line).text << "\n";
+    }
+    old.close();
+    lines.clear();
+    const arena::RecordsRead read = arena::readRecords(path("old.records"), [](const auto&) {}, collect);
+    EXPECT_FALSE(read.checked);
+    EXPECT_EQ(read.header, aHeader());
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(arena::uncheckedNotice("old.records"),
+              "old.records: written before records carried checksums: lines not verified");
+}
+
+// A line that fails its checksum, or lost it in a file whose lines carry them, is refused by
+// merge's reader and by --resume alike, naming the file and the line.
+TEST_F(RecordsFile, ALineThatFailsItsChecksumIsRefusedNamingTheLine) {
+    const std::string written = path("written.records");
+    {
+        auto writer = arena::RecordsWriter::create(written, aHeader());
+        for (int i = 10; i < 13; ++i) writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), i)));
+    }
+    std::vector<std::string> lines;
+    std::ifstream in(written);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    using Edit = std::function<void(std::vector<std::string>&)>;
+    const std::vector<std::tuple<Edit, int, std::string>> cases = {
+        {[](auto& l) { l[2].replace(l[2].find("\"attacks\":") + 10, 1, "9"); }, 3, "does not match its checksum"},
+        {[](auto& l) { l[2] = arena::lineContent(l[2]).text; }, 3, "no checksum, though its file's lines carry one"},
+        {[](auto& l) { l[2].insert(l[2].size() - 2, "0"); }, 3, "its checksum is malformed"},
+        {[](auto& l) { l[0].replace(l[0].find("\"seed\":7"), 8, "\"seed\":8"); }, 1, "does not match its checksum"},
+    };
+    for (const auto& [edit, line, message] : cases) {
+        auto edited = lines;
+        edit(edited);
+        const std::string file = path("edited.records");
+        {
+            std::ofstream out(file);
+            for (const auto& l : edited) out << l << "\n";
+        }
+        const std::string expected = fmt::format("{}: line {}: ", file, line);
+        for (const bool resume : {false, true}) {
+            try {
+                if (resume) {
+                    arena::openRecords(file, aHeader(), true, [](const auto&, const auto&) {});
+                } else {
+                    arena::readRecords(file, [](const auto&) {}, [](const auto&, const auto&) {});
+                }
+                ADD_FAILURE() << message << " read";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+                EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+            }
         }
     }
 }
