@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The arena's edges, each a row run on the real binary: what it cannot run or write is
 # refused before the first fight, with status 1 or 2, the option named on stderr and no
-# output file left behind; a huge run keeps its memory flat.
+# output file left behind; a file that fails at the end leaves no report; a huge run keeps its
+# memory flat.
 # Usage: arena_edges.sh KELVARO_ARENA SOURCE_DIR
 set -uo pipefail
 arena=$(realpath "$1")
@@ -45,6 +46,16 @@ for row in "${rows[@]}"; do
   [ -z "$(ls -A "$out")" ] || fail "kelvaro-arena $arguments left $(ls "$out") behind"
   [ ! -e "$gone" ] || fail "kelvaro-arena $arguments made $gone"
 done
+
+# A CSV on a full disk fails the run at its end: no report, and no CSV left (the link to the
+# full device stands for the file; the device itself is never removed).
+ln -s /dev/full "$out/full.csv"
+run 1 --assets "$assets" --fights 2 --world 30x32 --time-limit 5 --csv "$out/full.csv" --quiet
+grep -qF -- "--csv $out/full.csv: cannot be written: the writing failed" "$scratch/err" \
+  || fail "the full disk is not said"
+[ ! -s "$scratch/out" ] || fail "a run whose CSV failed printed a report"
+[ ! -e "$out/full.csv" ] && [ ! -L "$out/full.csv" ] || fail "the failed CSV was left behind"
+[ -c /dev/full ] || fail "/dev/full is gone"
 
 # One of several tasks of a Slurm job step that started no MPI world would run every fight
 # beside the others: refused, saying how to start the step.

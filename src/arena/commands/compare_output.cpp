@@ -33,6 +33,13 @@ bool printComparison(const FinishedComparison& f, const std::optional<ChartScrip
     const ComparisonHeading heading = headingOf(f);
     const Comparison comparison =
         compare(*f.baselineSamples, *f.candidateSamples, f.range.size(), f.paired, designOf(f.primary, f.sequential));
+    // The page first: a comparison whose page fails prints no report.
+    if (charts) {
+        ComparisonPage page = comparisonPage(heading, comparison, *f.baselineSamples, *f.candidateSamples);
+        if (f.sweep) addSweep(page, f.sweep->parameter, *sweepMeasures(f.primary).front(), f.rows);
+        if (f.mostMoved) addMostMoved(page, *f.mostMoved);
+        writeComparisonPage(pagePath, page, *charts);
+    }
     if (f.sequential) out << formatSequential(*f.sequential);
     if (f.sweep) {
         out << formatSweep(f.sweep->parameter, sweepMeasures(f.primary), f.rows);
@@ -40,12 +47,6 @@ bool printComparison(const FinishedComparison& f, const std::optional<ChartScrip
     }
     out << formatComparison(heading, comparison);
     if (f.mostMoved) out << "\n" << formatMostMoved(*f.mostMoved);
-    if (charts) {
-        ComparisonPage page = comparisonPage(heading, comparison, *f.baselineSamples, *f.candidateSamples);
-        if (f.sweep) addSweep(page, f.sweep->parameter, *sweepMeasures(f.primary).front(), f.rows);
-        if (f.mostMoved) addMostMoved(page, *f.mostMoved);
-        writeComparisonPage(pagePath, page, *charts);
-    }
     // A sequential run was designed to decide on its primary measure, so its verdict is the run's
     // answer: counting the other families too would add their level to the test's alpha.
     if (f.sequential) return f.sequential->verdict == stats::Verdict::CHANGED;

@@ -25,12 +25,13 @@ void RunOutputs::take(const FightRecord& record, const std::string& line, bool r
 
 void RunOutputs::finish(std::ostream& out, const RunConfiguration& header, FightRange range) {
     bar_.finish();
-    out << formatReport(header, range, summarize(tally_, frameSeconds));
+    // The files first: a run whose files fail prints no report.
     if (csvFile_) csvFile_->keep();
     if (histogram_) {
         histogram_->stream() << histogramPng(tally_, frameSeconds);
         histogram_->keep();
     }
+    out << formatReport(header, range, summarize(tally_, frameSeconds));
 }
 
 }  // namespace arena

@@ -213,13 +213,14 @@ private:
     int finish() {
         const Comparison comparison = compare(startSamples_, tunedSamples_, report_.validationFights, true);
         const ComparisonHeading heading{startHeader_, tunedHeader_, {}};
-        out_ << formatTune(report_) << "The tuned content against the starting content, on the validation's fights:\n"
-             << formatComparison(heading, comparison);
+        // The files first: a tune whose page or content fails prints no report.
         if (charts_) writeTunePage(options_.tune.reportPath, report_, comparison, *charts_);
         if (!options_.tune.contentPath.empty()) {
             writeTunedContent(options_.run.assetsDirectory, options_.tune.contentPath,
                               overridesAt(options_.run.overrides, parameters_, report_.result.point));
         }
+        out_ << formatTune(report_) << "The tuned content against the starting content, on the validation's fights:\n"
+             << formatComparison(heading, comparison);
         return everyTargetMet(report_) ? 0 : exitNotMet;
     }
 
