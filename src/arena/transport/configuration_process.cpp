@@ -1,5 +1,6 @@
 #include "arena/transport/configuration_process.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -49,11 +50,22 @@ FightLedger ledgerOf(const std::vector<int>& due) {
     }
 }
 
+std::string howItEnded(int status) {
+    if (WIFSIGNALED(status)) return fmt::format("was killed by signal {}", WTERMSIG(status));
+    return fmt::format("exited with status {}", WEXITSTATUS(status));
+}
+
 }  // namespace
 
 ConfigurationProcess::ConfigurationProcess(std::string name, const std::function<FightFunction()>& prepare,
                                            int workers)
-    : name_{std::move(name)} {
+    : name_{std::move(name)}, prepare_{prepare}, workers_{workers} {
+    start();
+}
+
+ConfigurationProcess::~ConfigurationProcess() { release(); }
+
+void ConfigurationProcess::start() {
     int toProcess[2];
     int fromProcess[2];
     if (pipe(toProcess) != 0) throw std::runtime_error("cannot open a pipe to the " + name_ + "'s process");
@@ -71,7 +83,7 @@ ConfigurationProcess::ConfigurationProcess(std::string name, const std::function
     if (pid_ == 0) {
         close(toProcess[1]);
         close(fromProcess[0]);
-        processMain(toProcess[0], fromProcess[1], prepare, workers);
+        processMain(toProcess[0], fromProcess[1], prepare_, workers_);
     }
     close(toProcess[0]);
     close(fromProcess[1]);
@@ -81,7 +93,9 @@ ConfigurationProcess::ConfigurationProcess(std::string name, const std::function
     // A process that died must not take this one with it when it is sent a batch.
     previousPipeHandler_ = std::signal(SIGPIPE, SIG_IGN);
     try {
-        if (next().kind != MessageKind::READY) {
+        const auto ready = next();
+        if (!ready) throw std::runtime_error(fmt::format("the {}'s process {}", name_, howItEnded(ended_)));
+        if (ready->kind != MessageKind::READY) {
             throw std::runtime_error("the " + name_ + "'s process said something unexpected");
         }
     } catch (...) {
@@ -90,21 +104,40 @@ ConfigurationProcess::ConfigurationProcess(std::string name, const std::function
     }
 }
 
-ConfigurationProcess::~ConfigurationProcess() { release(); }
-
 void ConfigurationProcess::run(FightRange batch, FightLedger& ledger, const RecordSink& sink) {
-    std::vector<int> due;
-    for (int index = batch.begin; index < batch.end; ++index) {
-        if (!ledger.received(index)) due.push_back(index);
+    std::vector<std::string> deaths;
+    std::optional<int> diedAt;
+    while (true) {
+        std::vector<int> due;
+        for (int index = batch.begin; index < batch.end; ++index) {
+            if (!ledger.received(index)) due.push_back(index);
+        }
+        if (due.empty()) break;
+        // A process gone is found by the next read.
+        sendMessage(to_, {MessageKind::BATCH, batchText(due)});
+        std::optional<Message> message;
+        while ((message = next()) && message->kind != MessageKind::DONE) {
+            const FightRecord record = parseRecord(message->text);
+            ledger.receive(record.index);
+            sink(record, message->text);
+        }
+        if (message) break;
+        const auto lost = std::count_if(due.begin(), due.end(), [&](int index) { return !ledger.received(index); });
+        const int first = *std::find_if(due.begin(), due.end(), [&](int index) { return !ledger.received(index); });
+        const std::string how = WIFSIGNALED(ended_) ? fmt::format("signal {}", WTERMSIG(ended_))
+                                                     : fmt::format("exit status {}", WEXITSTATUS(ended_));
+        if (diedAt == first) {
+            throw std::runtime_error(fmt::format("the {}'s process died again ({}) at fight {}: it is not run a third "
+                                                 "time",
+                                                 name_, how, first));
+        }
+        diedAt = first;
+        deaths.push_back(fmt::format("the {}'s process died ({}) at fight {}; its {} fights ran again", name_, how,
+                                     first, lost));
+        release();
+        start();
     }
-    if (due.empty()) return;
-    // A process gone is found by the next read, which says how it ended.
-    sendMessage(to_, {MessageKind::BATCH, batchText(due)});
-    for (Message message = next(); message.kind != MessageKind::DONE; message = next()) {
-        const FightRecord record = parseRecord(message.text);
-        ledger.receive(record.index);
-        sink(record, message.text);
-    }
+    for (const auto& death : deaths) std::fprintf(stderr, "kelvaro-arena: %s\n", death.c_str());
 }
 
 // Closing its input ends the process.
@@ -119,16 +152,13 @@ void ConfigurationProcess::release() {
     previousPipeHandler_ = nullptr;
 }
 
-// Throws with the process's own error, or how it ended.
-Message ConfigurationProcess::next() {
+// Throws with the process's own error.
+std::optional<Message> ConfigurationProcess::next() {
     Message message;
     if (!reader_.receive(message)) {
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        waitpid(pid_, &ended_, 0);
         pid_ = -1;
-        throw std::runtime_error(fmt::format("the {}'s process {}", name_,
-                                             WIFSIGNALED(status) ? fmt::format("was killed by signal {}", WTERMSIG(status))
-                                                                 : fmt::format("exited with status {}", WEXITSTATUS(status))));
+        return std::nullopt;
     }
     if (message.kind == MessageKind::FAILURE) throw std::runtime_error(message.text);
     return message;

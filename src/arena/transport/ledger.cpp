@@ -17,6 +17,7 @@ void FightLedger::receive(int index) {
     if (received(index)) throw std::runtime_error(fmt::format("fight {} came twice", index));
     received_[index - range_.begin] = true;
     ++receivedCount_;
+    takenBack_.erase(index);
     for (auto& [holder, fights] : out_) {
         if (fights.erase(index) > 0) break;
     }
@@ -24,6 +25,10 @@ void FightLedger::receive(int index) {
 
 std::vector<int> FightLedger::handOut(int holder, int most) {
     std::vector<int> batch;
+    while (!takenBack_.empty() && static_cast<int>(batch.size()) < most) {
+        batch.push_back(*takenBack_.begin());
+        takenBack_.erase(takenBack_.begin());
+    }
     for (; cursor_ < range_.end && static_cast<int>(batch.size()) < most; ++cursor_) {
         if (!received(cursor_)) batch.push_back(cursor_);
     }
@@ -31,9 +36,18 @@ std::vector<int> FightLedger::handOut(int holder, int most) {
     return batch;
 }
 
+int FightLedger::takeBack(int holder) {
+    const auto fights = out_.find(holder);
+    if (fights == out_.end()) return 0;
+    const int count = static_cast<int>(fights->second.size());
+    takenBack_.insert(fights->second.begin(), fights->second.end());
+    out_.erase(fights);
+    return count;
+}
+
 int FightLedger::batchSize(int holders) const {
     constexpr int largest = 32;
-    const int left = range_.end - cursor_;
+    const int left = range_.end - cursor_ + static_cast<int>(takenBack_.size());
     return std::clamp(left / (4 * std::max(holders, 1)), 1, largest);
 }
 

@@ -24,6 +24,9 @@ public:
 
     // Up to `most` fights neither back nor out, lowest first, now out with `holder`.
     std::vector<int> handOut(int holder, int most);
+    // The fights out with `holder` and not back, no longer out: a holder that is gone. They are
+    // handed out again first; how many they are is given back.
+    int takeBack(int holder);
     // A share of the fights not yet handed out, so that the holders finish together: large
     // batches while much is left, single fights at the end.
     [[nodiscard]] int batchSize(int holders) const;
@@ -38,8 +41,9 @@ private:
     FightRange range_;
     std::vector<bool> received_;
     int receivedCount_ = 0;
-    int cursor_;  // every fight below it is back or out
+    int cursor_;  // every fight below it is back or out, or taken back
     std::map<int, std::set<int>> out_;
+    std::set<int> takenBack_;
 };
 
 }  // namespace arena

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -41,21 +43,25 @@ namespace {
 }
 
 struct Worker {
+    int number = 0;  // from 1, in the order the workers started
     pid_t pid = -1;
     int to = -1;    // batches to the worker
     int from = -1;  // requests and records from it
     MessageReader reader{-1};
     std::string error;
+    std::vector<int> handed;  // its fights in the order it runs them
+    std::size_t done = 0;     // of those, how many came back
 };
 
-std::string describeExit(int status) {
-    if (WIFSIGNALED(status)) return fmt::format("was killed by signal {}", WTERMSIG(status));
-    return fmt::format("exited with status {}", WEXITSTATUS(status));
+
+std::string howItDied(int status) {
+    if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
+    return fmt::format("exit status {}", WEXITSTATUS(status));
 }
 
 class WorkerGroup {
 public:
-    WorkerGroup(int workerCount, const FightFunction& fight) {
+    WorkerGroup(int workerCount, const FightFunction& fight) : fight_{fight} {
         // A worker that died must not take the parent with it when it is sent a batch.
         previousPipeHandler_ = std::signal(SIGPIPE, SIG_IGN);
         std::fflush(nullptr);  // so the workers do not write the parent's buffered output again
@@ -97,25 +103,16 @@ public:
         }
     }
 
-    // Waits for every worker; the first failure is thrown.
-    void finish(const FightLedger& ledger) {
-        std::string failure;
-        for (std::size_t i = 0; i < workers_.size(); ++i) {
-            Worker& w = workers_[i];
-            int status = 0;
-            waitpid(w.pid, &status, 0);
-            w.pid = -1;
-            const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            const auto underWay = ledger.outstanding(static_cast<int>(i));
-            if (!ok && w.error.empty() && !underWay.empty() && WIFSIGNALED(status)) {
-                w.error = fmt::format("fight {} was killed by signal {}", underWay.front(), WTERMSIG(status));
-            }
-            if (!ok && failure.empty()) {
-                failure = w.error.empty() ? "a worker process " + describeExit(status) : w.error;
-            }
+    // The first failure is thrown: a fight that failed in its worker, or one that killed its
+    // worker twice.
+    void finish() const {
+        for (const Worker& w : workers_) {
+            if (!w.error.empty()) throw std::runtime_error(w.error);
         }
-        if (!failure.empty()) throw std::runtime_error(failure);
     }
+
+    // What happened to workers that died, once their fights came back.
+    [[nodiscard]] const std::vector<std::string>& deaths() const { return deaths_; }
 
 private:
     static void closeFd(int& fd) {
@@ -124,6 +121,7 @@ private:
     }
 
     void start(const FightFunction& fight) {
+        std::fflush(nullptr);  // so the worker does not write this process's buffered output again
         int toWorker[2];
         int fromWorker[2];
         if (pipe(toWorker) != 0) throw std::runtime_error("cannot open a pipe to a worker");
@@ -149,6 +147,7 @@ private:
         close(toWorker[0]);
         close(fromWorker[1]);
         Worker worker;
+        worker.number = static_cast<int>(workers_.size()) + 1;
         worker.pid = pid;
         worker.to = toWorker[1];
         worker.from = fromWorker[0];
@@ -161,12 +160,18 @@ private:
         if (!w.reader.fill()) {
             closeFd(w.from);
             closeFd(w.to);
+            int status = 0;
+            waitpid(w.pid, &status, 0);
+            w.pid = -1;
+            const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!ok && w.error.empty()) bury(index, status, ledger);
             return;
         }
         Message message;
         while (w.reader.next(message)) {
             if (message.kind == MessageKind::WANT) {
                 const auto batch = ledger.handOut(static_cast<int>(index), ledger.batchSize(workerCount()));
+                w.handed.insert(w.handed.end(), batch.begin(), batch.end());
                 sendMessage(w.to, {MessageKind::BATCH, batchText(batch)});  // a worker gone is found when its pipe closes
             } else if (message.kind == MessageKind::FAILURE) {
                 w.error = message.text;
@@ -177,6 +182,7 @@ private:
                 } catch (const std::exception& error) {
                     throw std::runtime_error(std::string("a worker sent an unexpected record: ") + error.what());
                 }
+                ++w.done;
                 sink(record, message.text);
             } else {
                 throw std::runtime_error("a worker said what a worker does not: " + messageLine(message));
@@ -184,9 +190,33 @@ private:
         }
     }
 
-    [[nodiscard]] int workerCount() const { return static_cast<int>(workers_.size()); }
+    // A worker that died (killed, or gone without a word): its fights are taken back and run on
+    // a new worker, unless the fight it was running had killed a worker before.
+    void bury(std::size_t index, int status, FightLedger& ledger) {
+        Worker& w = workers_[index];
+        const std::optional<int> underWay =
+            w.done < w.handed.size() ? std::optional<int>(w.handed[w.done]) : std::nullopt;
+        if (underWay && !killers_.insert(*underWay).second) {
+            w.error = fmt::format("fight {} killed its worker again ({}): it is not run a third time", *underWay,
+                                  howItDied(status));
+            return;
+        }
+        const int lost = ledger.takeBack(static_cast<int>(index));
+        if (lost > 0) {
+            deaths_.push_back(fmt::format("worker {} died ({}) at fight {}; its {} fights ran again", w.number,
+                                          howItDied(status), underWay.value_or(w.handed.back()), lost));
+        }
+        if (!ledger.complete()) start(fight_);
+    }
 
+    [[nodiscard]] int workerCount() const {
+        return static_cast<int>(std::count_if(workers_.begin(), workers_.end(), [](const Worker& w) { return w.from >= 0; }));
+    }
+
+    const FightFunction& fight_;
     std::vector<Worker> workers_;
+    std::set<int> killers_;  // fights under way in a worker that died
+    std::vector<std::string> deaths_;
     void (*previousPipeHandler_)(int) = SIG_DFL;
 };
 
@@ -198,10 +228,11 @@ void runInWorkers(FightLedger& ledger, int workers, const FightFunction& fight, 
     // Fights only compute: a worker beyond the cores would only take turns with another.
     WorkerGroup group(std::max(1, std::min({workers, due, coreCount()})), fight);
     group.collect(ledger, sink);
-    group.finish(ledger);
+    group.finish();
     if (!ledger.complete()) {
         throw std::runtime_error(fmt::format("the workers left fights {} unfinished", fightList(ledger.missing())));
     }
+    for (const auto& death : group.deaths()) std::fprintf(stderr, "kelvaro-arena: %s\n", death.c_str());
 }
 
 int coreCount() {

@@ -46,4 +46,18 @@ TEST(ArenaLedger, BatchesShrinkAsTheRunNearsItsEnd) {
     EXPECT_EQ(ledger.batchSize(4), 1);
 }
 
+// The fights a holder that is gone had out and not back are handed out again, first.
+TEST(ArenaLedger, AGoneHoldersFightsAreHandedOutAgainFirst) {
+    arena::FightLedger ledger({0, 10});
+    EXPECT_EQ(ledger.handOut(1, 4), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(ledger.handOut(2, 2), (std::vector<int>{4, 5}));
+    ledger.receive(0);
+    EXPECT_EQ(ledger.takeBack(1), 3);
+    EXPECT_TRUE(ledger.outstanding(1).empty());
+    EXPECT_EQ(ledger.outstanding(), (std::vector<arena::FightRange>{{4, 6}}));
+    EXPECT_EQ(ledger.handOut(3, 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ledger.handOut(3, 3), (std::vector<int>{3, 6, 7}));
+    EXPECT_EQ(ledger.takeBack(4), 0);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 #include "arena/transport/workers.h"
 #include "arena/arena_records.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -82,7 +86,38 @@ TEST(ArenaWorkers, AWorkerRunsItsFightsInTurnAndTheCallerRunsNone) {
     EXPECT_EQ(fightsSeenByThisProcess, 0);
 }
 
-TEST(ArenaWorkers, AFightThatDiesIsReportedAndTheOthersAreKept) {
+// A worker that dies loses nothing: the fights it held run again on a new worker, and the
+// parent says so once they came back (which of two workers took fight 1 is the one that asked first). The fight function dies the first time it runs fight 1
+// in any worker (the mark is a file, since each worker is a process of its own).
+TEST(ArenaWorkers, TheFightsOfAWorkerThatDiedRunAgainOnANewOne) {
+    const std::string mark = testsupport::uniqueTempPath("kelvaro_worker_death").string();
+    const auto dyingOnce = [mark](int index) {
+        if (index == 1 && !std::filesystem::exists(mark)) {
+            std::ofstream(mark) << "died\n";
+            std::raise(SIGKILL);
+        }
+        return testsupport::madeUpRecord(index);
+    };
+    for (const int workers : {1, 2}) {
+        SCOPED_TRACE(workers);
+        std::filesystem::remove(mark);
+        arena::FightLedger ledger({0, 40});
+        testing::internal::CaptureStderr();
+        const auto records = runMadeUp(ledger, workers, dyingOnce);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(ledger.complete());
+        EXPECT_EQ(indicesOf(records).size(), 40u);
+        for (const auto& record : records) EXPECT_EQ(record, testsupport::madeUpRecord(record.index));
+        EXPECT_TRUE(std::regex_match(said, std::regex("kelvaro-arena: worker [12] died \\(signal 9\\) at fight 1; its "
+                                                      "[0-9]+ fights ran again\n")))
+            << said;
+    }
+    std::filesystem::remove(mark);
+}
+
+// A fight that kills every worker it runs on is not run a third time: the run stops naming it,
+// after the records that came back were handed on.
+TEST(ArenaWorkers, AFightThatKillsItsWorkerTwiceStopsTheRunNamingIt) {
     const auto dying = [](int index) {
         if (index == 1) std::raise(SIGKILL);
         return testsupport::madeUpRecord(index);
@@ -92,10 +127,10 @@ TEST(ArenaWorkers, AFightThatDiesIsReportedAndTheOthersAreKept) {
         runMadeUp(ledger, 1, dying);
         ADD_FAILURE() << "the dead worker went unnoticed";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "fight 1 was killed by signal 9");
+        EXPECT_STREQ(error.what(), "fight 1 killed its worker again (signal 9): it is not run a third time");
     }
     EXPECT_TRUE(ledger.received(0));
-    EXPECT_EQ(ledger.missing(), (std::vector<arena::FightRange>{{1, 3}}));
+    EXPECT_FALSE(ledger.received(1));
 }
 
 }  // namespace
