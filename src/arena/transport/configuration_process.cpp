@@ -55,6 +55,11 @@ std::string howItEnded(int status) {
     return fmt::format("exited with status {}", WEXITSTATUS(status));
 }
 
+std::string howItDied(int status) {
+    if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
+    return fmt::format("exit status {}", WEXITSTATUS(status));
+}
+
 }  // namespace
 
 ConfigurationProcess::ConfigurationProcess(std::string name, const std::function<FightFunction()>& prepare,
@@ -124,8 +129,7 @@ void ConfigurationProcess::run(FightRange batch, FightLedger& ledger, const Reco
         if (message) break;
         const auto lost = std::count_if(due.begin(), due.end(), [&](int index) { return !ledger.received(index); });
         const int first = *std::find_if(due.begin(), due.end(), [&](int index) { return !ledger.received(index); });
-        const std::string how = WIFSIGNALED(ended_) ? fmt::format("signal {}", WTERMSIG(ended_))
-                                                     : fmt::format("exit status {}", WEXITSTATUS(ended_));
+        const std::string how = howItDied(ended_);
         if (diedAt == first) {
             throw std::runtime_error(fmt::format("the {}'s process died again ({}) at fight {}: it is not run a third "
                                                  "time",

@@ -53,7 +53,6 @@ struct Worker {
     std::size_t done = 0;     // of those, how many came back
 };
 
-
 std::string howItDied(int status) {
     if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
     return fmt::format("exit status {}", WEXITSTATUS(status));
