@@ -17,6 +17,7 @@
 
 #include "arena/fight/fight.h"
 #include "arena/transport/ledger.h"
+#include "arena/transport/line_checksum.h"
 #include "arena/transport/records_file.h"
 #include "arena/evaluation/job.h"
 #include "arena/report/statistics.h"
@@ -62,7 +63,7 @@ std::pair<std::vector<std::string>, std::uintmax_t> writeShards(const fs::path& 
             r.index = i;
             r.seed = arena::fightSeed(header.seed, i);  // a merge checks each record's seed
             if (r.cause != arena::EndCause::TIME_LIMIT) r.frames += (i / realFights) % 3000;
-            std::fputs((arena::serializeRecord(r) + "\n").c_str(), file);
+            std::fputs((arena::withChecksum(arena::serializeRecord(r)) + "\n").c_str(), file);
         }
         std::fclose(file);
         bytes += fs::file_size(path);

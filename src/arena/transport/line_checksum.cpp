@@ -26,21 +26,23 @@ std::string withChecksum(std::string_view line) {
     return fmt::format("{}{}{:08x}\"}}", body, opening, crcOf(body));
 }
 
-LineContent lineContent(std::string_view line) {
+bool withoutChecksum(std::string& line) {
     const auto at = line.rfind(opening);
-    if (at == std::string_view::npos) return {std::string(line), false};
-    const std::string_view given = line.substr(at + opening.size());
+    if (at == std::string::npos) return false;
+    const std::string_view given = std::string_view(line).substr(at + opening.size());
     const bool wellFormed = given.size() == digits + 2 && given.substr(digits) == "\"}" &&
                             given.substr(0, digits).find_first_not_of("0123456789abcdef") == std::string_view::npos;
     if (!wellFormed) throw std::runtime_error("its checksum is malformed (eight hexadecimal digits end the line)");
-    const std::string_view body = line.substr(0, at);
+    const std::string_view body = std::string_view(line).substr(0, at);
     const std::string expected = fmt::format("{:08x}", crcOf(body));
     if (given.substr(0, digits) != expected) {
         throw std::runtime_error(fmt::format("the line does not match its checksum {} (its bytes give {}): it was "
                                              "changed after it was written",
                                              given.substr(0, digits), expected));
     }
-    return {std::string(body) + "}", true};
+    line.resize(at);
+    line += '}';
+    return true;
 }
 
 }  // namespace arena

@@ -13,12 +13,9 @@ namespace arena {
 // `line`, a JSON object, with its checksum as its last member.
 std::string withChecksum(std::string_view line);
 
-struct LineContent {
-    std::string text;      // the line as it was before its checksum was added
-    bool checked = false;  // false when it carries no checksum
-};
-// Throws saying what is wrong when the line carries a checksum that is malformed or that the
-// line does not match.
-LineContent lineContent(std::string_view line);
+// Takes the checksum off `line`, in place, leaving the line as it was before it was added; false
+// when it carries none. Throws saying what is wrong when the line carries a checksum that is
+// malformed or that the line does not match.
+bool withoutChecksum(std::string& line);
 
 }  // namespace arena

@@ -25,10 +25,10 @@ using nlohmann::json;
     throw std::runtime_error(fmt::format("{}: cannot be written: {}", path, std::strerror(errno)));
 }
 
-// A line's content with its checksum verified, or the line as it is when it carries none.
-LineContent checkedLine(const std::string& path, long long number, const std::string& line) {
+// The line without its checksum, once verified; false when it carries none.
+bool checkedLine(const std::string& path, long long number, std::string& line) {
     try {
-        return lineContent(line);
+        return withoutChecksum(line);
     } catch (const std::exception& e) {
         throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
     }
@@ -39,15 +39,15 @@ struct ParsedHeader {
     bool checked = false;
 };
 
-ParsedHeader headerOf(const std::string& path, const std::string& line) {
-    const LineContent content = checkedLine(path, 1, line);
+ParsedHeader headerOf(const std::string& path, std::string line) {
+    const bool checked = checkedLine(path, 1, line);
     json in;
     try {
-        in = json::parse(content.text);
+        in = json::parse(line);
     } catch (const json::exception&) {
         throw std::runtime_error(path + ": line 1: not a records header (not JSON)");
     }
-    return {configurationFrom(path, in), content.checked};
+    return {configurationFrom(path, in), checked};
 }
 
 }  // namespace
@@ -114,27 +114,27 @@ RecordsRead readRecords(const std::string& path, const HeaderFunction& onHeader,
             read.truncated = true;
             break;
         }
+        read.completeBytes += static_cast<long long>(line.size()) + 1;  // before its checksum comes off
         if (number == 1) {
             const ParsedHeader header = headerOf(path, line);
             read.header = header.run;
             read.checked = header.checked;
             onHeader(read.header);
         } else {
-            const LineContent content = checkedLine(path, number, line);
+            const bool checked = checkedLine(path, number, line);
             try {
-                if (read.checked && !content.checked) {
+                if (read.checked && !checked) {
                     throw std::runtime_error("no checksum, though its file's lines carry one: it was changed after it "
                                              "was written");
                 }
-                const FightRecord record = parseRecord(content.text);
+                const FightRecord record = parseRecord(line);
                 if (const auto fault = recordFault(read.header, record); !fault.empty()) throw std::runtime_error(fault);
-                onRecord(record, content.text);
+                onRecord(record, line);
             } catch (const std::exception& e) {
                 throw std::runtime_error(fmt::format("{}: line {}: {}", path, number, e.what()));
             }
             ++read.records;
         }
-        read.completeBytes += static_cast<long long>(line.size()) + 1;
     }
     if (number == 0 || (number == 1 && read.truncated)) throw std::runtime_error(path + ": no records header");
     return read;

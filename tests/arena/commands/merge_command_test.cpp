@@ -109,7 +109,7 @@ TEST_F(ArenaMerge, AFileWithoutChecksumsMergesAndSaysItsLinesAreNotVerified) {
     std::string err;
     ASSERT_EQ(runTool({"merge", file, "--quiet"}, report, err), 0) << err;
     std::vector<std::string> lines = linesOf(file);
-    for (auto& line : lines) line = arena::lineContent(line).text;
+    for (auto& line : lines) arena::withoutChecksum(line);
     writeLines(file, lines);
     std::string out;
     ASSERT_EQ(runTool({"merge", file, "--quiet"}, out, err), 0) << err;
@@ -130,7 +130,9 @@ TEST_F(ArenaMerge, AHeaderPastItsBoundsIsRefusedNamingTheKeyInOneFileAsInShards)
             const std::string edited = files->back();
             std::vector<std::string> lines = linesOf(edited);
             const std::vector<std::string> kept = lines;
-            auto header = nlohmann::json::parse(arena::lineContent(lines[0]).text);
+            std::string headerLine = lines[0];
+            arena::withoutChecksum(headerLine);
+            auto header = nlohmann::json::parse(headerLine);
             header[key] = nlohmann::json::parse(value);
             lines[0] = arena::withChecksum(header.dump());
             writeLines(edited, lines);

@@ -215,7 +215,8 @@ TEST_F(RecordsFile, LinesCarryChecksumsAndAFileWithoutThemStillReads) {
     std::ofstream old(path("old.records"));
     for (std::string line; std::getline(in, line);) {
         EXPECT_TRUE(std::regex_search(line, std::regex(R"(,"checksum":"[0-9a-f]{8}"\}$)"))) << line;
-        old << arena::lineContent(line).text << "\n";
+        arena::withoutChecksum(line);
+        old << line << "\n";
     }
     old.close();
     lines.clear();
@@ -241,7 +242,7 @@ TEST_F(RecordsFile, ALineThatFailsItsChecksumIsRefusedNamingTheLine) {
     using Edit = std::function<void(std::vector<std::string>&)>;
     const std::vector<std::tuple<Edit, int, std::string>> cases = {
         {[](auto& l) { l[2].replace(l[2].find("\"attacks\":") + 10, 1, "9"); }, 3, "does not match its checksum"},
-        {[](auto& l) { l[2] = arena::lineContent(l[2]).text; }, 3, "no checksum, though its file's lines carry one"},
+        {[](auto& l) { arena::withoutChecksum(l[2]); }, 3, "no checksum, though its file's lines carry one"},
         {[](auto& l) { l[2].insert(l[2].size() - 2, "0"); }, 3, "its checksum is malformed"},
         {[](auto& l) { l[0].replace(l[0].find("\"seed\":7"), 8, "\"seed\":8"); }, 1, "does not match its checksum"},
     };
