@@ -74,13 +74,14 @@ public:
         measureStart();
         if (!ranges_.empty()) return global();
         search();
-        out_ << formatSensitivity(report_);
+        // The files first: a search whose CSV or page fails prints no report.
         if (!options_.csvPath.empty()) {
             OutputFile csv("--csv", options_.csvPath);
             writeSensitivityCsv(csv.stream(), report_);
             csv.keep();
         }
         if (charts_) writeSensitivityPage(given_.reportPath, report_, *charts_);
+        out_ << formatSensitivity(report_);
         return report_.result.budgetReached ? exitUndecided : 0;
     }
 
