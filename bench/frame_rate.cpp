@@ -7,7 +7,9 @@
 // process (the software GPU's too), which others' work on a shared machine inflates less.
 // Run from the source folder; the console log goes to a rotating file in a scratch folder.
 // With --check-ground=N it measures nothing: at N moments of the fight it compares the world as
-// the frame draws it with every tile drawn one by one, and exits 1 if a pixel differs.
+// the frame draws it with every tile drawn one by one and what stands on them over the tiles,
+// then once more with a fighter caught between tiles, and exits 1 if a pixel differs
+// (--ground-images=DIR keeps both images of a check that differs).
 // With --live-content=N the game watches its content (kelvaro --watch) and N changes of a wound
 // chance are saved a second apart while it fights: it prints how long each took from the save to
 // "content changed" in the message log and to the Workbench's verdict, and the frames while a
@@ -44,6 +46,7 @@
 #include "ui/fight_log.h"
 #include "ui/message_log.h"
 #include "ui/next_fight.h"
+#include "ui/tweening.h"
 #include "ui/view_state.h"
 #include "ui/world_render.h"
 #include "world/world_state.h"
@@ -57,6 +60,7 @@ int fighters = 8;
 int framesMeasured = 600;
 int groundChecks = 0;
 int liveEdits = 0;
+std::string groundImages;  // where --check-ground writes the two images of a check that differs
 
 // A copy of the shipped assets with the world asked for.
 fs::path scratchAssets() {
@@ -87,26 +91,42 @@ bool startGame(const fs::path& root, bool watch = false) {
     return !init::loadingFailure();
 }
 
+// Every visible tile's own glyph drawn one by one, then over them what stands or lies on the
+// tiles and the plants: the world as it looks whichever way the frame keeps its ground.
+void drawTileByTile() {
+    BeginMode2D(camera);
+    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
+    const auto range = graphics::visibleTileRange(camera, GetScreenWidth(), GetScreenHeight(), frame.width, frame.height,
+                                                  static_cast<int>(map.size()), static_cast<int>(map[0].size()));
+    std::vector<entt::entity> standing;
+    for (int i = range.left; i < range.right; ++i) {
+        for (int j = range.top; j < range.bottom; ++j) {
+            const auto tile = map[i][j];
+            const auto chosen = graphics::chooseEntityToDraw(registry.get<TileComponent>(tile), tile, 0);
+            if (chosen == tile) {
+                graphics::drawSpriteComponentASCII(tile);
+            } else {
+                standing.push_back(chosen);
+            }
+        }
+    }
+    for (const auto e : standing) graphics::drawSpriteComponentASCII(e);
+    registry.view<PlantComponent, LocationComponent>().each(
+        [](entt::entity e, PlantComponent&, LocationComponent&) { graphics::drawSpriteComponentASCII(e); });
+    EndMode2D();
+}
+
 // Pixels that differ between the world as the frame draws it (the ground texture and what stands
-// on it) and every visible tile drawn one by one, as drawing did before the ground was kept.
-long differingPixels() {
+// on it) and the world drawn tile by tile. When they differ and --ground-images names a folder, both
+// are written there as <label>-kept.png and <label>-direct.png.
+long differingPixels(const std::string& label) {
     BeginDrawing();
     ClearBackground(graphics::backgroundColour());
     graphics::drawWorldMap(0);
     rlDrawRenderBatchActive();
     Image kept = LoadImageFromScreen();
     ClearBackground(graphics::backgroundColour());
-    BeginMode2D(camera);
-    const auto& frame = registry.get<SpriteComponentASCII>(map[0][0]).spriteFrame;
-    const auto range = graphics::visibleTileRange(camera, GetScreenWidth(), GetScreenHeight(), frame.width, frame.height,
-                                                  static_cast<int>(map.size()), static_cast<int>(map[0].size()));
-    for (int i = range.left; i < range.right; ++i) {
-        for (int j = range.top; j < range.bottom; ++j) {
-            graphics::drawSpriteComponentASCII(
-                graphics::chooseEntityToDraw(registry.get<TileComponent>(map[i][j]), map[i][j], 0));
-        }
-    }
-    EndMode2D();
+    drawTileByTile();
     rlDrawRenderBatchActive();
     Image direct = LoadImageFromScreen();
     EndDrawing();
@@ -118,12 +138,38 @@ long differingPixels() {
             differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
         }
     }
+    if (differing > 0 && !groundImages.empty()) {
+        ExportImage(kept, (fs::path(groundImages) / (label + "-kept.png")).c_str());
+        ExportImage(direct, (fs::path(groundImages) / (label + "-direct.png")).c_str());
+    }
     UnloadImage(kept);
     UnloadImage(direct);
     return differing;
 }
 
-// Compares the two ways at `checks` moments of the fight, a second of frames apart.
+// Centres the view on a fighter, stops it halfway to the tile diagonally beyond it and
+// designates that tile, so that it is drawn each frame rather than kept: a fighter crossing
+// tiles is drawn over both kinds. False when no fighter stands where its tile shows it.
+bool catchFighterMidStep() {
+    const int columns = static_cast<int>(map.size());
+    const int rows = static_cast<int>(map[0].size());
+    for (const auto e : registry.view<AnimationQueueComponent, TweenedLocationComponent, LocationComponent>()) {
+        const auto& lc = registry.get<LocationComponent>(e);
+        const int x = static_cast<int>(lc.x);
+        const int y = static_cast<int>(lc.y);
+        if (x < 0 || x + 1 >= columns || y < 0 || y + 1 >= rows) continue;
+        if (graphics::chooseEntityToDraw(registry.get<TileComponent>(map[x][y]), map[x][y], 0) != e) continue;
+        graphics::centerCameraOnEntity(camera, map[x][y], registry);
+        locationTweeningSystem.setTweenNewDestination(e, lc.x + 1, lc.y + 1, 1000);
+        locationTweeningSystem.update(499);  // the new glide has taken its first millisecond already
+        registry.emplace_or_replace<TaskDesignationDisplayComponent>(map[x + 1][y + 1]);
+        return true;
+    }
+    return false;
+}
+
+// Compares the two ways at `checks` moments of the fight, a second of frames apart, then once
+// with a fighter caught between tiles.
 int checkGround(int checks) {
     const fs::path root = scratchAssets();
     if (!startGame(root)) return 2;
@@ -133,9 +179,17 @@ int checkGround(int checks) {
     int failures = 0;
     for (int check = 0; check < checks; ++check) {
         for (int frame = 0; frame < 60; ++frame) mainGameStateGameLoop();
-        const long differing = differingPixels();
+        const long differing = differingPixels(world + "-check" + std::to_string(check + 1));
         std::printf("%s, check %d: %ld pixels differ\n", world.c_str(), check + 1, differing);
         failures += differing > 0 ? 1 : 0;
+    }
+    if (catchFighterMidStep()) {
+        const long differing = differingPixels(world + "-mid-step");
+        std::printf("%s, a fighter between tiles: %ld pixels differ\n", world.c_str(), differing);
+        failures += differing > 0 ? 1 : 0;
+    } else {
+        std::printf("%s: no fighter to catch between tiles\n", world.c_str());
+        ++failures;
     }
     init::waitForLoading();
     std::error_code ignored;
@@ -290,6 +344,8 @@ int main(int argc, char** argv) {
             framesMeasured = std::stoi(value);
         } else if (option(argv[i], "--check-ground", value)) {
             groundChecks = std::stoi(value);
+        } else if (option(argv[i], "--ground-images", value)) {
+            groundImages = value;
         } else if (option(argv[i], "--live-content", value)) {
             liveEdits = std::stoi(value);
         } else {

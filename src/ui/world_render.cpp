@@ -274,19 +274,24 @@ void drawWorldMap(float deltaTime) {
                           Vector2Subtract(center, offset), Vector2Add(center, offset), w, h, range);
 
     clearedTo = backgroundColour();
-    // Each visible tile: its own glyph goes to the ground when it can; what is drawn over it, or
-    // a tile that cannot, is drawn this frame.
+    // Each visible tile: its own glyph goes to the ground when it can, else it is drawn this
+    // frame; what stands or lies on it is drawn this frame after every tile, so that one moving
+    // between tiles shows whole over both, whichever way each is drawn.
     const GroundView view{camera, screenW, screenH, range, clearedTo};
     std::vector<GroundCell> cells;
     cells.reserve(static_cast<std::size_t>(std::max(0, range.right - range.left) * std::max(0, range.bottom - range.top)));
     std::vector<Vector2> erased;
+    std::vector<entt::entity> tilesNow;
     std::vector<entt::entity> onTop;
     for (int i = range.left; i < range.right; ++i) {
         for (int j = range.top; j < range.bottom; ++j) {
             const auto tileEntity = map[i][j];
             const auto chosen = chooseEntityToDraw(registry.get<TileComponent>(tileEntity), tileEntity, deltaTime);
             cells.push_back(groundCell(tileEntity, i, j));
-            if (chosen == tileEntity && cells.back().inGround) continue;
+            if (chosen == tileEntity) {
+                if (!cells.back().inGround) tilesNow.push_back(tileEntity);
+                continue;
+            }
             if (cells.back().inGround) erased.push_back({static_cast<float>(i), static_cast<float>(j)});
             onTop.push_back(chosen);
         }
@@ -297,6 +302,7 @@ void drawWorldMap(float deltaTime) {
         DrawRectangle(static_cast<int>(cellSize * cell.x), static_cast<int>(cellSize * cell.y), static_cast<int>(cellSize),
                       static_cast<int>(cellSize), clearedTo);
     }
+    for (const auto e : tilesNow) drawSpriteComponentASCII(e);
     for (const auto e : onTop) drawSpriteComponentASCII(e);
     registry.view<PlantComponent, LocationComponent>().each(
         [](entt::entity e, PlantComponent&, LocationComponent&) { drawSpriteComponentASCII(e); });
