@@ -43,7 +43,10 @@ void applyKeyboard(const InputFrame& in) {
     if (in.panLeft) camera.target.x -= panStep;
     if (in.panDown) camera.target.y += panStep;
     if (in.panRight) camera.target.x += panStep;
-    if (in.f10Pressed) debugRenderWindowShowing = !debugRenderWindowShowing;
+    if (in.f10Pressed) {
+        debugRenderWindowShowing = !debugRenderWindowShowing;
+        SPDLOG_DEBUG("Render debug window {}", debugRenderWindowShowing ? "shown" : "hidden");
+    }
     if (in.f7Pressed) {
         game::tileDebugWindowOnClickEnabled = !game::tileDebugWindowOnClickEnabled;
         SPDLOG_DEBUG("tileDebugWindowOnClickEnabled is now {}", game::tileDebugWindowOnClickEnabled);

@@ -96,7 +96,10 @@ bool buttonAfter(const std::string& label) {
 // The button that shows or hides the Fights window, once there is a fight to list; it says how many.
 void fightsButton() {
     if (fightBook.fights.empty()) return;
-    if (buttonAfter(fmt::format("Fights ({})###fights", fightBook.fights.size()))) fightsWindowOpen = !fightsWindowOpen;
+    if (!buttonAfter(fmt::format("Fights ({})###fights", fightBook.fights.size()))) return;
+    fightsWindowOpen = !fightsWindowOpen;
+    // Said, so whoever drives the window knows a click was taken (one taken twice hides it again).
+    SPDLOG_DEBUG("Fights window {}", fightsWindowOpen ? "shown" : "hidden");
 }
 
 // The simulation speed, the next fight when one may start, and on a line of its own, wrapped,

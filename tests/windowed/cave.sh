@@ -29,8 +29,8 @@ pairs = [p for p in pairs if len(p) == 2]
 sys.exit(0 if any(not (a & b) for a in pairs for b in pairs if a != b) else 1)
 PY
 
-open_fights() { click 540 534 1; move_mouse 1200 40; }
-act_until_screen_text cave_fights 610x120+655+478 "Fight 2" open_fights >/dev/null ||
+show_fights
+wait_for_screen_text cave_fights 610x120+655+478 "Fight 2" 20 >/dev/null ||
   fail "the Fights window does not show a second chapter"
 
 shot=$(wait_for_screen_text round_over 420x24+10+496 "next round" 20) || fail "the log window does not offer the next round"

@@ -52,8 +52,8 @@ sys.exit(1 if problems else 0)
 PY
 
 # The Fights window beside the log: the rows say how the fights ended, under the log's headings.
-open_fights() { click 540 534 1; move_mouse 1200 40; }
-shot=$(act_until_screen_text fights 610x225+655+478 "won" open_fights) || fail "the Fights window tells no outcome"
+show_fights
+shot=$(wait_for_screen_text fights 610x225+655+478 "won" 20) || fail "the Fights window tells no outcome"
 show_screenshot "$shot" fights_window
 screen_text "$shot" 610x225+655+478 >"$WORK/fights.txt"
 python3 - "$text" "$WORK/fights.txt" <<'PY' || fail "the Fights window and the saved log head a chapter differently"

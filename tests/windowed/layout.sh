@@ -13,14 +13,15 @@ press_until_logged 4 "Simulation speed is now 8x"
 
 # The log window's first place: (10, 450), 620 x 260; the Fights button follows Save log on its
 # controls line. The Fights window opens beside it, at (650, 450).
-open_fights() { click 540 534 1; move_mouse 1200 40; }
 chapters() { grep -oE "(Fight|Melee) [0-9]+:" <<<"$1" | sort -u | wc -l; }
-deadline=$((SECONDS + 150))
+wait_for_log "is now starting combat at location" 120  # the button shows once there is a fight
+show_fights
+wait_for_screen_text fights_title 120x22+652+452 "Fights" 20 >/dev/null || fail "no Fights window beside the log"
+deadline=$(deadline_after 150)
 seen=""
 while :; do
   [ $SECONDS -ge $deadline ] && fail "the Fights window never listed six chapters: $seen"
   shot=$(screenshot fights)
-  if ! grep -q "Fights" <<<"$(screen_text "$shot" 120x22+652+452)"; then open_fights; sleep 1; continue; fi
   seen=$(printf '%s\n%s' "$seen" "$(screen_text "$shot" 610x225+655+478)")
   [ "$(chapters "$seen")" -ge 6 ] && break
   # A chapter that ended tells its outcome under its title, so the later ones are further down.

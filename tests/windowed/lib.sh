@@ -10,16 +10,20 @@ SHOTS="${KELVARO_SHOTS:-$WORK}"
 mkdir -p "$SHOTS"
 GAME_PID=""
 XVFB_PID=""
+# Every wait ends before ctest's timeout would end the test (ctest gives the seconds), so that a
+# slow machine gets the test's own message and the game's last lines rather than a kill.
+TEST_SECONDS="${KELVARO_TEST_SECONDS:-225}"
+TEST_END=$((SECONDS + TEST_SECONDS))
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  if [ -z "${KELVARO_KEEP:-}" ]; then rm -rf "$WORK"; fi
+  if [ -z "${KELVARO_KEEP:-}" ]; then rm -rf "$WORK"; else echo "scratch folder kept: $WORK" >&2; fi
 }
 trap cleanup EXIT
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: $* (after ${SECONDS} s of the test)" >&2
   [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log" >&2
   crash_backtrace >&2
   exit 1
@@ -55,6 +59,21 @@ start_display() {
 # Copies the assets into the scratch folder; edit them there before start_game.
 prepare_assets() { cp -r "$SOURCE_DIR/assets" "$WORK/assets"; }
 
+# When a wait of `seconds` would end: then, or at the end of the test's time when that is sooner.
+deadline_after() {  # seconds
+  local wanted=$((SECONDS + $1))
+  echo $((wanted < TEST_END ? wanted : TEST_END))
+}
+
+# The end of a wait that found nothing: says whether the test's own time ran out.
+timed_out() {  # what was waited for
+  [ $SECONDS -ge $TEST_END ] && fail "the test's $TEST_SECONDS s ran out while waiting for $1"
+  fail "timed out waiting for $1"
+}
+
+# How many lines of the game's log hold the text.
+log_count() { grep -acF -- "$1" "$WORK/game.log" 2>/dev/null || true; }
+
 # Changes the scratch copy's config.json: the Python statements edit its document `cfg`.
 edit_config() {  # python statements
   python3 - "$WORK/assets/config.json" "$1" <<'PY'
@@ -71,16 +90,18 @@ start_game() {  # [game arguments...]
 }
 
 wait_for_log() {  # text, seconds
-  local deadline=$((SECONDS + ${2:-60}))
+  local deadline
+  deadline=$(deadline_after "${2:-60}")
   while ! grep -aqF -- "$1" "$WORK/game.log" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "timed out waiting for log line: $1"
+    [ $SECONDS -ge $deadline ] && timed_out "log line: $1"
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $1"
     sleep 0.2
   done
 }
 
 wait_for_window() {
-  local deadline=$((SECONDS + ${1:-30}))
+  local deadline
+  deadline=$(deadline_after "${1:-30}")
   until xdotool search --name "^Kelvaro$" >/dev/null 2>&1; do
     [ $SECONDS -ge $deadline ] && fail "no window titled Kelvaro"
     sleep 0.2
@@ -89,9 +110,10 @@ wait_for_window() {
 
 # Waits until the log holds the text at least N times.
 wait_for_log_count() {  # text, count, seconds
-  local deadline=$((SECONDS + ${3:-60}))
-  while [ "$(grep -acF -- "$1" "$WORK/game.log" 2>/dev/null || true)" -lt "$2" ]; do
-    [ $SECONDS -ge $deadline ] && fail "timed out waiting for $2 log lines: $1"
+  local deadline
+  deadline=$(deadline_after "${3:-60}")
+  while [ "$(log_count "$1")" -lt "$2" ]; do
+    [ $SECONDS -ge $deadline ] && timed_out "$2 log lines: $1"
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for $2 lines: $1"
     sleep 0.2
   done
@@ -106,19 +128,52 @@ unpause_loaded_game() {
 
 # raylib polls input once per frame: hold each key or button for a few frames.
 press_key() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; sleep 0.2; }
-# Presses a key until the game logs the expected line: a busy machine can draw a frame more
-# slowly than a key is held, and that press is never seen.
+
+# Holds a key down until the log holds the text more often than `before` times, then lets go:
+# a key held is seen by the next frame however slow it is, and once. True when the line came.
+hold_key_until_logged() {  # key, text, before
+  local deadline
+  deadline=$(deadline_after 10)
+  xdotool keydown "$1"
+  while [ "$(log_count "$2")" -le "$3" ] && [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || { xdotool keyup "$1"; fail "game exited while waiting for: $2"; }
+    sleep 0.1
+  done
+  xdotool keyup "$1"
+  [ "$(log_count "$2")" -gt "$3" ]
+}
+
+# Presses a key until the game logs the expected line anew: a line from before the press does
+# not count, so a press that is never seen is never taken for one that was.
 press_until_logged() {  # key, log text
-  local tries deadline
-  for tries in 1 2 3 4 5; do
-    press_key "$1"
-    deadline=$((SECONDS + 3))
-    while [ $SECONDS -lt $deadline ]; do
-      grep -aqF -- "$2" "$WORK/game.log" && return 0
-      sleep 0.2
-    done
+  local before tries
+  before=$(log_count "$2")
+  for tries in 1 2 3; do
+    hold_key_until_logged "$1" "$2" "$before" && return 0
+    sleep 0.5  # a frame sees the key up before it is pressed again
   done
   fail "pressing $1 never produced: $2"
+}
+
+# The same with a mouse button at a place, for a click the game logs (a GUI button seen twice
+# would undo itself). ImGui takes a click once a frame has seen the button down and a later one
+# up, so each try holds it longer, for a slower frame.
+click_until_logged() {  # x, y, button, log text
+  local before hold deadline
+  before=$(log_count "$4")
+  move_mouse "$1" "$2"
+  for hold in 0.3 1 2 4; do
+    xdotool mousedown "$3"
+    sleep "$hold"
+    xdotool mouseup "$3"
+    deadline=$(deadline_after 10)
+    while [ $SECONDS -lt $deadline ]; do
+      [ "$(log_count "$4")" -gt "$before" ] && return 0
+      kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $4"
+      sleep 0.1
+    done
+  done
+  fail "clicking at ($1, $2) never produced: $4"
 }
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
 ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
@@ -147,11 +202,16 @@ distinct_colours() { convert "$1" -crop "$2" +repage -format "%k" info:; }
 # Number of differing pixels between two screenshots.
 pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
+# Opens the Fights window with its button on the log window's controls line, where the log
+# window first stands at 1280x720; the window opens beside the log, at (650, 450).
+show_fights() { click_until_logged 540 534 1 "Fights window shown"; move_mouse 1200 40; }
+
 # Waits up to N seconds for the game to end and sets GAME_STATUS (not in a subshell: wait needs the parent).
 wait_game_exit() {
-  local deadline=$((SECONDS + ${1:-20}))
+  local deadline
+  deadline=$(deadline_after "${1:-20}")
   while kill -0 "$GAME_PID" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "game did not exit"
+    [ $SECONDS -ge $deadline ] && timed_out "the game to exit"
     sleep 0.2
   done
   GAME_STATUS=0
@@ -175,7 +235,8 @@ screen_text() {  # image, region
 
 # Takes screenshots until the region shows the text (a grep pattern); prints the last one's path.
 wait_for_screen_text() {  # shot name, region, pattern, seconds
-  local deadline=$((SECONDS + ${4:-30})) shot text
+  local deadline shot text
+  deadline=$(deadline_after "${4:-30}")
   while :; do
     shot=$(screenshot "$1")
     # Read whole before matching: grep -q stopping early would break the pipe under pipefail.
@@ -189,7 +250,8 @@ wait_for_screen_text() {  # shot name, region, pattern, seconds
 
 # The same until the region no longer shows the text.
 wait_for_screen_text_gone() {  # shot name, region, pattern, seconds
-  local deadline=$((SECONDS + ${4:-30})) shot text
+  local deadline shot text
+  deadline=$(deadline_after "${4:-30}")
   while :; do
     shot=$(screenshot "$1")
     text=$(screen_text "$shot" "$2")
@@ -200,13 +262,16 @@ wait_for_screen_text_gone() {  # shot name, region, pattern, seconds
 }
 
 # Runs an input step, then waits a few seconds for the region to show the text; repeats the step
-# when it does not (a click held shorter than a slow frame is never seen). Prints the shot's path.
+# when it does not (a click held shorter than a slow frame is never seen), waiting longer each
+# time, as a slow machine reads the screen slowly too. Prints the shot's path. A step that would
+# undo itself when seen twice (a GUI button that shows and hides a window) is no step for this:
+# click it until the game logs it.
 act_until_screen_text() {  # shot name, region, pattern, step...
   local name="$1" region="$2" pattern="$3" tries
   shift 3
   for tries in 1 2 3 4; do
     "$@"
-    wait_for_screen_text "$name" "$region" "$pattern" 5 && return 0
+    wait_for_screen_text "$name" "$region" "$pattern" $((5 * tries)) && return 0
   done
   return 1
 }

@@ -47,8 +47,8 @@ if len(recorded) < 10 or told[:len(recorded)] != recorded:
     sys.exit(1)
 PY
 
-open_fights() { click 540 534 1; move_mouse 1200 40; }
-act_until_screen_text fights_list 610x225+655+478 "Fight 2" open_fights >/dev/null || fail "no Fights window"
+show_fights
+wait_for_screen_text fights_list 610x225+655+478 "Fight 2" 20 >/dev/null || fail "no Fights window"
 jump=$(act_until_screen_text fights_jump 600x60+15+548 "Fight 1:" click 700 486 1) ||
   fail "a click on the first fight does not show its chapter at once"
 echo "next_fight: ok"
