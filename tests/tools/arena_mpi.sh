@@ -30,26 +30,29 @@ same out one.txt
 long=(--fights 1500 --seed 4 --world 30x32 --time-limit 60 --quiet)
 run 0 "${long[@]}"
 cp out long.txt
-mpirun --oversubscribe -np 3 "$arena" "${long[@]}" --records dead.records >out 2>err &
+# The records file by its path in this test's own folder: the job's processes are found by it,
+# and never another run's of this test on the same machine.
+dead="$scratch/dead.records"
+mpirun --oversubscribe -np 3 "$arena" "${long[@]}" --records "$dead" >out 2>err &
 pid=$!
 # By its 40th record rank 0 has handed the other ranks batches between its own fights: killed
 # now, rank 1 loses fights it holds.
-wait_for_lines dead.records 40
+wait_for_lines "$dead" 40
 # Freeze the whole job first, so it cannot finish while rank 1 is being found.
-pkill -STOP -f -- "--records dead.records"
+pkill -STOP -f -- "--records $dead"
 rank1=""
-for p in $(pgrep -f -- "--records dead.records"); do
+for p in $(pgrep -f -- "--records $dead"); do
   tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=1" && rank1=$p
 done
-[ -n "$rank1" ] || { pkill -CONT -f -- "--records dead.records"; fail "rank 1 ended before it could be killed"; }
+[ -n "$rank1" ] || { pkill -CONT -f -- "--records $dead"; fail "rank 1 ended before it could be killed"; }
 kill -9 "$rank1"
-pkill -CONT -f -- "--records dead.records"
+pkill -CONT -f -- "--records $dead"
 wait "$pid"
 status=$?
 [ "$status" -ne 0 ] || fail "a run that lost a rank exited 0"
 grep -qE "the MPI job was stopped \(a rank died, or the job was cancelled\): fights [0-9, -]+ were out on other ranks and lost; [0-9]+ of 1500 fights came back" err \
   || fail "the lost fights are not named"
-grep -qF "the same command with --resume dead.records runs the rest" err || fail "no word of --resume"
-mpirun --oversubscribe -np 2 "$arena" "${long[@]}" --resume dead.records >out 2>err || fail "the resumed run failed"
+grep -qF "the same command with --resume $dead runs the rest" err || fail "no word of --resume"
+mpirun --oversubscribe -np 2 "$arena" "${long[@]}" --resume "$dead" >out 2>err || fail "the resumed run failed"
 same out long.txt
 echo "arena under MPI: ok"
