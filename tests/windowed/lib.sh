@@ -44,14 +44,25 @@ crash_backtrace() {
   fi
 }
 
+# A display of this test's own, open only to holders of its cookie: another test starting at the
+# same moment may pick the same free number, and then only one server lives, which must neither
+# show the other's game nor be taken for the other's. Ours is the one whose pid the lock holds.
 start_display() {
-  local n
+  local n deadline
+  export XAUTHORITY="$WORK/Xauthority"
+  : >"$XAUTHORITY"
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    xauth -q -f "$XAUTHORITY" add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    Xvfb ":$n" -auth "$XAUTHORITY" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    deadline=$(deadline_after 30)
+    while kill -0 "$XVFB_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+      [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$XVFB_PID" ] && xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
   done
   fail "could not start Xvfb"
 }
