@@ -7,6 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
+short_fights
 edit_config 'cfg["world_data"]["generator"] = "caves"; cfg["population"] = {"fighters": 6}'
 start_game
 unpause_loaded_game

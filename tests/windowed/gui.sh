@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
+short_fights
 start_game
 wait_for_log "Loading + worldgen finished." 60
 move_mouse 1200 40

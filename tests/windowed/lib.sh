@@ -85,6 +85,13 @@ timed_out() {  # what was waited for
 # How many lines of the game's log hold the text.
 log_count() { grep -acF -- "$1" "$WORK/game.log" 2>/dev/null || true; }
 
+# For a test about what the window shows of a fight rather than the fight's own course: open
+# wounds bleed ten times as fast and a bleeding fighter leaves splatters ten times as often, so
+# a fighter dies in about a third of the simulated time, which a busy machine makes long.
+short_fights() {
+  echo '{"bloodLossRatePerOpenWound": 1.0, "bloodSplatterInterval": 1.0}' >"$WORK/assets/raws/en/combat_rules.json"
+}
+
 # Changes the scratch copy's config.json: the Python statements edit its document `cfg`.
 edit_config() {  # python statements
   python3 - "$WORK/assets/config.json" "$1" <<'PY'

@@ -7,6 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
+short_fights
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"

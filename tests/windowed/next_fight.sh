@@ -7,6 +7,7 @@ ARENA_BIN="$(dirname "$GAME_BIN")/kelvaro-arena"
 [ -x "$ARENA_BIN" ] || fail "no kelvaro-arena beside $GAME_BIN"
 start_display
 prepare_assets
+short_fights
 start_game
 unpause_loaded_game
 press_until_logged 4 "Simulation speed is now 8x"
@@ -16,9 +17,12 @@ wait_for_screen_text first_over 420x24+10+496 "next fight" 20 >/dev/null ||
 
 press_until_logged n "Next fight: seed"
 seed=$(grep -aoE -m1 "Next fight: seed [0-9]+" "$WORK/game.log" | awk '{print $4}')
+# The first fight's winner may bleed to death before N is seen: the next fight's death is the
+# first one after N.
+deaths=$(log_count "has lost too much blood. Setting to dead.")
 wait_for_log_count "is now starting combat at location" 2 120
 screenshot next_fight >/dev/null
-wait_for_log_count "has lost too much blood. Setting to dead." 2 300
+wait_for_log_count "has lost too much blood. Setting to dead." $((deaths + 1)) 300
 
 for _ in 1 2 3 4 5; do
   ctrl_s

@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 start_display
 prepare_assets
+short_fights
 edit_config 'cfg["gui"] = {"tooltip": "words"}'
 start_game
 unpause_loaded_game
