@@ -15,11 +15,8 @@ wait_for_log "(the chapter's heading now)" 200
 wait_for_log_count "has lost too much blood. Setting to dead." 4 200
 press_until_logged space "game::isPaused is now true"
 
-for _ in 1 2 3 4 5; do
-  ctrl_s
-  for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
-done
-text="$WORK/$(grep -a -m1 "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
+save_log_keys
+text="$SAVED_TEXT"
 [ -f "$text" ] || fail "Ctrl+S never saved the log"
 
 python3 - "$text" "$WORK/game.log" <<'PY' || fail "the chapters do not tell every fight's outcome (saved log: $text)"

@@ -194,7 +194,21 @@ click_until_logged() {  # x, y, button, log text
   fail "clicking at ($1, $2) never produced: $4"
 }
 hold_key() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
-ctrl_s() { xdotool keydown ctrl; sleep 0.1; xdotool keydown s; sleep 0.2; xdotool keyup s; sleep 0.1; xdotool keyup ctrl; }
+# Saves the message log with Ctrl+S, S held with Ctrl until the game logs a save anew, and sets
+# SAVED_TEXT to the text file it wrote (a press shorter than a slow frame is never seen).
+save_log_keys() {
+  local before tries
+  before=$(log_count "Log saved to")
+  for tries in 1 2 3; do
+    xdotool keydown ctrl
+    if hold_key_until_logged s "Log saved to" "$before"; then xdotool keyup ctrl; break; fi
+    xdotool keyup ctrl
+    sleep 0.5  # a frame sees the keys up before they are pressed again
+  done
+  [ "$(log_count "Log saved to")" -gt "$before" ] || fail "Ctrl+S never saved the log"
+  SAVED_TEXT="$WORK/$(grep -a "Log saved to" "$WORK/game.log" | sed -n "$((before + 1))p" |
+    sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
+}
 move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouseup "$3"; sleep 0.2; }
 

@@ -24,11 +24,8 @@ wait_for_log_count "is now starting combat at location" 2 120
 screenshot next_fight >/dev/null
 wait_for_log_count "has lost too much blood. Setting to dead." $((deaths + 1)) 300
 
-for _ in 1 2 3 4 5; do
-  ctrl_s
-  for _ in $(seq 15); do grep -aqF "Log saved to" "$WORK/game.log" && break 2; sleep 0.2; done
-done
-text="$WORK/$(grep -a -m1 "Log saved to" "$WORK/game.log" | sed -E 's/.*Log saved to ([^ ]+\.txt).*/\1/')"
+save_log_keys
+text="$SAVED_TEXT"
 [ -f "$text" ] || fail "Ctrl+S never saved the log"
 grep -qE "^Fight 2: .+ against .+$" "$text" || fail "no chapter for the next fight in the log"
 

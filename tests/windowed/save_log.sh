@@ -10,26 +10,15 @@ start_game
 unpause_loaded_game
 wait_for_log_count "has decided to do action" 4 90
 
-save_until_logged() {  # how many "Log saved to" lines in all
-  local tries deadline
-  for tries in 1 2 3 4 5; do
-    ctrl_s
-    deadline=$((SECONDS + 3))
-    while [ $SECONDS -lt $deadline ]; do
-      [ "$(grep -acF "Log saved to" "$WORK/game.log" || true)" -ge "$1" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "Ctrl+S never saved the log ($1)"
-}
-# Logs saved earlier under the names of the coming half minute: every save now meets a taken name.
+# Logs saved earlier under the names of every second left of the test's time: every save now
+# meets a taken name, however slowly the game takes the keys.
 mkdir -p "$WORK/logs"
 now=$(date +%s)
-for second in $(seq 0 30); do
+for second in $(seq 0 "$TEST_SECONDS"); do
   echo planted >"$WORK/logs/kelvaro-$(date -d "@$((now + second))" +%Y-%m-%d-%H%M%S).txt"
 done
-save_until_logged 1
-save_until_logged 2
+save_log_keys
+save_log_keys
 [ -n "$(grep -L "^planted$" "$WORK"/logs/*.txt)" ] || fail "no log was saved beside the planted ones"
 for planted in $(grep -l "^planted$" "$WORK"/logs/*.txt); do
   [ "$(cat "$planted")" = planted ] || fail "a save overwrote $planted"
