@@ -252,27 +252,34 @@ wait_game_exit() {
 }
 
 # Text in a screenshot region WxH+X+Y, read by OCR (enlarged, light text on dark made dark on light).
+# Tesseract reads on one thread: on a busy machine its threads only wait for each other, and a
+# reading took three times as long.
 ocr_text() {  # image, region
   convert "$1" -crop "$2" +repage -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
-  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
 
-# The region read twice: as it is, and with only its near-white pixels kept, so that white text
-# over the world's glyphs (the pause screen has no background) reads clean.
-screen_text() {  # image, region
-  ocr_text "$1" "$2"
+# The same with only the region's near-white pixels kept, so that white text over the world's
+# glyphs (the pause screen has no background) reads clean.
+white_text() {  # image, region
   convert "$1" -crop "$2" +repage -fuzz 20% -fill black +opaque white -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
-  tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
+
+# The region read both ways.
+screen_text() { ocr_text "$1" "$2"; white_text "$1" "$2"; }
 
 # Takes screenshots until the region shows the text (a grep pattern); prints the last one's path.
+# The second way of reading is tried only when the first does not show it.
 wait_for_screen_text() {  # shot name, region, pattern, seconds
   local deadline shot text
   deadline=$(deadline_after "${4:-30}")
   while :; do
     shot=$(screenshot "$1")
     # Read whole before matching: grep -q stopping early would break the pipe under pipefail.
-    text=$(screen_text "$shot" "$2")
+    text=$(ocr_text "$shot" "$2")
+    grep -q -- "$3" <<<"$text" && { echo "$shot"; return 0; }
+    text=$(white_text "$shot" "$2")
     grep -q -- "$3" <<<"$text" && { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
     kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for the screen to show: $3"
