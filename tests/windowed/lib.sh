@@ -82,6 +82,20 @@ timed_out() {  # what was waited for
   fail "timed out waiting for $1"
 }
 
+# Fails for a game that is gone while a test waited for it, saying how it ended when this shell
+# can tell (a subshell cannot wait for it): a signal from outside leaves no core and no message.
+game_gone() {  # what was waited for
+  local status=0 how=""
+  wait "$GAME_PID" 2>/dev/null || status=$?
+  if [ "$status" -gt 128 ]; then
+    how=" on signal $(kill -l $((status - 128)))"
+  elif [ "$status" -ne 127 ]; then
+    how=" with status $status"
+  fi
+  GAME_PID=""
+  fail "the game ended$how while waiting for $1"
+}
+
 # How many lines of the game's log hold the text.
 log_count() { grep -acF -- "$1" "$WORK/game.log" 2>/dev/null || true; }
 
@@ -112,7 +126,7 @@ wait_for_log() {  # text, seconds
   deadline=$(deadline_after "${2:-60}")
   while ! grep -aqF -- "$1" "$WORK/game.log" 2>/dev/null; do
     [ $SECONDS -ge $deadline ] && timed_out "log line: $1"
-    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $1"
+    kill -0 "$GAME_PID" 2>/dev/null || game_gone "log line: $1"
     sleep 0.2
   done
 }
@@ -132,7 +146,7 @@ wait_for_log_count() {  # text, count, seconds
   deadline=$(deadline_after "${3:-60}")
   while [ "$(log_count "$1")" -lt "$2" ]; do
     [ $SECONDS -ge $deadline ] && timed_out "$2 log lines: $1"
-    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for $2 lines: $1"
+    kill -0 "$GAME_PID" 2>/dev/null || game_gone "$2 log lines: $1"
     sleep 0.2
   done
 }
@@ -154,7 +168,7 @@ hold_key_until_logged() {  # key, text, before
   deadline=$(deadline_after 10)
   xdotool keydown "$1"
   while [ "$(log_count "$2")" -le "$3" ] && [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || { xdotool keyup "$1"; fail "game exited while waiting for: $2"; }
+    kill -0 "$GAME_PID" 2>/dev/null || { xdotool keyup "$1"; game_gone "log line: $2"; }
     sleep 0.1
   done
   xdotool keyup "$1"
@@ -187,7 +201,7 @@ click_until_logged() {  # x, y, button, log text
     deadline=$(deadline_after 10)
     while [ $SECONDS -lt $deadline ]; do
       [ "$(log_count "$4")" -gt "$before" ] && return 0
-      kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for: $4"
+      kill -0 "$GAME_PID" 2>/dev/null || game_gone "log line: $4"
       sleep 0.1
     done
   done
@@ -282,7 +296,7 @@ wait_for_screen_text() {  # shot name, region, pattern, seconds
     text=$(white_text "$shot" "$2")
     grep -q -- "$3" <<<"$text" && { echo "$shot"; return 0; }
     [ $SECONDS -ge $deadline ] && return 1
-    kill -0 "$GAME_PID" 2>/dev/null || fail "game exited while waiting for the screen to show: $3"
+    kill -0 "$GAME_PID" 2>/dev/null || game_gone "the screen to show: $3"
     sleep 0.3
   done
 }
