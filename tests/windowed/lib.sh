@@ -273,10 +273,11 @@ ocr_text() {  # image, region
   OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
 
-# The same with only the region's near-white pixels kept, so that white text over the world's
-# glyphs (the pause screen has no background) reads clean.
+# The same with only the region's light pixels kept, so that light text over the world's darker
+# glyphs (the pause screen has no background) reads clean. Near-white alone kept too little of a
+# letter's smoothed edges to read at all.
 white_text() {  # image, region
-  convert "$1" -crop "$2" +repage -fuzz 20% -fill black +opaque white -resize 400% -colorspace Gray -negate "$WORK/ocr.png"
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 45% -resize 400% -negate "$WORK/ocr.png"
   OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - --psm 6 2>/dev/null
 }
 
