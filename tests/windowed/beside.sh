@@ -60,11 +60,28 @@ xdotool search --name "^Kelvaro$" >/dev/null 2>&1 && fail "a window opened for t
 
 HEADER=1250x150+12+74  # the "Side by side" window's header, where it first stands at 1280x720
 TABLE=1250x160+12+180
+# The table scrolls to the row J chose a frame or more after the header names it: takes
+# screenshots until over 5% of the table is of the colour, and prints the last one's path; the
+# share last seen is left in $WORK/table_share.
+wait_for_table_colour() {  # shot name, colour, seconds
+  local deadline shot share
+  deadline=$(deadline_after "$3")
+  while :; do
+    shot=$(screenshot "$1")
+    share=$(convert "$shot" -crop "$TABLE" +repage -fuzz 3% -fill white -opaque "$2" -fill black +opaque white \
+      -format "%[fx:100*mean]" info:)
+    echo "$share" >"$WORK/table_share"
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 5 else 1)" "$share" && { echo "$shot"; return 0; }
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.3
+  done
+}
 start_game --replay "$A" --beside "$B"
 wait_for_log "Loading + worldgen finished." 60
 press_until_logged j "Replay: difference 1 at $TIME"
 wait_for_log "game::isPaused is now true" 10
-shot=$(wait_for_screen_text parted "$HEADER" "Parted at [Ll]ine $LINE, $TIME" 20) || fail "the header does not say where they parted"
+wait_for_screen_text parted "$HEADER" "Parted at [Ll]ine $LINE, $TIME" 20 >/dev/null || fail "the header does not say where they parted"
+shot=$(wait_for_table_colour parted "#8c1f1f" 20) || fail "no row of the table is marked red"
 show_screenshot "$shot" parted
 # The parting row, found by its red ground, reads both lines.
 read -r w h x y < <(convert "$shot" -crop "$TABLE" +repage -fuzz 3% -fill black +opaque "#8c1f1f" \
@@ -75,15 +92,12 @@ grep -q "parted" <<<"$marked" || fail "the red row is not marked parted: $marked
 for word in "$A_WORD" "$B_WORD"; do
   [ -z "$word" ] || grep -qw "$word" <<<"$marked" || fail "the parted row does not show \"$word\" of its lines: $marked"
 done
-screen_text "$shot" "$HEADER" | grep -qF "B: " || fail "the header does not show B's parting line"
+grep -qF "B: " <<<"$(screen_text "$shot" "$HEADER")" || fail "the header does not show B's parting line"
 
 press_until_logged j "Replay: difference 2 at"
-shot=$(wait_for_screen_text next "$HEADER" "at 2 of" 20) || fail "the header does not count the second difference"
+wait_for_screen_text next "$HEADER" "at 2 of" 20 >/dev/null || fail "the header does not count the second difference"
+shot=$(wait_for_table_colour next "#5c420a" 20) || fail "no later differing row is marked ($(cat "$WORK/table_share")% of the table)"
 show_screenshot "$shot" next
-later=$(convert "$shot" -crop "$TABLE" +repage -fuzz 3% -fill white -opaque "#5c420a" -fill black +opaque white \
-  -format "%[fx:100*mean]" info:)
-python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 5 else 1)" "$later" ||
-  fail "no later differing row is marked ($later% of the table)"
 
 press_until_logged 4 "Simulation speed is now 8x"
 press_until_logged space "game::isPaused is now false"
