@@ -3,9 +3,11 @@
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# A test may define fail_context to tell more of what it had seen (a cluster's queue and logs).
 fail() {
   echo "FAIL: $*"
   for f in "$scratch"/out "$scratch"/err; do [ -f "$f" ] && { echo "--- $(basename "$f")"; head -c 3000 "$f"; }; done
+  declare -F fail_context >/dev/null && fail_context
   exit 1
 }
 
@@ -26,4 +28,10 @@ wait_for_lines() {
   done
 }
 
-same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; }
+# same FILE1 FILE2: byte for byte, or fail showing where they part.
+same() {
+  cmp -s "$1" "$2" && return 0
+  echo "--- where $1 and $2 part"
+  diff "$1" "$2" | head -n 20
+  fail "$1 and $2 differ"
+}

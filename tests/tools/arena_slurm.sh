@@ -51,13 +51,13 @@ stop_cluster() {
 }
 trap 'stop_cluster; rm -rf "$scratch"' EXIT
 
-# The failure's context: the queue, the daemons' last words and every job's log.
-fail_cluster() {
+# Every failure's context: the queue, the daemons' last words and every job's log.
+fail_context() {
   echo "--- squeue"; squeue 2>&1
+  echo "--- jobs"; scontrol show jobs 2>&1 | grep -oE "(JobId|JobName|JobState|Reason|ExitCode)=[^ ]+" | paste -sd' ' | sed 's/ JobId=/\nJobId=/g'
   for log in "$cluster"/slurmctld.log "$cluster"/slurmd.log "$scratch"/*/*.log "$scratch"/*/runs/*.log; do
     [ -f "$log" ] && { echo "--- $log"; tail -n 15 "$log"; }
   done
-  fail "$@"
 }
 
 # --- The cluster: munge's key and socket, two free ports, the daemons.
@@ -73,13 +73,13 @@ for p in ports: p.bind(("127.0.0.1", 0))
 print(*[p.getsockname()[1] for p in ports])')
 sed -e "s|@HOST@|$(hostname -s)|g; s|@CTLD_PORT@|$ctld_port|; s|@SLURMD_PORT@|$slurmd_port|" \
   -e "s|@USER@|$(id -un)|g; s|@DIR@|$cluster|g" "$source_dir/tests/tools/slurm/slurm.conf" >"$SLURM_CONF"
-slurmctld -i || fail_cluster "slurmctld did not start"
-slurmd || fail_cluster "slurmd did not start"
+slurmctld -i || fail "slurmctld did not start"
+slurmd || fail "slurmd did not start"
 # Should this test itself be killed (a timeout), a reaper of its own session stops the daemons
 # (a daemon writes its pid file a moment after it has forked).
 deadline=$((SECONDS + 30))
 until [ -s "$cluster/slurmd.pid" ] && [ -s "$cluster/slurmctld.pid" ] && [ -s "$cluster/munged.pid" ]; do
-  [ $SECONDS -lt $deadline ] || fail_cluster "a daemon wrote no pid file"
+  [ $SECONDS -lt $deadline ] || fail "a daemon wrote no pid file"
   sleep 0.1
 done
 daemons="$(cat "$cluster"/slurmd.pid "$cluster"/slurmctld.pid "$cluster"/munged.pid | tr '\n' ' ')"
@@ -143,7 +143,7 @@ wait_until() {
   local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail_cluster "waited in vain for: $*"
+    [ $SECONDS -lt $deadline ] || fail "waited in vain for: $*"
     sleep 0.2
   done
 }
@@ -154,12 +154,12 @@ queue_empty() { [ -z "$(squeue -h)" ]; }
 
 # --- Every job at once: the MPI job, the shards and the comparison, and a round whose shard 2 is lost.
 cd "$scratch/clean" || exit 1
-bash submit-shards >/dev/null || fail_cluster "the page's shard submission failed"
-mpi_job=$(sbatch --parsable mpi.sh) || fail_cluster "sbatch mpi.sh failed"
-bash submit-compare >/dev/null || fail_cluster "the page's compare submission failed"
-tune_job=$(sbatch --parsable tune.sh) || fail_cluster "sbatch tune.sh failed"
+bash submit-shards >/dev/null || fail "the page's shard submission failed"
+mpi_job=$(sbatch --parsable mpi.sh) || fail "sbatch mpi.sh failed"
+bash submit-compare >/dev/null || fail "the page's compare submission failed"
+tune_job=$(sbatch --parsable tune.sh) || fail "sbatch tune.sh failed"
 cd "$scratch/lost" || exit 1
-KELVARO_TEST_LOSE=2/3 bash submit-shards >/dev/null || fail_cluster "the page's shard submission failed"
+KELVARO_TEST_LOSE=2/3 bash submit-shards >/dev/null || fail "the page's shard submission failed"
 # One process, while the jobs run: the reports every way must give.
 sweep='raws/en/combat_attack_wounds_map.json:/NORMAL_STRIKE_GLANCING_BLOW/woundTypes/2/chance=0.1,0.2,0.3'
 small=(--seed 7 --world 30x32 --time-limit 60)
@@ -188,13 +188,13 @@ diff -r "$scratch/clean/runs/tuned" "$scratch/one/tuned" >/dev/null || fail "the
 
 # The lost shard: its task's log kept, merge naming what is missing, then the page's recovery.
 lines=$(wc -l <"$scratch/lost/runs/seed7-2.records")
-[ "$lines" -gt 1 ] && [ "$lines" -le $((fights / 3)) ] || fail_cluster "the lost shard holds $lines lines"
-grep -qs "File size limit exceeded" "$scratch"/lost/runs/seed7-2-*.log || fail_cluster "the lost shard's log does not say why it ended"
+[ "$lines" -gt 1 ] && [ "$lines" -le $((fights / 3)) ] || fail "the lost shard holds $lines lines"
+grep -qs "File size limit exceeded" "$scratch"/lost/runs/seed7-2-*.log || fail "the lost shard's log does not say why it ended"
 run 1 merge "$scratch"/lost/runs/seed7-*.records
 grep -qF "seed7-2.records (shard 2/3) lacks fights" "$scratch/err" || fail "merge does not name the lost shard"
 grep -qF -- "--shard 2/3 --resume" "$scratch/err" || fail "merge does not say how to run the lost shard again"
 cd "$scratch/lost" || exit 1
-bash rerun-shard >/dev/null || fail_cluster "the page's recovery failed"
+bash rerun-shard >/dev/null || fail "the page's recovery failed"
 wait_until 120 queue_empty
 same "$scratch/lost/runs/seed7.report" "$scratch/one.report"
 same "$scratch/lost/runs/seed7.csv" "$scratch/one.csv"
