@@ -226,7 +226,13 @@ save_log_keys() {
 move_mouse() { xdotool mousemove "$1" "$2"; sleep 0.15; }
 click() { move_mouse "$1" "$2"; xdotool mousedown "$3"; sleep 0.2; xdotool mouseup "$3"; sleep 0.2; }
 
-screenshot() { import -window root "$SHOTS/$1.png"; echo "$SHOTS/$1.png"; }
+# A screenshot of the whole display; prints its path. A grab that fails leaves no file, rather
+# than the last one of the name, whose old picture would be read as the screen now.
+screenshot() {
+  rm -f "$SHOTS/$1.png"
+  import -window root "$SHOTS/$1.png" || echo "screenshot $1: import failed" >&2
+  echo "$SHOTS/$1.png"
+}
 
 # Keeps a screenshot past the scratch folder's removal and names it in the test's output.
 show_screenshot() {  # path, name
