@@ -56,7 +56,7 @@ fail_context() {
   echo "--- squeue"; squeue 2>&1
   echo "--- jobs"; scontrol show jobs 2>&1 | grep -oE "(JobId|JobName|JobState|Reason|ExitCode)=[^ ]+" | paste -sd' ' | sed 's/ JobId=/\nJobId=/g'
   for log in "$cluster"/slurmctld.log "$cluster"/slurmd.log "$scratch"/*/*.log "$scratch"/*/runs/*.log; do
-    [ -f "$log" ] && { echo "--- $log"; tail -n 15 "$log"; }
+    [ -f "$log" ] && { echo "--- $log"; tail -n 60 "$log"; }
   done
 }
 
