@@ -63,8 +63,8 @@ box=$(convert "$shot" -crop $region +repage -fill white -opaque 'srgb(61,73,79)'
 IFS='x+' read -r bw bh bx by <<<"$box"
 IFS='x+' read -r _ _ rx ry <<<"$region"
 [ "$bw" -gt 200 ] && [ "$bh" -lt 40 ] || fail "no button to play the fight the change moved most ($box)"
-click $((rx + bx + bw / 2)) $((ry + by + bh / 2)) 1
-wait_for_log "the fight the change moved most (" 10
+# A click held shorter than a slow frame is never seen: clicked until the game plays the fight.
+click_until_logged $((rx + bx + bw / 2)) $((ry + by + bh / 2)) 1 "the fight the change moved most ("
 fight=$(grep -aoE "Fight [0-9]+ of seed 1337: the fight the change moved most" "$WORK/game.log" | tail -1 | grep -oE "^Fight [0-9]+" | cut -d' ' -f2)
 [ -n "$fight" ] || fail "the button did not play an arena fight of seed 1337"
 echo "the fight the change moved most: fight $fight of seed 1337"
