@@ -43,7 +43,7 @@ void BM_ArenaFights(benchmark::State& state) {
             arena::FightLedger ledger({0, fightsPerRun});
             long long frames = 0;
             arena::runInWorkers(ledger, workers, fight,
-                                [&frames](const arena::FightRecord& record, const std::string&) { frames += record.frames; });
+                                [&frames](int, const std::string& line) { frames += arena::parseRecord(line).frames; });
             benchmark::DoNotOptimize(frames);
             seconds[workers].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }

@@ -207,6 +207,19 @@ FightRecord parseRecord(const std::string& line) {
     return readRecordJson(line);
 }
 
+int recordIndex(const std::string& line) {
+    // The only key of lower-case letters that holds a number; no name or count holds a quote.
+    constexpr std::string_view key = ",\"index\":";
+    const auto at = line.find(key);
+    if (at != std::string::npos) {
+        int index = 0;
+        const char* first = line.data() + at + key.size();
+        const auto [end, error] = std::from_chars(first, line.data() + line.size(), index);
+        if (error == std::errc{} && end != first && *first != '-' && (*end == ',' || *end == '}')) return index;
+    }
+    return parseRecord(line).index;
+}
+
 int totalWounds(const FightRecord& record) {
     return std::accumulate(record.wounds.begin(), record.wounds.end(), 0,
                            [](int sum, const auto& entry) { return sum + entry.second; });

@@ -55,6 +55,10 @@ FightRecord parseRecord(const std::string& line);
 std::optional<FightRecord> scanRecord(std::string_view line);
 FightRecord readRecordJson(const std::string& line);
 
+// The fight's index alone, for those that only pass a record on: found in a line as
+// serializeRecord writes it, else read from the whole record (and refused as parseRecord refuses).
+int recordIndex(const std::string& line);
+
 [[nodiscard]] int totalWounds(const FightRecord& record);
 [[nodiscard]] int totalInnerDamage(const FightRecord& record);
 

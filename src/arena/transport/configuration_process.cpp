@@ -37,11 +37,16 @@ FightLedger ledgerOf(const std::vector<int>& due) {
         while (reader.receive(message)) {
             if (message.kind != MessageKind::BATCH) _exit(3);
             FightLedger ledger = ledgerOf(batchFights(message.text));
-            runInWorkers(ledger, workers > 0 ? workers : coreCount(), fight,
-                         [out](const FightRecord&, const std::string& record) {
-                             if (!sendMessage(out, {MessageKind::RECORD, record})) _exit(3);
-                         });
-            if (!sendMessage(out, {MessageKind::DONE, {}})) _exit(3);
+            // The records of one read from a worker are passed on in one write.
+            MessageBatch records;
+            runInWorkers(
+                ledger, workers > 0 ? workers : coreCount(), fight,
+                [&records](int, const std::string& record) { records.add({MessageKind::RECORD, record}); },
+                [&records, out] {
+                    if (!records.send(out)) _exit(3);
+                });
+            records.add({MessageKind::DONE, {}});
+            if (!records.send(out)) _exit(3);
         }
         _exit(0);
     } catch (const std::exception& error) {

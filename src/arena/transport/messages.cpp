@@ -28,7 +28,10 @@ int numberAt(const std::string& text, std::size_t& at) {
 
 std::string messageLine(const Message& message) {
     std::string line(words[magic_enum::enum_index(message.kind).value()]);
-    if (!message.text.empty()) line += ' ' + message.text;
+    if (message.text.empty()) return line;
+    line.reserve(line.size() + 1 + message.text.size());
+    line += ' ';
+    line += message.text;
     return line;
 }
 
@@ -60,16 +63,28 @@ std::vector<int> batchFights(const std::string& text) {
     return fights;
 }
 
-bool sendMessage(int fd, const Message& message) {
-    const std::string line = messageLine(message) + "\n";
+bool sendMessage(int fd, const Message& message) { return writeWhole(fd, messageLine(message) + "\n"); }
+
+bool writeWhole(int fd, std::string_view text) {
     std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = write(fd, line.data() + written, line.size() - written);
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         written += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void MessageBatch::add(const Message& message) {
+    lines_ += messageLine(message);
+    lines_ += '\n';
+}
+
+bool MessageBatch::send(int fd) {
+    const bool sent = writeWhole(fd, lines_);
+    lines_.clear();
+    return sent;
 }
 
 bool MessageReader::fill() {

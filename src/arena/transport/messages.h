@@ -38,6 +38,21 @@ std::vector<int> batchFights(const std::string& text);
 
 // Writes the message and its end of line to a pipe, whole; false once the other end is gone.
 bool sendMessage(int fd, const Message& message);
+// Writes the text to a pipe, whole; false once the other end is gone.
+bool writeWhole(int fd, std::string_view text);
+
+// Messages gathered to go through a pipe in one write, so that many records wake the reader
+// once.
+class MessageBatch {
+public:
+    void add(const Message& message);
+    [[nodiscard]] bool empty() const { return lines_.empty(); }
+    // Writes what was gathered and starts again; false once the other end is gone.
+    bool send(int fd);
+
+private:
+    std::string lines_;
+};
 
 // Splits what comes through a pipe into messages.
 class MessageReader {

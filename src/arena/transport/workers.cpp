@@ -16,29 +16,34 @@
 #include <unistd.h>
 
 #include "arena/transport/messages.h"
+#include "arena/transport/unsent_records.h"
 
 namespace arena {
 namespace {
 
-// A worker asks for a batch, then for the next one while it runs the batch in hand, so it
-// never waits for the parent; an empty batch ends it.
-[[noreturn]] void workerMain(int in, int out, const FightFunction& fight) {
+// A worker asks for two batches, then for another with each batch's records, so that it
+// always holds the next batch while it runs one and never waits for the parent; a batch's
+// records go in one write. An empty batch ends it.
+[[noreturn]] void workerMain(int in, int out, const FightFunction& fight, UnsentRecords& unsent) {
     MessageReader reader(in);
-    if (!sendMessage(out, {MessageKind::WANT, {}})) _exit(3);
+    if (!unsent.add(out, {MessageKind::WANT, {}}) || !unsent.add(out, {MessageKind::WANT, {}}) || !unsent.send(out)) {
+        _exit(3);
+    }
     Message message;
     while (true) {
         if (!reader.receive(message) || message.kind != MessageKind::BATCH) _exit(3);
         const std::vector<int> batch = batchFights(message.text);
         if (batch.empty()) _exit(0);
-        if (!sendMessage(out, {MessageKind::WANT, {}})) _exit(3);
         for (const int index : batch) {
             try {
-                if (!sendMessage(out, {MessageKind::RECORD, serializeRecord(fight(index))})) _exit(3);
+                if (!unsent.add(out, {MessageKind::RECORD, serializeRecord(fight(index))})) _exit(3);
             } catch (const std::exception& error) {
-                sendMessage(out, {MessageKind::FAILURE, error.what()});
+                unsent.add(out, {MessageKind::FAILURE, error.what()});
+                unsent.send(out);
                 _exit(1);
             }
         }
+        if (!unsent.add(out, {MessageKind::WANT, {}}) || !unsent.send(out)) _exit(3);
     }
 }
 
@@ -48,6 +53,7 @@ struct Worker {
     int to = -1;    // batches to the worker
     int from = -1;  // requests and records from it
     MessageReader reader{-1};
+    UnsentRecords unsent;
     std::string error;
     std::vector<int> handed;  // its fights in the order it runs them
     std::size_t done = 0;     // of those, how many came back
@@ -82,7 +88,7 @@ public:
     WorkerGroup& operator=(const WorkerGroup&) = delete;
 
     // Serves requests and hands records on until every worker has closed its pipe.
-    void collect(FightLedger& ledger, const RecordSink& sink) {
+    void collect(FightLedger& ledger, const RecordLineSink& sink, const std::function<void()>& afterRecords) {
         while (true) {
             std::vector<pollfd> open;
             std::vector<std::size_t> owners;
@@ -97,7 +103,10 @@ public:
                 throw std::runtime_error("cannot wait for the workers");
             }
             for (std::size_t i = 0; i < open.size(); ++i) {
-                if (open[i].revents != 0) serve(owners[i], ledger, sink);
+                if (open[i].revents == 0) continue;
+                const int before = ledger.receivedCount();
+                serve(owners[i], ledger, sink);
+                if (afterRecords && ledger.receivedCount() != before) afterRecords();
             }
         }
     }
@@ -121,6 +130,7 @@ private:
 
     void start(const FightFunction& fight) {
         std::fflush(nullptr);  // so the worker does not write this process's buffered output again
+        UnsentRecords unsent;
         int toWorker[2];
         int fromWorker[2];
         if (pipe(toWorker) != 0) throw std::runtime_error("cannot open a pipe to a worker");
@@ -141,7 +151,7 @@ private:
                 close(w.to);
                 close(w.from);
             }
-            workerMain(toWorker[0], fromWorker[1], fight);
+            workerMain(toWorker[0], fromWorker[1], fight, unsent);
         }
         close(toWorker[0]);
         close(fromWorker[1]);
@@ -151,10 +161,11 @@ private:
         worker.to = toWorker[1];
         worker.from = fromWorker[0];
         worker.reader = MessageReader(worker.from);
+        worker.unsent = std::move(unsent);
         workers_.push_back(std::move(worker));
     }
 
-    void serve(std::size_t index, FightLedger& ledger, const RecordSink& sink) {
+    void serve(std::size_t index, FightLedger& ledger, const RecordLineSink& sink) {
         Worker& w = workers_[index];
         if (!w.reader.fill()) {
             closeFd(w.from);
@@ -162,6 +173,7 @@ private:
             int status = 0;
             waitpid(w.pid, &status, 0);
             w.pid = -1;
+            takeLeft(index, ledger, sink);
             const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             if (!ok && w.error.empty()) bury(index, status, ledger);
             return;
@@ -175,17 +187,35 @@ private:
             } else if (message.kind == MessageKind::FAILURE) {
                 w.error = message.text;
             } else if (message.kind == MessageKind::RECORD) {
-                const FightRecord record = parseRecord(message.text);
-                try {
-                    ledger.receive(record.index);
-                } catch (const std::exception& error) {
-                    throw std::runtime_error(std::string("a worker sent an unexpected record: ") + error.what());
-                }
-                ++w.done;
-                sink(record, message.text);
+                take(w, message.text, ledger, sink);
             } else {
                 throw std::runtime_error("a worker said what a worker does not: " + messageLine(message));
             }
+        }
+    }
+
+    static void take(Worker& w, const std::string& line, FightLedger& ledger, const RecordLineSink& sink) {
+        int fight = 0;
+        try {
+            fight = recordIndex(line);
+            ledger.receive(fight);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("a worker sent an unexpected record: ") + error.what());
+        }
+        ++w.done;
+        sink(fight, line);
+    }
+
+    // The fights a worker that ended finished but had not sent (or had sent and not yet said so):
+    // kept, so that only the rest of its fights run again.
+    void takeLeft(std::size_t index, FightLedger& ledger, const RecordLineSink& sink) {
+        Worker& w = workers_[index];
+        for (const Message& message : w.unsent.left()) {
+            if (message.kind == MessageKind::FAILURE && w.error.empty()) w.error = message.text;
+            if (message.kind != MessageKind::RECORD) continue;
+            const int fight = recordIndex(message.text);
+            if (ledger.range().contains(fight) && ledger.received(fight)) continue;
+            take(w, message.text, ledger, sink);
         }
     }
 
@@ -221,12 +251,13 @@ private:
 
 }  // namespace
 
-void runInWorkers(FightLedger& ledger, int workers, const FightFunction& fight, const RecordSink& sink) {
+void runInWorkers(FightLedger& ledger, int workers, const FightFunction& fight, const RecordLineSink& sink,
+                  const std::function<void()>& afterRecords) {
     const int due = ledger.range().size() - ledger.receivedCount();
     if (due == 0) return;
     // Fights only compute: a worker beyond the cores would only take turns with another.
     WorkerGroup group(std::max(1, std::min({workers, due, coreCount()})), fight);
-    group.collect(ledger, sink);
+    group.collect(ledger, sink, afterRecords);
     group.finish();
     if (!ledger.complete()) {
         throw std::runtime_error(fmt::format("the workers left fights {} unfinished", fightList(ledger.missing())));

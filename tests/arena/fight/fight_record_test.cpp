@@ -85,6 +85,21 @@ TEST(ArenaFightRecord, OtherSpellingsReadTheSameAndMalformedLinesAreRefused) {
     }
 }
 
+// Passing a record on needs its index alone: read off a line as written, from the whole
+// record otherwise, and a line that holds no record is refused as parseRecord refuses it.
+TEST(ArenaFightRecord, TheIndexIsReadWithoutTheRest) {
+    const std::string line = arena::serializeRecord(testsupport::madeUpRecord(1234567));
+    std::string spaced = line;
+    spaced.replace(spaced.find("\"index\":"), 8, "\"index\" :  ");
+    std::string first = line;  // the key first, with no comma before it
+    first.erase(first.find(",\"index\":1234567"), 16);
+    first.insert(1, "\"index\":1234567,");
+    for (const std::string& same : {line, spaced, first}) EXPECT_EQ(arena::recordIndex(same), 1234567) << same;
+    for (const std::string& bad : {std::string("{\"index\": 1"), std::string("{}"), std::string(",\"index\":x}")}) {
+        EXPECT_THROW(arena::recordIndex(bad), std::runtime_error) << bad;
+    }
+}
+
 TEST(ArenaFightRecord, TotalsAddUpTheCounts) {
     const auto record = testsupport::madeUpRecord(3);
     EXPECT_EQ(arena::totalWounds(record), 5);

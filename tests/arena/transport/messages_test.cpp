@@ -45,22 +45,33 @@ TEST(ArenaMessages, ABatchSaysItsFightsAsRanges) {
     }
 }
 
-// Messages written to a pipe come out whole and in order, however the reads split them.
+// Messages written to a pipe come out whole and in order, however the reads split them, one
+// to a write or gathered into one.
 TEST(ArenaMessages, APipeCarriesWholeMessages) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     const std::string longText(200000, 'x');  // more than a pipe holds, so it comes in pieces
+    const std::vector<Message> gathered{{MessageKind::RECORD, "{\"index\":1}"}, {MessageKind::WANT, ""},
+                                        {MessageKind::RECORD, longText}, {MessageKind::DONE, ""}};
     std::thread writer([&] {
         EXPECT_TRUE(arena::sendMessage(ends[1], {MessageKind::RECORD, longText}));
+        arena::MessageBatch batch;
+        for (const Message& message : gathered) batch.add(message);
+        EXPECT_TRUE(batch.send(ends[1]));
+        EXPECT_TRUE(batch.empty());
         EXPECT_TRUE(arena::sendMessage(ends[1], {MessageKind::DONE, ""}));
         close(ends[1]);
     });
     arena::MessageReader reader(ends[0]);
+    std::vector<Message> expected{{MessageKind::RECORD, longText}};
+    expected.insert(expected.end(), gathered.begin(), gathered.end());
+    expected.push_back({MessageKind::DONE, ""});
+    for (const Message& sent : expected) {
+        Message message;
+        ASSERT_TRUE(reader.receive(message));
+        EXPECT_EQ(message, sent);
+    }
     Message message;
-    ASSERT_TRUE(reader.receive(message));
-    EXPECT_EQ(message, (Message{MessageKind::RECORD, longText}));
-    ASSERT_TRUE(reader.receive(message));
-    EXPECT_EQ(message.kind, MessageKind::DONE);
     EXPECT_FALSE(reader.receive(message)) << "the end of the pipe";
     writer.join();
     close(ends[0]);

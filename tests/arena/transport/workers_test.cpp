@@ -3,10 +3,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <stdexcept>
 #include <vector>
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include "arena/transport/workers.h"
@@ -20,11 +22,10 @@ using arena::FightRecord;
 // The records in the order they came back.
 std::vector<FightRecord> runMadeUp(arena::FightLedger& ledger, int workers, const arena::FightFunction& fight) {
     std::vector<FightRecord> records;
-    arena::runInWorkers(ledger, workers, fight,
-                        [&records](const FightRecord& record, const std::string& line) {
-                            EXPECT_EQ(line, arena::serializeRecord(record));
-                            records.push_back(record);
-                        });
+    arena::runInWorkers(ledger, workers, fight, [&records](int index, const std::string& line) {
+        records.push_back(arena::parseRecord(line));
+        EXPECT_EQ(index, records.back().index);
+    });
     return records;
 }
 
@@ -86,12 +87,15 @@ TEST(ArenaWorkers, AWorkerRunsItsFightsInTurnAndTheCallerRunsNone) {
     EXPECT_EQ(fightsSeenByThisProcess, 0);
 }
 
-// A worker that dies loses nothing: the fights it held run again on a new worker, and the
-// parent says so once they came back (which of two workers took fight 1 is the one that asked first). The fight function dies the first time it runs fight 1
-// in any worker (the mark is a file, since each worker is a process of its own).
+// A worker that dies loses nothing: the fights it finished are kept, the rest of its fights run
+// again on a new worker, and the parent says so once they came back (which of two workers took
+// fight 1 is the one that asked first). The fight function notes every fight it starts and dies
+// the first time it runs fight 1 in any worker (in files, since each worker is a process of its own).
 TEST(ArenaWorkers, TheFightsOfAWorkerThatDiedRunAgainOnANewOne) {
     const std::string mark = testsupport::uniqueTempPath("kelvaro_worker_death").string();
-    const auto dyingOnce = [mark](int index) {
+    const std::string started = testsupport::uniqueTempPath("kelvaro_worker_started").string();
+    const auto dyingOnce = [mark, started](int index) {
+        std::ofstream(started, std::ios::app) << index << '\n';
         if (index == 1 && !std::filesystem::exists(mark)) {
             std::ofstream(mark) << "died\n";
             std::raise(SIGKILL);
@@ -101,6 +105,7 @@ TEST(ArenaWorkers, TheFightsOfAWorkerThatDiedRunAgainOnANewOne) {
     for (const int workers : {1, 2}) {
         SCOPED_TRACE(workers);
         std::filesystem::remove(mark);
+        std::filesystem::remove(started);
         arena::FightLedger ledger({0, 40});
         testing::internal::CaptureStderr();
         const auto records = runMadeUp(ledger, workers, dyingOnce);
@@ -111,26 +116,40 @@ TEST(ArenaWorkers, TheFightsOfAWorkerThatDiedRunAgainOnANewOne) {
         EXPECT_TRUE(std::regex_match(said, std::regex("kelvaro-arena: worker [12] died \\(signal 9\\) at fight 1; its "
                                                       "[0-9]+ fights ran again\n")))
             << said;
+        std::map<int, int> starts;
+        std::ifstream in(started);
+        for (int index = 0; in >> index;) ++starts[index];
+        ASSERT_EQ(starts.size(), 40u);
+        for (const auto& [index, times] : starts) EXPECT_EQ(times, index == 1 ? 2 : 1) << "fight " << index;
     }
     std::filesystem::remove(mark);
+    std::filesystem::remove(started);
 }
 
 // A fight that kills every worker it runs on is not run a third time: the run stops naming it,
-// after the records that came back were handed on.
+// and the fights finished before it are kept however far into a batch the first worker got.
 TEST(ArenaWorkers, AFightThatKillsItsWorkerTwiceStopsTheRunNamingIt) {
-    const auto dying = [](int index) {
-        if (index == 1) std::raise(SIGKILL);
-        return testsupport::madeUpRecord(index);
+    struct Case {
+        arena::FightRange fights;
+        int dies;
     };
-    arena::FightLedger ledger({0, 3});
-    try {
-        runMadeUp(ledger, 1, dying);
-        ADD_FAILURE() << "the dead worker went unnoticed";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "fight 1 killed its worker again (signal 9): it is not run a third time");
+    for (const Case& c : {Case{{0, 3}, 1}, Case{{0, 200}, 0}, Case{{0, 200}, 57}, Case{{0, 200}, 199}}) {
+        SCOPED_TRACE(c.dies);
+        const auto dying = [dies = c.dies](int index) {
+            if (index == dies) std::raise(SIGKILL);
+            return testsupport::madeUpRecord(index);
+        };
+        arena::FightLedger ledger(c.fights);
+        try {
+            runMadeUp(ledger, 1, dying);
+            ADD_FAILURE() << "the dead worker went unnoticed";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), fmt::format("fight {} killed its worker again (signal 9): it is not run a third time",
+                                                c.dies));
+        }
+        EXPECT_EQ(ledger.receivedCount(), c.dies);
+        EXPECT_EQ(ledger.missing(), (std::vector<arena::FightRange>{{c.dies, c.fights.end}}));
     }
-    EXPECT_TRUE(ledger.received(0));
-    EXPECT_FALSE(ledger.received(1));
 }
 
 }  // namespace
