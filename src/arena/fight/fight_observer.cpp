@@ -12,7 +12,7 @@ FightObserver::FightObserver(entt::entity sideA, entt::entity sideB) : fighters_
 
 void FightObserver::onTurn(game::ActionEvent action, const game::ActionEventResult& result) {
     ++record_.turns;
-    ++record_.actions[action];
+    actions_.add(action);
     if (!game::isActionOffensive(action)) return;
     ++record_.attacks;
     const auto& counter = result.counterResult;
@@ -26,7 +26,7 @@ void FightObserver::onTurn(game::ActionEvent action, const game::ActionEventResu
         ++record_.woundsByAction[action];
     }
     if (result.resultingBreakableBodyPart != game::BreakableBodyPart::NONE) {
-        ++record_.innerDamage[result.resultingBreakableBodyPart];
+        innerDamage_.add(result.resultingBreakableBodyPart);
     }
 }
 
@@ -34,35 +34,41 @@ void FightObserver::afterFrame() {
     for (Seen& seen : fighters_) compare(seen);
 }
 
+FightRecord& FightObserver::record() {
+    actions_.into(record_.actions);
+    innerDamage_.into(record_.innerDamage);
+    statesEntered_.into(record_.statesEntered);
+    record_.wounds.clear();
+    for (std::size_t i = 0; i < wounds_.size(); ++i) {
+        const auto part = magic_enum::enum_value<game::BodyPart>(i);
+        wounds_[i].forEach([&](game::WoundType wound, int count) {
+            record_.wounds.emplace_hint(record_.wounds.end(), std::pair{part, wound}, count);
+        });
+    }
+    return record_;
+}
+
 FightObserver::Seen FightObserver::look(entt::entity fighter) {
-    Seen seen{fighter};
     const auto& combatant = std::as_const(registry).get<CombatantComponent>(fighter);
-    for (const auto& [state, holds] : combatant.applicableStates) {
-        if (const auto index = magic_enum::enum_index(state)) seen.states[*index] = holds;
-    }
-    for (const auto& [part, wounds] : combatant.wounds) {
-        if (const auto index = magic_enum::enum_index(part)) seen.woundCounts[*index] = wounds.size();
-    }
+    Seen seen{fighter, combatant.applicableStates};
+    for (const auto& [part, wounds] : combatant.wounds) seen.woundCounts[static_cast<std::size_t>(part)] = wounds.size();
     return seen;
 }
 
 void FightObserver::compare(Seen& seen) {
     const auto& combatant = std::as_const(registry).get<CombatantComponent>(seen.fighter);
-    // A state missing from the map holds no more than one that is off.
-    decltype(seen.states) now{};
-    for (const auto& [state, holds] : combatant.applicableStates) {
-        const auto index = magic_enum::enum_index(state);
-        if (!index) continue;
-        if (holds && !seen.states[*index]) ++record_.statesEntered[state];
-        now[*index] = holds;
+    // Most frames change no state: one pass over the flat copy says so.
+    if (!(combatant.applicableStates == seen.states)) {
+        for (const auto& [state, holds] : combatant.applicableStates) {
+            // A state missing from the map holds no more than one that is off.
+            if (holds && !(seen.states.contains(state) && seen.states.at(state))) statesEntered_.add(state);
+        }
+        seen.states = combatant.applicableStates;
     }
-    seen.states = now;
     // Wounds are only ever appended, so the new ones are those past the count seen before.
     for (const auto& [part, wounds] : combatant.wounds) {
-        const auto index = magic_enum::enum_index(part);
-        if (!index) continue;
-        std::size_t& counted = seen.woundCounts[*index];
-        for (std::size_t i = counted; i < wounds.size(); ++i) ++record_.wounds[{part, wounds[i]}];
+        std::size_t& counted = seen.woundCounts[static_cast<std::size_t>(part)];
+        for (std::size_t i = counted; i < wounds.size(); ++i) wounds_[static_cast<std::size_t>(part)].add(wounds[i]);
         counted = wounds.size();
     }
 }

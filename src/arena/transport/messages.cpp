@@ -92,15 +92,18 @@ bool MessageReader::fill() {
     ssize_t n = read(fd_, buffer, sizeof buffer);
     while (n < 0 && errno == EINTR) n = read(fd_, buffer, sizeof buffer);
     if (n <= 0) return false;
+    pending_.erase(0, start_);
+    start_ = 0;
     pending_.append(buffer, static_cast<std::size_t>(n));
     return true;
 }
 
+// Many messages come in one read: each is read where it lies, without moving the rest.
 bool MessageReader::next(Message& message) {
-    const auto end = pending_.find('\n');
+    const auto end = pending_.find('\n', start_);
     if (end == std::string::npos) return false;
-    message = parseMessage(std::string_view(pending_).substr(0, end));
-    pending_.erase(0, end + 1);
+    message = parseMessage(std::string_view(pending_).substr(start_, end - start_));
+    start_ = end + 1;
     return true;
 }
 

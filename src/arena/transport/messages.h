@@ -68,6 +68,7 @@ public:
 private:
     int fd_;
     std::string pending_;
+    std::size_t start_ = 0;  // what came before it was read: dropped once a read needs the room
 };
 
 }  // namespace arena
