@@ -1,6 +1,7 @@
 #include "arena/fight/fight_record.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <stdexcept>
 
-#include <boost/container/small_vector.hpp>
 #include <magic_enum/magic_enum.hpp>
 #include <nlohmann/json.hpp>
 
@@ -65,15 +65,29 @@ public:
     // An object of counts by name: a document keeps its keys in byte order, not the enumerators'.
     template <typename Enum>
     void counts(const std::map<Enum, int>& counts) {
-        boost::container::small_vector<std::pair<std::string_view, int>, 64> named;
-        for (const auto& [key, count] : counts) named.emplace_back(magic_enum::enum_name(key), count);
-        std::sort(named.begin(), named.end());
+        constexpr auto size = magic_enum::enum_count<Enum>();
+        static const auto rankByName = [] {
+            std::array<std::size_t, size> order{};
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+                return magic_enum::enum_name(magic_enum::enum_value<Enum>(a)) <
+                       magic_enum::enum_name(magic_enum::enum_value<Enum>(b));
+            });
+            std::array<std::size_t, size> rank{};
+            for (std::size_t i = 0; i < size; ++i) rank[order[i]] = i;
+            return std::pair{order, rank};
+        }();
+        std::array<const int*, size> byName{};
+        for (const auto& [key, count] : counts) byName[rankByName.second[magic_enum::enum_index(key).value()]] = &count;
         line_ += '{';
-        for (const auto& [text, count] : named) {
-            if (&text != &named.front().first) line_ += ',';
-            quoted(text);
+        bool first = true;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (byName[i] == nullptr) continue;
+            if (!first) line_ += ',';
+            first = false;
+            quoted(magic_enum::enum_names<Enum>()[rankByName.first[i]]);
             line_ += ':';
-            integer(count);
+            integer(*byName[i]);
         }
         line_ += '}';
     }

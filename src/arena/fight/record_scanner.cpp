@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -39,12 +40,12 @@ private:
     bool text(std::string_view& out) {
         if (!eat('"')) return false;
         const char* start = at_;
-        while (at_ != end_ && *at_ != '"') {
-            if (*at_ == '\\') return false;
-            ++at_;
-        }
-        out = {start, static_cast<std::size_t>(at_ - start)};
-        return eat('"');
+        const auto* quote = static_cast<const char*>(std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
+        if (quote == nullptr) return false;
+        out = {start, static_cast<std::size_t>(quote - start)};
+        if (out.find('\\') != std::string_view::npos) return false;
+        at_ = quote + 1;
+        return true;
     }
 
     // JSON's number grammar: an optional minus, no leading zeros, an optional fraction and
@@ -121,8 +122,13 @@ private:
     static constexpr std::uint32_t requiredKeys = (1u << 17) - 1;
 
     bool value(std::string_view key, FightRecord& r) {
-        const auto found = std::find(recordKeys.begin(), recordKeys.end(), key);
+        // Written in this order: the key after the last one read is tried first.
+        const auto expected = recordKeys.begin() + static_cast<std::ptrdiff_t>(nextKey_);
+        const auto found = nextKey_ < recordKeys.size() && *expected == key
+                               ? expected
+                               : std::find(recordKeys.begin(), recordKeys.end(), key);
         if (found == recordKeys.end()) return false;
+        nextKey_ = static_cast<std::size_t>(found - recordKeys.begin()) + 1;
         const auto bit = 1u << (found - recordKeys.begin());
         if ((seen_ & bit) != 0) return false;
         seen_ |= bit;
@@ -152,6 +158,7 @@ private:
     const char* at_;
     const char* end_;
     std::uint32_t seen_ = 0;
+    std::size_t nextKey_ = 0;
 };
 
 }  // namespace
