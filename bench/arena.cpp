@@ -1,8 +1,10 @@
-// Arena throughput: fights per wall-clock second with one, two and four worker processes
-// (capped at the cores), the same 256 seeded fights each time on the configured world.
-// Wall-clock time, since the fights run in worker processes. The runs alternate between the
-// worker counts, so each speed-up is the median of ratios measured side by side in time:
-// a shared virtual machine's speed drifts by more than the effect measured.
+// Arena throughput: fights per wall-clock second with one, two, four, eight and fourteen
+// worker processes (capped at the cores), the same 4096 seeded fights each time on the
+// configured world, and each speed-up as a share of the ideal (the worker count). Wall-clock
+// time, since the fights run in worker processes; the workers' start-up and the parent's
+// collection of the records are inside it. The runs alternate between the worker counts, so
+// each speed-up is the median of ratios measured side by side in time: a shared virtual
+// machine's speed drifts by more than the effect measured.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,8 +20,9 @@
 
 namespace {
 
-constexpr int fightsPerRun = 256;
-constexpr int workerCounts[] = {1, 2, 4};
+// Enough fights that fourteen workers each run a few hundred.
+constexpr int fightsPerRun = 4096;
+constexpr int workerCounts[] = {1, 2, 4, 8, 14};
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -54,6 +57,7 @@ void BM_ArenaFights(benchmark::State& state) {
         const auto name = std::to_string(workers) + "_workers";
         state.counters[name + "_fights_per_s"] = fightsPerRun / median(seconds[workers]);
         if (workers > 1) state.counters[name + "_speedup"] = median(speedUps);
+        if (workers > 1) state.counters[name + "_of_ideal"] = median(speedUps) / std::min(workers, arena::coreCount());
     }
 }
 
