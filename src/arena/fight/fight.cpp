@@ -108,7 +108,7 @@ FightRecord runFight(const RunConfiguration& run, int index, sim::NarrationCaptu
     }
     game::turnObserver = nullptr;
 
-    FightRecord record = observer.record();
+    FightRecord record = std::move(observer.record());  // the observer ends here: its maps need no copy
     const bool deadA = isDead(game::combatant1);
     const bool deadB = isDead(game::combatant2);
     record.index = index;
