@@ -23,7 +23,7 @@ void FightObserver::onTurn(game::ActionEvent action, const game::ActionEventResu
     // The wound drawn is only dealt when the attack neither fumbled nor was turned aside.
     if (result.resultingWound != game::WoundType::NONE && result.actionEventSuccessful &&
         !(counter.countered && !counter.fumbled)) {
-        ++record_.woundsByAction[action];
+        woundsByAction_.add(action);
     }
     if (result.resultingBreakableBodyPart != game::BreakableBodyPart::NONE) {
         innerDamage_.add(result.resultingBreakableBodyPart);
@@ -36,6 +36,7 @@ void FightObserver::afterFrame() {
 
 FightRecord& FightObserver::record() {
     actions_.into(record_.actions);
+    woundsByAction_.into(record_.woundsByAction);
     innerDamage_.into(record_.innerDamage);
     statesEntered_.into(record_.statesEntered);
     record_.wounds.clear();

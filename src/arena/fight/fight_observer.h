@@ -64,6 +64,7 @@ private:
 
     FightRecord record_;
     EnumCounts<game::ActionEvent> actions_;
+    EnumCounts<game::ActionEvent> woundsByAction_;
     EnumCounts<game::BreakableBodyPart> innerDamage_;
     EnumCounts<game::CombatantState> statesEntered_;
     std::array<EnumCounts<game::WoundType>, magic_enum::enum_count<game::BodyPart>()> wounds_;
