@@ -60,12 +60,17 @@ same out one.txt
 same page.html one.html
 
 # Killed once its fourth value's fights are being written, then resumed with the same command.
-"$arena" "${tune[@]}" --workers 1 --report page.html --records kept >out 2>err &
-tuning=$!
-wait_for_lines kept.point-4 3
-kill -9 "$tuning"
-wait "$tuning" 2>/dev/null
-[ ! -f kept.validation ] || fail "the tune finished before it was killed"
+# A fast build may finish before the kill lands: a fresh tune is killed again, a few times at most.
+for attempt in 1 2 3 4 5; do
+  rm -f kept kept.*
+  "$arena" "${tune[@]}" --workers 1 --report page.html --records kept >out 2>err &
+  tuning=$!
+  wait_for_lines kept.point-4 3
+  kill -9 "$tuning"
+  wait "$tuning" 2>/dev/null
+  [ -f kept.validation ] || break
+done
+[ ! -f kept.validation ] || fail "the tune finished before it was killed, $attempt times"
 run 0 "${tune[@]}" --workers 1 --report page.html --resume kept
 same out one.txt
 same page.html one.html

@@ -215,6 +215,12 @@ OpenedRecords openRecords(const std::string& path, const RunConfiguration& heade
                           const RecordLineFunction& onRecord) {
     if (!resume || !std::filesystem::exists(path)) return {RecordsWriter::create(path, header), {}};
     RecordsWriter writer = RecordsWriter::reopen(path);
+    // A process stopped between creating the file and writing its header leaves it empty:
+    // nothing to keep, so it is begun again.
+    if (std::filesystem::file_size(path) == 0) {
+        writer.append(headerLine(header));
+        return {std::move(writer), {path + ": empty (its process was stopped before its header): begun again"}};
+    }
     const RecordsRead read = readRecords(
         path,
         [&](const RunConfiguration& found) {

@@ -83,7 +83,7 @@ private:
 // when it holds another run's records.
 struct OpenedRecords {
     RecordsWriter writer;
-    std::vector<std::string> notices;  // a file without checksums; a last line cut off (and dropped)
+    std::vector<std::string> notices;  // a file without checksums; a last line cut off (and dropped); an empty file begun again
 };
 OpenedRecords openRecords(const std::string& path, const RunConfiguration& header, bool resume,
                           const RecordLineFunction& onRecord);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +67,22 @@ TEST_F(RecordsFile, WhatIsWrittenIsReadBackAndResumingAppendsAfterTheLastWholeLi
     read = arena::readRecords(file, [](const arena::RunConfiguration&) {}, collect);
     EXPECT_FALSE(read.truncated);
     EXPECT_EQ(seen.back(), testsupport::madeUpRecordOf(aHeader(), 13));
+}
+
+// A process stopped between creating its records file and writing the header leaves it empty:
+// resuming begins it again, while a merge still refuses it.
+TEST_F(RecordsFile, ResumingAnEmptyFileBeginsItAgain) {
+    const std::string file = path("empty.records");
+    std::ofstream{file};
+    int kept = 0;
+    auto opened = arena::openRecords(file, aHeader(), true, [&kept](const auto&, const auto&) { ++kept; });
+    EXPECT_EQ(kept, 0);
+    EXPECT_THAT(opened.notices,
+                testing::ElementsAre(file + ": empty (its process was stopped before its header): begun again"));
+    opened.writer.append(arena::serializeRecord(testsupport::madeUpRecordOf(aHeader(), 4)));
+    const auto read = arena::readRecords(file, [](const arena::RunConfiguration&) {}, [](const auto&, const auto&) {});
+    EXPECT_EQ(read.header, aHeader());
+    EXPECT_EQ(read.records, 1);
 }
 
 TEST_F(RecordsFile, HeadersOfOneRunAgreeWhateverTheirShard) {
