@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "arena/commands/sensitivity_heading.h"
 #include "arena/evaluation/last_configuration.h"
 #include "arena/report/output_file.h"
 #include "arena/report/progress.h"
@@ -70,7 +71,7 @@ public:
     }
 
     int work() override {
-        describeValues();
+        describeSensitivity(report_, start_.run(), given_, ranges_.size(), values_);
         measureStart();
         if (!ranges_.empty()) return global();
         search();
@@ -86,27 +87,6 @@ public:
     }
 
 private:
-    void describeValues() {
-        const RunConfiguration& run = start_.run();
-        report_.heading.push_back(fmt::format("Kelvaro arena sensitivity: seed {}, content {}, world {}x{}, time limit "
-                                              "{} s, step 1/{} s, skill A {}, skill B {}",
-                                              run.seed, run.assetsDirectory, run.world.width, run.world.height,
-                                              run.timeLimitSeconds, run.stepsPerSecond, run.skillA, run.skillB));
-        for (const auto& o : run.overrides) report_.heading.push_back("  " + o.option());
-        report_.paired = !given_.independent;
-        if (!ranges_.empty()) {
-            report_.heading.push_back(fmt::format("{} values over their ranges: {} rows of each matrix, {} fights a point",
-                                                  ranges_.size(), given_.globalRows, given_.globalFights));
-            return;
-        }
-        report_.heading.push_back(fmt::format(
-            "{} values moved by -{}% and +{}% of each, {}{}", values_.values.size(), 100 * given_.step, 100 * given_.step,
-            report_.paired ? "on the same fights (paired by seed)" : "the steps down on fights of another seed",
-            values_.zeros.empty() ? "" : fmt::format("; {} at 0 left alone", values_.zeros.size())));
-        report_.notes = values_.notes;
-        for (const auto& v : values_.values) report_.values.push_back({v.name, v.together, v.value, v.down, v.up});
-    }
-
     [[nodiscard]] RunConfiguration configurationAt(std::vector<overrides::Override> values, std::uint32_t seed,
                                                    long long fights) const {
         RunConfiguration run = options_.run;
